@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the tests and the desktop game need.
+# Idempotent: only missing packages are installed. apt-get as root, sudo otherwise.
+set -euo pipefail
+
+PKGS=(
+  build-essential cmake ninja-build pkg-config clang
+  libglm-dev nlohmann-json3-dev libssl-dev libcurl4-openssl-dev libzip-dev
+  libbullet-dev librecast-dev libopenal-dev libsndfile1-dev libstb-dev
+  libsdl2-dev libglew-dev libgl-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  openssl zip unzip nginx-light curl
+  xvfb xauth libgl1-mesa-dri mesa-utils
+  fonts-dejavu-core fonts-wqy-microhei
+)
+
+missing=()
+for p in "${PKGS[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "installing: ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
