@@ -52,25 +52,25 @@ std::string KeepAside(const std::string& file, std::string& error) {
 void SaveData::SetMoney(int value) {
     if (money_ == value) return;
     money_ = value;
-    PropertyChanged.Invoke(*this, "Money");
+    PropertyChanged.Raise(this, "Money");
 }
 
 void SaveData::SetPlayerName(const std::string& value) {
     if (playerName_ == value) return;
     playerName_ = value;
-    PropertyChanged.Invoke(*this, "PlayerName");
+    PropertyChanged.Raise(this, "PlayerName");
 }
 
 void SaveData::SetCountry(int value) {
     if (country_ == value) return;
     country_ = value;
-    PropertyChanged.Invoke(*this, "Country");
+    PropertyChanged.Raise(this, "Country");
 }
 
 void SaveData::SetNowRank(int value) {
     if (nowRank_ == value) return;
     nowRank_ = value;
-    PropertyChanged.Invoke(*this, "NowRank");
+    PropertyChanged.Raise(this, "NowRank");
 }
 
 void SaveData::SetCompleteLevel(int levelid) {

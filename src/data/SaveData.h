@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/PropertyChanged.h"
 #include "data/MyEnemyData.h"
 #include "data/ObserverList.h"
 #include "data/OnlineTimeLogdata.h"
@@ -64,7 +65,7 @@ public:
     void SetCompleteLevel(int levelid);
 
     // (sender, property name); not stored.
-    ObserverList<SaveData&, const std::string&> PropertyChanged;
+    PropertyChangedEvent<SaveData> PropertyChanged;
 
     // The record, loaded from the save file (or converted, or started afresh) on first access.
     static SaveData& Instance();

@@ -51,10 +51,10 @@ TEST_F(SaveDataTest, PropertiesNotifyOnlyOnRealChangesAfterStoring) {
     SaveData& r = SaveData::GetDefaultSaveData();
     std::vector<std::string> seen;
     int valueAtNotify = -1;
-    r.PropertyChanged.Add([&](SaveData& sender, const std::string& name) {
-        EXPECT_EQ(&sender, &r);
+    r.PropertyChanged.Add([&](SaveData* sender, const std::string& name) {
+        EXPECT_EQ(sender, &r);
         seen.push_back(name);
-        valueAtNotify = sender.Money();
+        valueAtNotify = sender->Money();
     });
     r.SetMoney(3000);
     r.SetPlayerName(r.PlayerName());
@@ -77,12 +77,12 @@ TEST_F(SaveDataTest, ObserversRunInRegistrationOrderAndCanLeave) {
     SaveData& r = SaveData::GetDefaultSaveData();
     std::string order;
     int second = 0;
-    r.PropertyChanged.Add([&](SaveData&, const std::string&) { order += "a"; });
-    second = r.PropertyChanged.Add([&](SaveData& s, const std::string&) {
+    r.PropertyChanged.Add([&](SaveData*, const std::string&) { order += "a"; });
+    second = r.PropertyChanged.Add([&](SaveData* s, const std::string&) {
         order += "b";
-        s.PropertyChanged.Remove(second);
+        s->PropertyChanged.Remove(second);
     });
-    r.PropertyChanged.Add([&](SaveData&, const std::string&) { order += "c"; });
+    r.PropertyChanged.Add([&](SaveData*, const std::string&) { order += "c"; });
     r.SetMoney(1);
     r.SetMoney(2);
     EXPECT_EQ(order, "abcac");
