@@ -7,7 +7,9 @@
 
 namespace game {
 
-const std::map<std::string, std::string>& AdjustEventID::eventdic() { return ConfigManager::getInstance().adjust.events; }
+const std::map<std::string, std::string>& AdjustEventID::eventdic() {
+    return ConfigManager::getInstance().adjust.events;
+}
 
 std::optional<std::string> AdjustEventID::Token(const std::string& name) {
     const auto& dic = eventdic();
@@ -15,7 +17,8 @@ std::optional<std::string> AdjustEventID::Token(const std::string& name) {
     if (it != dic.end() && !it->second.empty()) return it->second;
     static std::set<std::string> reported;
     if (reported.insert(name).second)
-        platform::Log::Warning("attribution event \"" + name + "\" has no token in the configuration; not tracked");
+        platform::Log::Warning("attribution event \"" + name +
+                               "\" has no token in the configuration; not tracked");
     return std::nullopt;
 }
 

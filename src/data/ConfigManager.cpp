@@ -41,7 +41,9 @@ ConfigManager& ConfigManager::getInstance() {
     return *instance;
 }
 
-void ConfigManager::ResetInstance() { instance.reset(); }
+void ConfigManager::ResetInstance() {
+    instance.reset();
+}
 
 std::optional<std::string> ConfigManager::StreamingAssetsLoad(const std::string& path) {
     const std::string full = platform::Paths::AssetsPath() + "/" + path;
@@ -91,7 +93,8 @@ bool ConfigManager::loadText(const std::string& text, const std::string& where) 
             adjust.AppID = Member(*a, "app_id", where + " libs.adjust");
             auto ev = a->find("events");
             if (ev != a->end() && ev->is_object()) {
-                for (auto it = ev->begin(); it != ev->end(); ++it) adjust.events[it.key()] = AsText(it.value());
+                for (auto it = ev->begin(); it != ev->end(); ++it)
+                    adjust.events[it.key()] = AsText(it.value());
             } else {
                 Log::Warning("config " + where + ": libs.adjust.events is missing; no event will be tracked");
             }

@@ -4,8 +4,12 @@
 
 namespace game {
 
-std::string GameDefines::SAVEDATA_DIRECTORY() { return platform::Paths::PersistentDataPath() + "/Data"; }
+std::string GameDefines::SAVEDATA_DIRECTORY() {
+    return platform::Paths::PersistentDataPath() + "/Data";
+}
 
-std::string GameDefines::SAVEDATA_FILENAME() { return SAVEDATA_DIRECTORY() + "/Save"; }
+std::string GameDefines::SAVEDATA_FILENAME() {
+    return SAVEDATA_DIRECTORY() + "/Save";
+}
 
 }  // namespace game

@@ -28,11 +28,13 @@ public:
     // the file cannot be read, decoded or parsed. `missing` (if given) receives the stored names
     // that were absent or null.
     template <class T>
-    static std::unique_ptr<T> GetData(const std::string& fileName, std::vector<std::string>* missing = nullptr);
+    static std::unique_ptr<T> GetData(const std::string& fileName,
+                                      std::vector<std::string>* missing = nullptr);
 
     static std::string SerializeObject(const SaveData& pObject);
     template <class T>
-    static std::unique_ptr<T> DeserializeObject(std::string_view pString, std::vector<std::string>* missing = nullptr);
+    static std::unique_ptr<T> DeserializeObject(std::string_view pString,
+                                                std::vector<std::string>* missing = nullptr);
 
     // Base64 of AES-256-ECB-PKCS#7 of the text; pKey must be 32 bytes (throws otherwise).
     static std::string RijndaelEncrypt(std::string_view pString, std::string_view pKey);

@@ -8,7 +8,8 @@ namespace game {
 
 using platform::Json;
 
-nlohmann::ordered_json OnlineTimeLogdata::TimeLogListToJson(const std::vector<std::map<std::string, int>>& list) {
+nlohmann::ordered_json OnlineTimeLogdata::TimeLogListToJson(
+    const std::vector<std::map<std::string, int>>& list) {
     auto arr = nlohmann::ordered_json::array();
     for (const auto& entry : list) {
         nlohmann::ordered_json e = nlohmann::ordered_json::object();
@@ -32,7 +33,8 @@ nlohmann::ordered_json OnlineTimeLogdata::ToJson() const {
 }
 
 OnlineTimeLogdata OnlineTimeLogdata::FromJson(const nlohmann::json& value, const std::string& where) {
-    if (!value.is_object()) throw std::runtime_error(where + ": expected an object, found " + value.type_name());
+    if (!value.is_object())
+        throw std::runtime_error(where + ": expected an object, found " + value.type_name());
     OnlineTimeLogdata d;
     if (auto it = value.find("OnlineTimeLogSendTime"); it != value.end() && !it->is_null())
         d.OnlineTimeLogSendTime = Json::ReadInt(*it, where + ".OnlineTimeLogSendTime");
@@ -46,7 +48,8 @@ OnlineTimeLogdata OnlineTimeLogdata::FromJson(const nlohmann::json& value, const
             const std::string we = w + "[" + std::to_string(i) + "]";
             if (!e.is_object()) throw std::runtime_error(we + ": expected an object, found " + e.type_name());
             std::map<std::string, int> entry;
-            for (auto m = e.begin(); m != e.end(); ++m) entry[m.key()] = Json::ReadInt(m.value(), we + "." + m.key());
+            for (auto m = e.begin(); m != e.end(); ++m)
+                entry[m.key()] = Json::ReadInt(m.value(), we + "." + m.key());
             d.time_log_list.push_back(std::move(entry));
         }
     }

@@ -8,8 +8,8 @@ namespace game {
 
 // The event log client's online-time bookkeeping, stored inside the save record.
 struct OnlineTimeLogdata {
-    int OnlineTimeLogSendTime = 0;   // seconds since 1970-01-01 UTC of the last upload
-    int online_time_log_index = 0;   // position of the current entry
+    int OnlineTimeLogSendTime = 0;                          // seconds since 1970-01-01 UTC of the last upload
+    int online_time_log_index = 0;                          // position of the current entry
     std::vector<std::map<std::string, int>> time_log_list;  // entries with "start" and "end"
 
     // "start" and "end" come first in each entry, as they are written elsewhere.

@@ -48,7 +48,8 @@ public:
     void InsertRange(int index, const std::vector<T>& items) {
         CheckInsertIndex(index);
         items_.insert(items_.begin() + index, items.begin(), items.end());
-        for (size_t i = 0; i < items.size(); ++i) OnInsert.Invoke(*this, EventArgs{items[i], index + static_cast<int>(i)});
+        for (size_t i = 0; i < items.size(); ++i)
+            OnInsert.Invoke(*this, EventArgs{items[i], index + static_cast<int>(i)});
     }
     // Raises OnDelete even when the item was absent (index -1), as callers rely on.
     bool Remove(const T& item) {

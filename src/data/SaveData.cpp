@@ -37,7 +37,8 @@ std::string UtcStamp() {
 // Returns the new path, or an empty text when it could not be kept.
 std::string KeepAside(const std::string& file, std::string& error) {
     std::string aside = file + ".damaged-" + UtcStamp();
-    for (int n = 2; platform::File::IsPresent(aside); ++n) aside = file + ".damaged-" + UtcStamp() + "-" + std::to_string(n);
+    for (int n = 2; platform::File::IsPresent(aside); ++n)
+        aside = file + ".damaged-" + UtcStamp() + "-" + std::to_string(n);
     if (platform::File::Move(file, aside, &error)) return aside;
     // A move can fail where a copy works (the save itself being a mount point, say).
     std::string readError;

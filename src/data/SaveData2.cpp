@@ -16,13 +16,15 @@ namespace {
 template <class K, class V, class KL, class VL>
 std::map<K, V> BuildMap(const KL& keys, const VL& values, const char* keyName, const char* valueName) {
     if (keys.size() != values.size())
-        throw std::runtime_error(std::string("SaveData2: ") + keyName + " has " + std::to_string(keys.size()) +
-                                 " entries but " + valueName + " has " + std::to_string(values.size()));
+        throw std::runtime_error(std::string("SaveData2: ") + keyName + " has " +
+                                 std::to_string(keys.size()) + " entries but " + valueName + " has " +
+                                 std::to_string(values.size()));
     std::map<K, V> map;
     for (size_t i = 0; i < keys.size(); ++i) {
         if (!map.emplace(static_cast<K>(keys[i]), static_cast<V>(values[i])).second)
-            throw std::runtime_error(std::string("SaveData2: key ") + std::to_string(static_cast<int>(keys[i])) +
-                                     " occurs twice in " + keyName);
+            throw std::runtime_error(std::string("SaveData2: key ") +
+                                     std::to_string(static_cast<int>(keys[i])) + " occurs twice in " +
+                                     keyName);
     }
     return map;
 }
@@ -46,8 +48,8 @@ void SetPair(std::map<K, V>& map, KL& keys, VL& values, K key, V value) {
 SaveData2::SaveData2(SaveData& r)
     : record_(&r),
       generation_(SaveData::Generation()),
-      _list_TrophyGet(BuildMap<int, bool>(r.list_TrophyGet_levelid, r.list_TrophyGet_bool, "list_TrophyGet_levelid",
-                                          "list_TrophyGet_bool")),
+      _list_TrophyGet(BuildMap<int, bool>(r.list_TrophyGet_levelid, r.list_TrophyGet_bool,
+                                          "list_TrophyGet_levelid", "list_TrophyGet_bool")),
       _list_LevelStarCount(BuildMap<int, int>(r.list_LevelStarCount_levelid, r.list_LevelStarCount_count,
                                               "list_LevelStarCount_levelid", "list_LevelStarCount_count")),
       _trophytime(BuildMap<int, int>(r.list_trophytime_id, r.list_trophytime_time, "list_trophytime_id",
@@ -66,15 +68,17 @@ SaveData2& SaveData2::Instance() {
     return *instance;
 }
 
-void SaveData2::ResetInstance() { instance.reset(); }
+void SaveData2::ResetInstance() {
+    instance.reset();
+}
 
 void SaveData2::SetTrophyGet(int levelid, bool get) {
     SetPair(_list_TrophyGet, record_->list_TrophyGet_levelid, record_->list_TrophyGet_bool, levelid, get);
 }
 
 void SaveData2::SetLevelStarCount(int levelid, int starCount) {
-    SetPair(_list_LevelStarCount, record_->list_LevelStarCount_levelid, record_->list_LevelStarCount_count, levelid,
-            starCount);
+    SetPair(_list_LevelStarCount, record_->list_LevelStarCount_levelid, record_->list_LevelStarCount_count,
+            levelid, starCount);
 }
 
 void SaveData2::SetTrophyTime(int trophyid, int time) {

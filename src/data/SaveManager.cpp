@@ -39,11 +39,14 @@ bool SaveManager::Save() {
 
 void SaveManager::DeveloperReset() {
     std::string error;
-    if (!platform::File::Delete(GameDefines::SAVEDATA_FILENAME(), &error)) Log::Error("developer reset: " + error);
+    if (!platform::File::Delete(GameDefines::SAVEDATA_FILENAME(), &error))
+        Log::Error("developer reset: " + error);
     donsave = true;
 }
 
-void SaveManager::HoldSaves(const std::string& why) { HoldReason() = why; }
+void SaveManager::HoldSaves(const std::string& why) {
+    HoldReason() = why;
+}
 
 void SaveManager::ResetForTests() {
     donsave = false;
@@ -65,8 +68,12 @@ void SaveManager::Awake() {
     Save();
 }
 
-void SaveManager::OnApplicationQuit() { Save(); }
+void SaveManager::OnApplicationQuit() {
+    Save();
+}
 
-void SaveManager::OnApplicationFocus(bool /*focus*/) { Save(); }
+void SaveManager::OnApplicationFocus(bool /*focus*/) {
+    Save();
+}
 
 }  // namespace game

@@ -48,8 +48,8 @@ TEST_F(ConfigManagerTest, ShippedFileCarriesEveryEventTheGameTracks) {
     EXPECT_TRUE(c.ironsrc.Vaild);
     EXPECT_TRUE(c.max.Vaild);
     EXPECT_FALSE(c.basic.GameName.empty());
-    for (const char* name :
-         {"open", "guide_step", "stage_start", "stage_end", "ad", "money_change", "item_change", "deeplink"}) {
+    for (const char* name : {"open", "guide_step", "stage_start", "stage_end", "ad", "money_change",
+                             "item_change", "deeplink"}) {
         auto token = AdjustEventID::Token(name);
         ASSERT_TRUE(token) << name;
         EXPECT_EQ(token->rfind("PLACEHOLDER", 0), 0u) << "not a placeholder: " << *token;

@@ -15,8 +15,8 @@ class HeadlessSaveTest : public savetest::SaveFolderTest {
 protected:
     nlohmann::json RunGame() {
         int status = -1;
-        std::string out = savetest::Run(std::string("'") + TRAILSCOPE_BINARY + "' --headless --seconds 0.5 --data-dir '" +
-                                            dir + "' 2>/dev/null",
+        std::string out = savetest::Run(std::string("'") + TRAILSCOPE_BINARY +
+                                            "' --headless --seconds 0.5 --data-dir '" + dir + "' 2>/dev/null",
                                         &status);
         EXPECT_EQ(status, 0) << out;
         auto nl = out.find_last_of('\n', out.size() >= 2 ? out.size() - 2 : 0);

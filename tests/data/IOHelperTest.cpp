@@ -23,9 +23,11 @@ std::string DefaultJson(const SaveData& r) {
     const std::string rank = std::to_string(r.NowRank());
     return "{\"list_TrophyGet_levelid\":[],\"list_TrophyGet_bool\":[],\"list_LevelStarCount_levelid\":[],"
            "\"list_LevelStarCount_count\":[],\"OnlineTimeLog\":{\"OnlineTimeLogSendTime\":0,"
-           "\"online_time_log_index\":0,\"time_log_list\":[]},\"list_trophytime_id\":[],\"list_trophytime_time\":[],"
+           "\"online_time_log_index\":0,\"time_log_list\":[]},\"list_trophytime_id\":[],\"list_trophytime_"
+           "time\":[],"
            "\"foodstype\":[],\"foodscount\":[],\"nowSelectWeapon\":0,\"lastTotalStar\":0,"
-           "\"gotDailyFreeGift\":\"2020-01-01T00:00:00\",\"MuteBgm\":false,\"MuteEffect\":false,\"BgmVolume\":1.0,"
+           "\"gotDailyFreeGift\":\"2020-01-01T00:00:00\",\"MuteBgm\":false,\"MuteEffect\":false,"
+           "\"BgmVolume\":1.0,"
            "\"EffectVolume\":1.0,\"SensitivityVolume\":1.0,\"AllowUserConsent\":0,\"ResolutionVolume\":0,"
            "\"language\":10,\"Money\":3000,\"PlayerName\":\"Player" +
            rank + "\",\"Country\":0,\"NowRank\":" + rank +
@@ -90,9 +92,10 @@ TEST_F(IOHelperTest, OpensslCommandLineDecryptsTheFileToExactlyTheJson) {
     ASSERT_TRUE(IOHelper::CreateDirectory(game::GameDefines::SAVEDATA_DIRECTORY()));
     ASSERT_TRUE(IOHelper::SetData(SaveFile(), r));
     int status = -1;
-    std::string plain = savetest::Run("openssl enc -d -aes-256-ecb -K " + savetest::ToHex(savetest::kTestKey) +
-                                          " -base64 -A -in '" + SaveFile() + "'",
-                                      &status);
+    std::string plain =
+        savetest::Run("openssl enc -d -aes-256-ecb -K " + savetest::ToHex(savetest::kTestKey) +
+                          " -base64 -A -in '" + SaveFile() + "'",
+                      &status);
     ASSERT_EQ(status, 0) << "openssl failed";
     EXPECT_EQ(plain, IOHelper::SerializeObject(r));
 }

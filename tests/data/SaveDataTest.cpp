@@ -24,7 +24,8 @@ TEST_F(SaveDataTest, FreshRecordHasTheNewPlayerDefaults) {
         SaveData& r = SaveData::GetDefaultSaveData();
         EXPECT_EQ(&r, &SaveData::Instance());
         std::smatch m;
-        ASSERT_TRUE(std::regex_match(r.PlayerName(), m, std::regex("Player(1[5-9][0-9]{4})"))) << r.PlayerName();
+        ASSERT_TRUE(std::regex_match(r.PlayerName(), m, std::regex("Player(1[5-9][0-9]{4})")))
+            << r.PlayerName();
         EXPECT_EQ(r.NowRank(), std::stoi(m[1]));
         EXPECT_EQ(r.totalRank, r.NowRank() + 5);
     }
@@ -207,8 +208,8 @@ TEST(PList, EveryChangeIsReportedWithItemAndPosition) {
     EXPECT_TRUE(list.Remove(5));
     EXPECT_FALSE(list.Remove(42));
     list.RemoveAt(0);
-    EXPECT_EQ(log, (std::vector<std::string>{"+5@0/1", "+1@0/2", "+7@2/4", "+8@3/4", "+2@1/6", "+3@2/6", "-5@3/5",
-                                             "-42@-1/5", "-1@0/4"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"+5@0/1", "+1@0/2", "+7@2/4", "+8@3/4", "+2@1/6", "+3@2/6",
+                                             "-5@3/5", "-42@-1/5", "-1@0/4"}));
     EXPECT_EQ(list.items(), (std::vector<int>{2, 3, 7, 8}));
     EXPECT_THROW(list.Insert(9, 1), std::out_of_range);
     EXPECT_THROW(list.RemoveAt(4), std::out_of_range);

@@ -47,7 +47,8 @@ TEST_F(SaveManagerTest, FirstStartWritesTheNewPlayerAndALaterRunReadsItBack) {
     ASSERT_TRUE(platform::File::Exists(SaveFile()));
     const std::string text = Text();
     EXPECT_EQ(text.find("OnlineTimeLog"), std::string::npos);  // the encrypted form
-    EXPECT_EQ(IOHelper::RijndaelDecrypt(text, savetest::kTestKey), IOHelper::SerializeObject(SaveData::Instance()));
+    EXPECT_EQ(IOHelper::RijndaelDecrypt(text, savetest::kTestKey),
+              IOHelper::SerializeObject(SaveData::Instance()));
     EXPECT_EQ(OnDisk()->Money(), 3000);
 
     const std::string first = IOHelper::SerializeObject(SaveData::Instance());

@@ -85,7 +85,9 @@ std::optional<std::string> File::ReadAllText(const std::string& path, std::strin
     return out;
 }
 
-std::string File::TempPathFor(const std::string& path) { return path + ".tmp"; }
+std::string File::TempPathFor(const std::string& path) {
+    return path + ".tmp";
+}
 
 bool File::WriteAllTextAtomic(const std::string& path, std::string_view data, std::string* error) {
     const std::string temp = TempPathFor(path);

@@ -30,7 +30,8 @@ namespace {
 int Json::ReadInt(const nlohmann::json& value, const std::string& where) {
     if (value.is_number_unsigned()) {
         auto v = value.get<uint64_t>();
-        if (v > static_cast<uint64_t>(std::numeric_limits<int>::max())) Fail(where, "a 32-bit integer", value);
+        if (v > static_cast<uint64_t>(std::numeric_limits<int>::max()))
+            Fail(where, "a 32-bit integer", value);
         return static_cast<int>(v);
     }
     if (value.is_number_integer()) {
@@ -41,7 +42,8 @@ int Json::ReadInt(const nlohmann::json& value, const std::string& where) {
     }
     if (value.is_number_float()) {
         double d = value.get<double>();
-        if (std::floor(d) == d && d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max())
+        if (std::floor(d) == d && d >= std::numeric_limits<int>::min() &&
+            d <= std::numeric_limits<int>::max())
             return static_cast<int>(d);
     }
     Fail(where, "an integer", value);

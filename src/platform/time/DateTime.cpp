@@ -8,7 +8,9 @@ namespace platform {
 
 namespace {
 
-bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool IsLeap(int y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 int DaysInMonth(int y, int m) {
     static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -55,9 +57,10 @@ DateTime DateTime::Now() {
 
 std::optional<DateTime> DateTime::ParseIso8601(std::string_view s) {
     DateTime d;
-    if (!Digits(s, 0, 4, d.year) || s.size() < 19 || s[4] != '-' || !Digits(s, 5, 2, d.month) || s[7] != '-' ||
-        !Digits(s, 8, 2, d.day) || (s[10] != 'T' && s[10] != 't' && s[10] != ' ') || !Digits(s, 11, 2, d.hour) ||
-        s[13] != ':' || !Digits(s, 14, 2, d.minute) || s[16] != ':' || !Digits(s, 17, 2, d.second))
+    if (!Digits(s, 0, 4, d.year) || s.size() < 19 || s[4] != '-' || !Digits(s, 5, 2, d.month) ||
+        s[7] != '-' || !Digits(s, 8, 2, d.day) || (s[10] != 'T' && s[10] != 't' && s[10] != ' ') ||
+        !Digits(s, 11, 2, d.hour) || s[13] != ':' || !Digits(s, 14, 2, d.minute) || s[16] != ':' ||
+        !Digits(s, 17, 2, d.second))
         return std::nullopt;
     if (d.year < 1 || d.month < 1 || d.month > 12 || d.day < 1 || d.day > DaysInMonth(d.year, d.month) ||
         d.hour > 23 || d.minute > 59 || d.second > 59)
@@ -96,7 +99,8 @@ std::optional<DateTime> DateTime::ParseIso8601(std::string_view s) {
 
 std::string DateTime::ToIso8601() const {
     char buf[64];
-    int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", year, month, day, hour, minute, second);
+    int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", year, month, day, hour, minute,
+                          second);
     std::string out(buf, static_cast<size_t>(n));
     if (ticks > 0) {
         char frac[16];

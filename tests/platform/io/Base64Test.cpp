@@ -14,8 +14,13 @@ struct Vector {
 };
 
 // RFC 4648 section 10.
-const Vector kVectors[] = {{"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},        {"foo", "Zm9v"},
-                           {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}};
+const Vector kVectors[] = {{"", ""},
+                           {"f", "Zg=="},
+                           {"fo", "Zm8="},
+                           {"foo", "Zm9v"},
+                           {"foob", "Zm9vYg=="},
+                           {"fooba", "Zm9vYmE="},
+                           {"foobar", "Zm9vYmFy"}};
 
 TEST(Base64, StandardVectorsBothWays) {
     for (const auto& v : kVectors) {
@@ -37,7 +42,9 @@ TEST(Base64, EveryByteValueRoundTripsWithPlusAndSlashAndNoLineBreaks) {
     EXPECT_EQ(Base64::Decode(text), bytes);
 }
 
-TEST(Base64, WhiteSpaceIsSkipped) { EXPECT_EQ(Base64::Decode(" Zm9v\r\nYmFy\n"), "foobar"); }
+TEST(Base64, WhiteSpaceIsSkipped) {
+    EXPECT_EQ(Base64::Decode(" Zm9v\r\nYmFy\n"), "foobar");
+}
 
 TEST(Base64, MalformedTextIsRefused) {
     const char* bad[] = {

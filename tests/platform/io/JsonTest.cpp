@@ -13,7 +13,12 @@ TEST(Json, FloatsAreWrittenByTheirShortestText) {
     struct Case {
         float value;
         const char* text;
-    } cases[] = {{1.0f, "1.0"}, {0.0f, "0.0"}, {0.7f, "0.7"}, {0.1f, "0.1"}, {0.35f, "0.35"}, {-2.5f, "-2.5"},
+    } cases[] = {{1.0f, "1.0"},
+                 {0.0f, "0.0"},
+                 {0.7f, "0.7"},
+                 {0.1f, "0.1"},
+                 {0.35f, "0.35"},
+                 {-2.5f, "-2.5"},
                  {std::numeric_limits<float>::quiet_NaN(), "0.0"}};
     for (const auto& c : cases) EXPECT_EQ(Json::Compact(Json::FloatToNumber(c.value)), c.text) << c.text;
 }
@@ -35,7 +40,8 @@ TEST(Json, TypedReadsAcceptTheirKindAndNameTheSpotOtherwise) {
     EXPECT_TRUE(Json::ReadBool(J(true), "w"));
     EXPECT_EQ(Json::ReadString(J("x"), "w"), "x");
 
-    const J bad[] = {J(2.5), J("12"), J(true), J(4294967296LL), J(-4294967296LL), J(3000000000ULL), J::array()};
+    const J bad[] = {J(2.5),           J("12"),          J(true),   J(4294967296LL),
+                     J(-4294967296LL), J(3000000000ULL), J::array()};
     for (const auto& b : bad) {
         try {
             Json::ReadInt(b, "Money");

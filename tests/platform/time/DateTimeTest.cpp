@@ -7,8 +7,9 @@ using platform::DateTime;
 namespace {
 
 TEST(DateTime, TextRoundTripsExactlyAsWritten) {
-    const char* texts[] = {"2020-01-01T00:00:00", "2024-03-18T21:04:51.523+08:00", "2024-12-31T23:59:59.9999999Z",
-                           "2023-06-01T08:30:00-05:30", "2024-02-29T12:00:00.1"};
+    const char* texts[] = {"2020-01-01T00:00:00", "2024-03-18T21:04:51.523+08:00",
+                           "2024-12-31T23:59:59.9999999Z", "2023-06-01T08:30:00-05:30",
+                           "2024-02-29T12:00:00.1"};
     for (const char* t : texts) {
         auto d = DateTime::ParseIso8601(t);
         ASSERT_TRUE(d) << t;
