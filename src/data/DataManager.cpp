@@ -43,6 +43,15 @@ const std::string& Column(const LanguageData& d, int language) {
 
 }  // namespace
 
+void DataManager::Awake() {
+    try {
+        LoadLists();
+    } catch (const DataLoadError& e) {
+        platform::Log::Error(e.what());
+        loadError_ = e;
+    }
+}
+
 void DataManager::LoadLists() {
     CreateData(list_TrophyData);
     CreateData(list_WeaponData);

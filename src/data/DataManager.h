@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/MonoSingleton.h"
 #include "data/DataLoadError.h"
 #include "data/DataTable.h"
 #include "data/EnemyData.h"
@@ -16,7 +17,9 @@
 namespace game {
 
 // The header-driven tables: each field is matched to a record property by its header name.
-class DataManager {
+// Loads its lists when created; a failure is logged and kept in loadError() so that the runner
+// can report it and stop.
+class DataManager : public MonoSingleton<DataManager> {
 public:
     std::vector<TrophyData> list_TrophyData;
     std::vector<WeaponData> list_WeaponData;
@@ -24,8 +27,12 @@ public:
     std::vector<ScendData> list_Scenedata;
     std::vector<EnemyData> list_Enemydata;
 
+    void Awake() override;
+
     // Fills the five lists, in this order. Throws DataLoadError.
     void LoadLists();
+    // The failure of the load at creation, if any.
+    const std::optional<DataLoadError>& loadError() const { return loadError_; }
 
     // "Datas/" + name, split into keyed rows.
     static DataTable LoadData(const std::string& name);
@@ -43,6 +50,9 @@ public:
     std::optional<std::string> GetLocalText(std::string_view id) const;
     // The same for a given system-language code.
     std::optional<std::string> GetLocalText(std::string_view id, int language) const;
+
+private:
+    std::optional<DataLoadError> loadError_;
 };
 
 template <class T>

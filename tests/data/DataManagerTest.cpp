@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/io/Paths.h"
+#include "platform/log/Log.h"
+#include "platform/scene/Engine.h"
 
 namespace game {
 namespace {
@@ -144,6 +146,22 @@ TEST_F(DataManagerTest, LoadsTheShippedTables) {
             EXPECT_FALSE(text->empty()) << id << " " << language;
         }
     EXPECT_EQ(dm.GetLocalText("1047", 15), "Nicht genug Geld für diese Waffe.");
+}
+
+TEST_F(DataManagerTest, TheSingletonLoadsWhenCreatedAndKeepsAFailure) {
+    EXPECT_EQ(DataManager::Instance().list_LanguageData.size(), 3u);
+    EXPECT_FALSE(DataManager::Instance().loadError().has_value());
+    platform::Engine::Instance().Reset();
+    ASSERT_FALSE(DataManager::HasInstance());
+
+    platform::Paths::SetAssetsPath(std::string(TRAILSCOPE_TEST_FIXTURES) + "/data/bad_trophy");
+    platform::LogCapture log;
+    const auto& error = DataManager::Instance().loadError();
+    ASSERT_TRUE(error.has_value());
+    EXPECT_STREQ(error->what(),
+                 "Datas/TrophyData: row 4, column 1 (Time): '4 minutes' is not a whole number");
+    EXPECT_TRUE(log.Contains("Datas/TrophyData: row 4, column 1 (Time)"));
+    platform::Engine::Instance().Reset();
 }
 
 TEST_F(DataManagerTest, AMissingTableIsNamed) {
