@@ -1,5 +1,7 @@
 #include "data/TableRowCounts.h"
 
+#include <nlohmann/json.hpp>
+
 #include "data/DataManager.h"
 #include "data/MyData.h"
 
@@ -13,6 +15,14 @@ TableRowCounts TableRowCounts::Of(const DataManager& manager) {
     counts.trophies = static_cast<int>(manager.list_TrophyData.size());
     counts.texts = static_cast<int>(manager.list_LanguageData.size());
     return counts;
+}
+
+nlohmann::json TableRowCounts::ToJson() const {
+    return {{"enemies", enemies},
+            {"levels", levels},
+            {"weapons", weapons},
+            {"trophies", trophies},
+            {"texts", texts}};
 }
 
 }  // namespace game

@@ -1,4 +1,5 @@
 #pragma once
+#include <nlohmann/json_fwd.hpp>
 
 namespace game {
 
@@ -14,6 +15,8 @@ struct TableRowCounts {
     int texts = 0;
 
     static TableRowCounts Of(const DataManager& manager);
+    // {"enemies":..,"levels":..,"weapons":..,"trophies":..,"texts":..} for the summary line.
+    nlohmann::json ToJson() const;
 };
 
 }  // namespace game

@@ -1,7 +1,11 @@
 #include "data/DataManager.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
+#include "data/LoadAllTables.h"
+#include "data/MyData.h"
 #include "platform/io/Paths.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Engine.h"
@@ -162,6 +166,25 @@ TEST_F(DataManagerTest, TheSingletonLoadsWhenCreatedAndKeepsAFailure) {
                  "Datas/TrophyData: row 4, column 1 (Time): '4 minutes' is not a whole number");
     EXPECT_TRUE(log.Contains("Datas/TrophyData: row 4, column 1 (Time)"));
     platform::Engine::Instance().Reset();
+}
+
+TEST_F(DataManagerTest, StartUpLoadsEveryTableAndCountsTheRows) {
+    MyData::Reset();
+    EXPECT_EQ(LoadAllTables().ToJson(),
+              nlohmann::json::parse(R"({"enemies":18,"levels":36,"weapons":20,"trophies":8,"texts":3})"));
+    platform::Engine::Instance().Reset();
+    MyData::Reset();
+
+    platform::Paths::SetAssetsPath(std::string(TRAILSCOPE_TEST_FIXTURES) + "/data/bad_enemy");
+    EXPECT_EQ(LoadError([] { LoadAllTables(); }).file(), "Datas/EnemyData");
+    // Positional tables fine, a header-driven one broken: the manager's failure is raised.
+    MyData::Reset();
+    platform::Paths::SetAssetsPath(TRAILSCOPE_SOURCE_ASSETS);
+    MyData::InitMyData();
+    platform::Paths::SetAssetsPath(std::string(TRAILSCOPE_TEST_FIXTURES) + "/data/bad_trophy");
+    EXPECT_EQ(LoadError([] { LoadAllTables(); }).row(), 4);
+    platform::Engine::Instance().Reset();
+    MyData::Reset();
 }
 
 TEST_F(DataManagerTest, AMissingTableIsNamed) {
