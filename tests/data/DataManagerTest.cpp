@@ -187,6 +187,15 @@ TEST_F(DataManagerTest, StartUpLoadsEveryTableAndCountsTheRows) {
     MyData::Reset();
 }
 
+TEST_F(DataManagerTest, AByteOrderMarkDoesNotHideTheFirstHeaderName) {
+    platform::Paths::SetAssetsPath(std::string(TRAILSCOPE_TEST_FIXTURES) + "/data/bom");
+    std::vector<TrophyData> trophies;
+    DataManager::CreateData(trophies);
+    ASSERT_EQ(trophies.size(), 2u);
+    EXPECT_EQ(trophies[1].Id, 1);
+    EXPECT_EQ(trophies[1].Time, 300);
+}
+
 TEST_F(DataManagerTest, AMissingTableIsNamed) {
     platform::Paths::SetAssetsPath(std::string(TRAILSCOPE_TEST_FIXTURES) + "/data/missing_weapons");
     DataLoadError e = LoadError([] { DataManager().LoadLists(); });
