@@ -7,7 +7,10 @@
 
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
+#include "app/Summary.h"
 #include "content/Content.h"
+#include "data/DataLoadError.h"
+#include "data/LoadAllTables.h"
 #include "platform/io/Paths.h"
 #include "platform/log/GameError.h"
 #include "platform/math/Random.h"
@@ -31,6 +34,8 @@ int main(int argc, char** argv) {
 
     try {
         content::RegisterContent();
+        // The tables first: a bad table ends the run with one line naming file, row and column.
+        app::SetTableCounts(game::LoadAllTables());
         content::BuildStartScene();
         if (!options->headless)
             std::cerr << "trailscope: the desktop window is not built yet; running headless for "
@@ -38,6 +43,9 @@ int main(int argc, char** argv) {
         nlohmann::json summary = app::RunHeadless(*options);
         std::cout << summary.dump() << std::endl;
         platform::Engine::Instance().Reset();
+    } catch (const game::DataLoadError& e) {
+        std::cerr << "trailscope: " << e.what() << "\n";
+        return 2;
     } catch (const std::exception& e) {
         std::cerr << "trailscope: " << e.what() << "\n";
         return 2;
