@@ -1,5 +1,6 @@
 // Trailscope: command line, start-up and the headless runner.
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -13,6 +14,7 @@
 #include "data/LoadAllTables.h"
 #include "platform/io/Paths.h"
 #include "platform/log/GameError.h"
+#include "platform/log/Log.h"
 #include "platform/math/Random.h"
 #include "platform/scene/Engine.h"
 
@@ -31,6 +33,12 @@ int main(int argc, char** argv) {
     if (!options->dataDir.empty()) platform::Paths::SetPersistentDataPath(options->dataDir);
     if (!options->assetsDir.empty()) platform::Paths::SetAssetsPath(options->assetsDir);
     if (options->seed) platform::Random::Seed(*options->seed);
+    {
+        // The developer log also goes to a file in the data folder.
+        std::error_code ec;
+        std::filesystem::create_directories(platform::Paths::PersistentDataPath(), ec);
+        platform::Log::OpenFile(platform::Paths::PersistentDataPath() + "/trailscope.log");
+    }
 
     try {
         content::RegisterContent();
