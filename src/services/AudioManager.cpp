@@ -1,6 +1,6 @@
 #include "services/AudioManager.h"
 
-#include "data/SaveData.h"
+#include "services/AudioSaveFields.h"
 #include "platform/audio/Audio.h"
 #include "platform/log/Log.h"
 #include "platform/scene/GameObject.h"
@@ -19,14 +19,17 @@ std::shared_ptr<platform::AudioClip> LoadClip(AudioType type) {
 
 void AudioManager::Awake() {
     effects.clear();
-    effectClip = platform::Resources::HasTemplate(kEffectClipPath) ? kEffectClipPath : std::string();
-    bgmClip = platform::Resources::HasTemplate(kBgmClipPath) ? kBgmClipPath : std::string();
-    if (effectClip.empty()) platform::Log::Warning("AudioManager: no template " + kEffectClipPath);
+    effectClip = platform::Resources::Load(kEffectClipPath);
+    bgmClip = platform::Resources::Load(kBgmClipPath);
+    if (!effectClip) platform::Log::Warning("AudioManager: no template " + kEffectClipPath);
+    if (!bgm) bgm = GetComponent<platform::AudioSource>();
     for (int v = 0; v < kAudioTypeCount; ++v) {
         auto type = static_cast<AudioType>(v);
         clipDic[type] = LoadClip(type);
     }
     saveData = &SaveData::Instance();
+    // The saved music volume holds from the start, not only once the slider moves.
+    if (bgm && !saveData->MuteBgm) bgm->SetVolume(saveData->BgmVolume);
 }
 
 int AudioManager::LoadAllClips() {
@@ -39,7 +42,7 @@ int AudioManager::LoadAllClips() {
 void AudioManager::PlaySound(AudioType type, float pitch) {
     if (!saveData) saveData = &SaveData::Instance();
     if (saveData->MuteEffect) return;
-    if (effectClip.empty()) return;
+    if (!effectClip) return;
     platform::GameObject* player = GameObjectPool::Instance().CreateObject(effectClip, &transform());
     if (!player) return;
     auto* source = player->GetComponent<platform::AudioSource>();

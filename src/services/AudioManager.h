@@ -8,7 +8,7 @@
 #include "core/MonoSingleton.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/scene/Component.h"
+#include "platform/scene/Resources.h"
 #include "platform/scene/Ref.h"
 #include "services/AudioType.h"
 
@@ -18,17 +18,16 @@ class SaveData;
 
 // Plays every short sound by name on pooled effect players and steers the background music:
 // mute, volume, stop and restart. Volumes and mute flags live in the save record.
-class AudioManager : public platform::Component {
+class AudioManager : public MonoSingleton<AudioManager> {
 public:
-    static AudioManager& Instance() { return MonoSingleton<AudioManager>::Instance(); }
-
     inline static const std::string kEffectClipPath = "Prefabs/Sound/EffectClip";
     inline static const std::string kBgmClipPath = "Prefabs/Sound/BgmClip";
 
     std::map<AudioType, std::shared_ptr<platform::AudioClip>> clipDic;  // none for a clip that failed to load
-    std::string effectClip;  // effect player template, empty when it is not registered
-    std::string bgmClip;     // music player template, empty when it is not registered
-    platform::Ref<platform::AudioSource> bgm;  // the music; empty when the scene gives none
+    const platform::Template* effectClip = nullptr;  // effect player template
+    const platform::Template* bgmClip = nullptr;     // music player template
+    // The music; the scene gives it by putting a source on the manager's object (or setting it).
+    platform::Ref<platform::AudioSource> bgm;
     std::vector<platform::Ref<platform::AudioSource>> effects;
     SaveData* saveData = nullptr;
 

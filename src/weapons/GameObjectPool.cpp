@@ -11,14 +11,10 @@ namespace game {
 using platform::GameObject;
 using platform::Ref;
 
-std::string GameObjectPool::KeyOf(const std::string& obj) {
-    auto slash = obj.find_last_of('/');
-    return slash == std::string::npos ? obj : obj.substr(slash + 1);
-}
-
-GameObject* GameObjectPool::CreateObject(const std::string& obj, platform::Vector3 pos,
+GameObject* GameObjectPool::CreateObject(const platform::Template* obj, platform::Vector3 pos,
                                          platform::Quaternion direction) {
-    auto& list = gameObjectPool[KeyOf(obj)];
+    if (!obj) return nullptr;
+    auto& list = gameObjectPool[obj->name];
     // Objects someone destroyed despite the rule leave empty handles; they are dropped here so
     // they are never handed out.
     std::erase_if(list, [](const Ref<GameObject>& r) { return !r; });
@@ -32,7 +28,7 @@ GameObject* GameObjectPool::CreateObject(const std::string& obj, platform::Vecto
         go->transform().SetAsLastSibling();
         return go;
     }
-    GameObject* go = platform::Resources::Instantiate(obj);
+    GameObject* go = platform::Resources::Instantiate(*obj);
     if (!go) return nullptr;
     go->transform().SetPosition(pos);
     go->transform().SetRotation(direction);
@@ -40,9 +36,9 @@ GameObject* GameObjectPool::CreateObject(const std::string& obj, platform::Vecto
     return go;
 }
 
-GameObject* GameObjectPool::CreateObject(const std::string& obj, platform::Transform* parent) {
+GameObject* GameObjectPool::CreateObject(const platform::Template* obj, platform::Transform* parent) {
     platform::Vector3 pos = parent ? parent->position() : platform::Vector3(0.0f);
-    platform::Quaternion rot = parent ? parent->rotation() : platform::Quaternion(1.0f, 0.0f, 0.0f, 0.0f);
+    platform::Quaternion rot = parent ? parent->rotation() : glm::identity<platform::Quaternion>();
     GameObject* go = CreateObject(obj, pos, rot);
     if (go && parent) go->transform().SetParent(parent, true);
     return go;
@@ -69,8 +65,9 @@ void GameObjectPool::CloseGameObjectWithKey(const std::string& key) {
         if (ref) ref->SetActive(false);
 }
 
-void GameObjectPool::RemoveKey(const std::string& obj) {
-    auto it = gameObjectPool.find(KeyOf(obj));
+void GameObjectPool::RemoveKey(const platform::Template* obj) {
+    if (!obj) return;
+    auto it = gameObjectPool.find(obj->name);
     if (it == gameObjectPool.end()) return;
     for (auto& ref : it->second)
         if (ref) platform::Destroy(ref.get());
