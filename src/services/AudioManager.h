@@ -8,8 +8,8 @@
 #include "core/MonoSingleton.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/scene/Resources.h"
 #include "platform/scene/Ref.h"
+#include "platform/scene/Resources.h"
 #include "services/AudioType.h"
 
 namespace game {
@@ -24,8 +24,8 @@ public:
     inline static const std::string kBgmClipPath = "Prefabs/Sound/BgmClip";
 
     std::map<AudioType, std::shared_ptr<platform::AudioClip>> clipDic;  // none for a clip that failed to load
-    const platform::Template* effectClip = nullptr;  // effect player template
-    const platform::Template* bgmClip = nullptr;     // music player template
+    const platform::Template* effectClip = nullptr;                     // effect player template
+    const platform::Template* bgmClip = nullptr;                        // music player template
     // The music; the scene gives it by putting a source on the manager's object (or setting it).
     platform::Ref<platform::AudioSource> bgm;
     std::vector<platform::Ref<platform::AudioSource>> effects;

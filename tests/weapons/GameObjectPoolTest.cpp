@@ -23,7 +23,8 @@ protected:
     void SetUp() override {
         Engine::Instance().Reset();
         Resources::ClearTemplates();
-        Resources::RegisterTemplate("Prefabs/Bullet", [](GameObject& root) { root.AddComponent<Resettable>(); });
+        Resources::RegisterTemplate("Prefabs/Bullet",
+                                    [](GameObject& root) { root.AddComponent<Resettable>(); });
         Resources::RegisterTemplate("Prefabs/Hidden", [](GameObject& root) { root.SetActive(false); });
         Resources::RegisterTemplate("Effects/A/Coin", [](GameObject& root) { root.tag = "A"; });
         Resources::RegisterTemplate("Effects/B/Coin", [](GameObject& root) { root.tag = "B"; });
@@ -140,9 +141,11 @@ TEST_F(PoolTest, ClosingByKeyAndRemoving) {
 }
 
 TEST_F(PoolTest, TemplatesOfOneNameShareAList) {
-    GameObject* a = pool().CreateObject(Resources::Load("Effects/A/Coin"), Vector3(0), Quaternion(1, 0, 0, 0));
+    GameObject* a =
+        pool().CreateObject(Resources::Load("Effects/A/Coin"), Vector3(0), Quaternion(1, 0, 0, 0));
     pool().CloseGameObjectImmediately(a);
-    GameObject* b = pool().CreateObject(Resources::Load("Effects/B/Coin"), Vector3(0), Quaternion(1, 0, 0, 0));
+    GameObject* b =
+        pool().CreateObject(Resources::Load("Effects/B/Coin"), Vector3(0), Quaternion(1, 0, 0, 0));
     EXPECT_EQ(b, a);
     EXPECT_EQ(b->tag, "A");
 }

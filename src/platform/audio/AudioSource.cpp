@@ -10,6 +10,8 @@ void AudioSource::OnEnable() {
     if (playOnAwake_) voice_.Play();
 }
 
-void AudioSource::OnDisable() { voice_.Stop(); }
+void AudioSource::OnDisable() {
+    voice_.Stop();
+}
 
 }  // namespace platform

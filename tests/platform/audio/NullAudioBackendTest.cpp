@@ -8,8 +8,8 @@ using namespace platform;
 namespace {
 
 std::shared_ptr<AudioClip> Tone(const std::string& name, float seconds, int rate = 1000, int channels = 1) {
-    return std::make_shared<AudioClip>(name, std::vector<int16_t>(static_cast<size_t>(seconds * rate) * channels),
-                                       channels, rate);
+    return std::make_shared<AudioClip>(
+        name, std::vector<int16_t>(static_cast<size_t>(seconds * rate) * channels), channels, rate);
 }
 
 class NullOutputTest : public ::testing::Test {
