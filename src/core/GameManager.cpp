@@ -65,9 +65,7 @@ void GameManager::ResetPoint(const Vector3& point, std::function<void()> /*onCom
     if (GameObject* cam = sceneCamera.get()) cam->transform().SetPosition(point);
 }
 
-void GameManager::Pause() {
-    Time::SetTimeScale(0.001f);
-}
+void GameManager::Pause() { Time::SetTimeScale(0.001f); }
 
 void GameManager::WaitToDo(float t, std::function<void()> action) {
     StartRoutine(WaitToDoCR(t, std::move(action)));
