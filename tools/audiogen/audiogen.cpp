@@ -352,7 +352,7 @@ Buf Gunshot(const ShotParams& p, Rng& rng) {
     Reverb(out, p.room, 1.2f, 0.5f);
     TrimSilence(out);
     FadeOut(out, 0.08f);
-    Normalize(out, 0.82f);
+    Normalize(out, 0.7f);
     return out;
 }
 

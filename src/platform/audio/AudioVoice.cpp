@@ -14,8 +14,11 @@ AudioVoice::~AudioVoice() {
 }
 
 AudioBackend& AudioVoice::Output() {
-    if (!backend_) {
-        backend_ = Audio::Output();
+    // A voice made before the device was opened moves to it the next time it starts.
+    std::shared_ptr<AudioBackend> current = Audio::Output();
+    if (backend_ != current) {
+        if (backend_ && id_) backend_->DestroyVoice(id_);
+        backend_ = std::move(current);
         id_ = backend_->CreateVoice();
         backend_->SetPitch(id_, pitch_);
         backend_->SetVolume(id_, volume_);
@@ -45,9 +48,7 @@ void AudioVoice::SetLoop(bool loop) {
     if (backend_) backend_->SetLoop(id_, loop_);
 }
 
-void AudioVoice::Play() {
-    Output().Play(id_);
-}
+void AudioVoice::Play() { Output().Play(id_); }
 
 void AudioVoice::Stop() {
     if (backend_) backend_->Stop(id_);
@@ -61,20 +62,12 @@ void AudioVoice::Resume() {
     if (backend_) backend_->Resume(id_);
 }
 
-bool AudioVoice::isPlaying() const {
-    return backend_ && backend_->IsPlaying(id_);
-}
+bool AudioVoice::isPlaying() const { return backend_ && backend_->IsPlaying(id_); }
 
-bool AudioVoice::isPaused() const {
-    return backend_ && backend_->IsPaused(id_);
-}
+bool AudioVoice::isPaused() const { return backend_ && backend_->IsPaused(id_); }
 
-float AudioVoice::time() const {
-    return backend_ ? backend_->Time(id_) : 0.0f;
-}
+float AudioVoice::time() const { return backend_ ? backend_->Time(id_) : 0.0f; }
 
-float AudioVoice::length() const {
-    return clip_ ? clip_->length() : 0.0f;
-}
+float AudioVoice::length() const { return clip_ ? clip_->length() : 0.0f; }
 
 }  // namespace platform

@@ -36,9 +36,9 @@ public:
     float length() const;  // the clip's length in seconds, 0 without a clip
 
 private:
-    AudioBackend& Output();
+    AudioBackend& Output();  // binds to the current output, moving there if it changed
 
-    std::shared_ptr<AudioBackend> backend_;  // the output the voice lives on, taken at first use
+    std::shared_ptr<AudioBackend> backend_;  // the output the voice lives on
     AudioBackend::VoiceId id_ = 0;
     std::shared_ptr<AudioClip> clip_;
     float pitch_ = 1.0f;

@@ -141,3 +141,18 @@ TEST_F(NullOutputTest, RecordKeepsTheNewestWhenFull) {
     EXPECT_TRUE(out->Played().empty());
     EXPECT_EQ(out->PlayCount(), 0u);
 }
+
+TEST_F(NullOutputTest, AVoiceMovesToANewOutputWhenItNextStarts) {
+    AudioVoice voice;
+    voice.SetClip(Tone("music", 5.0f));
+    voice.SetVolume(0.4f);
+    voice.Play();
+    Audio::UseNullOutput();  // as when a device is opened after the scene was built
+    NullAudioBackend* fresh = Audio::NullOutput();
+    EXPECT_EQ(fresh->VoiceCount(), 0u);
+    voice.Play();
+    ASSERT_EQ(fresh->Played().size(), 1u);
+    EXPECT_EQ(fresh->Played()[0].clip, "music");
+    EXPECT_FLOAT_EQ(fresh->Played()[0].volume, 0.4f);
+    EXPECT_TRUE(voice.isPlaying());
+}
