@@ -10,5 +10,5 @@ fi
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 g++ -std=c++20 -O2 -Wall -Wextra -Isrc tools/audiogen/audiogen.cpp -o "$work/audiogen" $(pkg-config --cflags --libs sndfile)
-rm -f assets/Audio/*.ogg assets/Audio/*.wav
+rm -f assets/Audio/*.ogg assets/Audio/*.wav assets/Audio/Ambience/*.ogg
 "$work/audiogen" assets/Audio "$work"

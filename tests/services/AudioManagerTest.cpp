@@ -67,6 +67,11 @@ TEST_F(AudioManagerTest, LoadsEveryClipOfTheGame) {
     }
     EXPECT_GT(am.clipDic[AudioType::主界面BGM]->length(), 10.0f);  // the menu loop
     EXPECT_EQ(AudioManager::LoadAllClips(), 102);
+    for (const char* loop : {"Audio/Ambience/rainNoise", "Audio/Ambience/snowNoise"}) {
+        auto clip = Audio::LoadClip(loop);
+        ASSERT_NE(clip, nullptr) << loop;
+        EXPECT_GT(clip->length(), 10.0f);
+    }
     EXPECT_NE(am.effectClip, nullptr);
     EXPECT_NE(am.bgmClip, nullptr);
 }

@@ -41,9 +41,7 @@ struct Rng {
     float Range(float a, float b) { return a + (b - a) * Uni(); }
 };
 
-int N(float sec) {
-    return std::max(1, static_cast<int>(sec * kRate));
-}
+int N(float sec) { return std::max(1, static_cast<int>(sec * kRate)); }
 
 void Mix(Buf& dst, const Buf& src, float at, float gain = 1.0f) {
     int off = static_cast<int>(at * kRate);
@@ -126,15 +124,9 @@ struct Biquad {
     }
 };
 
-void LowPass(Buf& b, float f, float q = 0.707f) {
-    Biquad::Make(0, f, q).Run(b);
-}
-void HighPass(Buf& b, float f, float q = 0.707f) {
-    Biquad::Make(1, f, q).Run(b);
-}
-void BandPass(Buf& b, float f, float q) {
-    Biquad::Make(2, f, q).Run(b);
-}
+void LowPass(Buf& b, float f, float q = 0.707f) { Biquad::Make(0, f, q).Run(b); }
+void HighPass(Buf& b, float f, float q = 0.707f) { Biquad::Make(1, f, q).Run(b); }
+void BandPass(Buf& b, float f, float q) { Biquad::Make(2, f, q).Run(b); }
 
 // Sine with exponential decay; freq may glide from f0 to f1 over the clip.
 Buf Ping(float f0, float sec, float tau, float f1 = -1, float attack = 0.001f) {
@@ -218,9 +210,7 @@ Buf Note(Wave w, float freq, float sec, float attack, float release, float vibra
     return b;
 }
 
-float Midi(float m) {
-    return 440.0f * std::pow(2.0f, (m - 69) / 12.0f);
-}
+float Midi(float m) { return 440.0f * std::pow(2.0f, (m - 69) / 12.0f); }
 
 // Bell-like tone: sine plus a few bright partials.
 Buf Bell(float freq, float sec, float tau) {
@@ -630,9 +620,7 @@ Buf Trophy(Rng& rng) {
     return Finish(out, 0.3f, 0.8f);
 }
 
-Buf RankUp() {
-    return Finish(Arpeggio({67, 71, 74, 79}, 0.08f, 0.5f, 0.15f), 0.2f, 0.7f);
-}
+Buf RankUp() { return Finish(Arpeggio({67, 71, 74, 79}, 0.08f, 0.5f, 0.15f), 0.2f, 0.7f); }
 
 Buf Purchase(Rng& rng) {
     Buf out = Click(rng, 2500, 600, 1.0f);
@@ -791,6 +779,65 @@ Buf MenuLoop(Rng& rng) {
     Buf loop(out.begin() + N(loopLen), out.begin() + N(loopLen) + N(loopLen));
     Normalize(loop, 0.6f);
     return loop;
+}
+
+// ---- weather loops ---------------------------------------------------------------------------
+
+// Makes a loop of `sec` seamless: renders `sec` + `fade`, then folds the overhang into the head
+// with an equal-power crossfade.
+Buf Seamless(const std::function<Buf(float)>& render, float sec, float fade) {
+    Buf b = render(sec + fade);
+    int n = N(sec), f = N(fade);
+    Buf loop(b.begin(), b.begin() + n);
+    for (int i = 0; i < f && n + i < static_cast<int>(b.size()); ++i) {
+        float u = static_cast<float>(i) / f;
+        loop[i] = loop[i] * std::sin(0.5f * kPi * u) + b[n + i] * std::cos(0.5f * kPi * u);
+    }
+    return loop;
+}
+
+// Steady rain on leaves: a soft hiss with dense, small drop ticks.
+Buf Rain(Rng& rng) {
+    return Seamless(
+        [&rng](float sec) {
+            Buf hiss = Noise(sec, rng);
+            LowPass(hiss, 5000);
+            HighPass(hiss, 400);
+            Gain(hiss, 0.25f);
+            int drops = static_cast<int>(sec * 90);
+            for (int k = 0; k < drops; ++k) {
+                Buf d = Noise(0.015f, rng);
+                BandPass(d, rng.Range(1800, 6500), 2.5f);
+                EnvExp(d, 0.0002f, 0.003f);
+                Mix(hiss, d, rng.Range(0.0f, sec - 0.02f), rng.Range(0.05f, 0.35f));
+            }
+            LowPass(hiss, 8000);
+            return hiss;
+        },
+        12.0f, 1.5f);
+}
+
+// Wind over snow: low rushing noise that swells and eases, with a brighter gust now and then.
+Buf Wind(Rng& rng) {
+    return Seamless(
+        [&rng](float sec) {
+            Buf w = Noise(sec, rng);
+            Buf out(w.size());
+            Biquad f = Biquad::Make(0, 500, 0.9f);
+            const int block = 256;
+            for (size_t s = 0; s < w.size(); s += block) {
+                float t = static_cast<float>(s) / kRate;
+                float swell =
+                    0.5f + 0.3f * std::sin(2 * kPi * 0.11f * t) + 0.2f * std::sin(2 * kPi * 0.27f * t + 1.3f);
+                Biquad nf = Biquad::Make(0, 250 + 700 * swell, 0.9f);
+                nf.z1 = f.z1, nf.z2 = f.z2;
+                f = nf;
+                for (size_t i = s; i < std::min(w.size(), s + block); ++i)
+                    out[i] = f.Step(w[i]) * (0.4f + 0.6f * swell);
+            }
+            return out;
+        },
+        14.0f, 2.0f);
 }
 
 // ---- speech ---------------------------------------------------------------------------------
@@ -972,6 +1019,15 @@ int main(int argc, char** argv) {
         if (!WriteOgg(outDir + "/" + name + ".ogg", b)) return 1;
         ++written;
     }
-    std::printf("wrote %d clips to %s\n", written, outDir.c_str());
+    // The weather loops of the levels, beside the named clips.
+    std::filesystem::create_directories(outDir + "/Ambience");
+    Rng rainRng(77), windRng(78);
+    Buf rain = Rain(rainRng), wind = Wind(windRng);
+    Normalize(rain, 0.35f);
+    Normalize(wind, 0.35f);
+    if (!WriteOgg(outDir + "/Ambience/rainNoise.ogg", rain) ||
+        !WriteOgg(outDir + "/Ambience/snowNoise.ogg", wind))
+        return 1;
+    std::printf("wrote %d clips and 2 weather loops to %s\n", written, outDir.c_str());
     return 0;
 }
