@@ -23,11 +23,10 @@ AudioState& State() {
 
 }  // namespace
 
-std::shared_ptr<AudioBackend> Audio::Output() {
-    return State().output;
-}
+std::shared_ptr<AudioBackend> Audio::Output() { return State().output; }
 
 bool Audio::OpenDevice() {
+    if (dynamic_cast<OpenALAudioBackend*>(State().output.get())) return true;  // already open
     std::string why;
     auto device = OpenALAudioBackend::Open(&why);
     if (!device) {
@@ -39,17 +38,11 @@ bool Audio::OpenDevice() {
     return true;
 }
 
-void Audio::UseNullOutput() {
-    State().output = std::make_shared<NullAudioBackend>();
-}
+void Audio::UseNullOutput() { State().output = std::make_shared<NullAudioBackend>(); }
 
-NullAudioBackend* Audio::NullOutput() {
-    return dynamic_cast<NullAudioBackend*>(State().output.get());
-}
+NullAudioBackend* Audio::NullOutput() { return dynamic_cast<NullAudioBackend*>(State().output.get()); }
 
-void Audio::Update(float realDt) {
-    State().output->Update(realDt);
-}
+void Audio::Update(float realDt) { State().output->Update(realDt); }
 
 std::shared_ptr<AudioClip> Audio::LoadClip(std::string_view resourcePath) {
     return LoadClip(resourcePath, Paths::AssetsPath());
@@ -74,8 +67,6 @@ std::shared_ptr<AudioClip> Audio::LoadClip(std::string_view resourcePath, const 
     return clip;
 }
 
-void Audio::ClearClipCache() {
-    State().clips.clear();
-}
+void Audio::ClearClipCache() { State().clips.clear(); }
 
 }  // namespace platform

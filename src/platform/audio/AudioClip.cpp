@@ -26,9 +26,7 @@ AudioClip::AudioClip(std::string name, std::vector<int16_t> pcm, int channels, i
       frequency_(frequency > 0 ? frequency : 1),
       frames_(static_cast<int64_t>(pcm_.size()) / channels_) {}
 
-float AudioClip::length() const {
-    return static_cast<float>(static_cast<double>(frames_) / frequency_);
-}
+float AudioClip::length() const { return static_cast<float>(static_cast<double>(frames_) / frequency_); }
 
 std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& path, std::string* error) {
     auto fail = [&](const std::string& why) -> std::shared_ptr<AudioClip> {

@@ -10,8 +10,6 @@ void AudioSource::OnEnable() {
     if (playOnAwake_) voice_.Play();
 }
 
-void AudioSource::OnDisable() {
-    voice_.Stop();
-}
+void AudioSource::OnDisable() { voice_.Stop(); }
 
 }  // namespace platform

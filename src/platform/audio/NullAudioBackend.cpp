@@ -12,9 +12,7 @@ AudioBackend::VoiceId NullAudioBackend::CreateVoice() {
     return id;
 }
 
-void NullAudioBackend::DestroyVoice(VoiceId voice) {
-    voices_.erase(voice);
-}
+void NullAudioBackend::DestroyVoice(VoiceId voice) { voices_.erase(voice); }
 
 NullAudioBackend::Voice* NullAudioBackend::Find(VoiceId voice) {
     auto it = voices_.find(voice);

@@ -39,6 +39,7 @@ std::unique_ptr<OpenALAudioBackend> OpenALAudioBackend::Open(std::string* why) {
 OpenALAudioBackend::OpenALAudioBackend(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 OpenALAudioBackend::~OpenALAudioBackend() {
+    ALCcontext* previous = alcGetCurrentContext();
     alcMakeContextCurrent(impl_->context);
     for (auto& [id, v] : voices_) {
         if (v.source) {
@@ -47,12 +48,24 @@ OpenALAudioBackend::~OpenALAudioBackend() {
         }
     }
     for (auto& [key, b] : buffers_) alDeleteBuffers(1, &b.buffer);
-    alcMakeContextCurrent(nullptr);
+    alcMakeContextCurrent(previous == impl_->context ? nullptr : previous);
     alcDestroyContext(impl_->context);
     alcCloseDevice(impl_->device);
 }
 
+void OpenALAudioBackend::Bind() const {
+    // Another output may have been opened since; AL calls go to the current context.
+    if (alcGetCurrentContext() != impl_->context) alcMakeContextCurrent(impl_->context);
+}
+
+unsigned OpenALAudioBackend::SourceOf(VoiceId voice) const {
+    Bind();
+    auto it = voices_.find(voice);
+    return it == voices_.end() ? 0 : it->second.source;
+}
+
 AudioBackend::VoiceId OpenALAudioBackend::CreateVoice() {
+    Bind();
     alGetError();
     ALuint source = 0;
     alGenSources(1, &source);
@@ -70,6 +83,7 @@ AudioBackend::VoiceId OpenALAudioBackend::CreateVoice() {
 }
 
 void OpenALAudioBackend::DestroyVoice(VoiceId voice) {
+    Bind();
     auto it = voices_.find(voice);
     if (it == voices_.end()) return;
     if (it->second.source) {
@@ -104,6 +118,7 @@ unsigned OpenALAudioBackend::BufferFor(const std::shared_ptr<const AudioClip>& c
 }
 
 void OpenALAudioBackend::SetClip(VoiceId voice, std::shared_ptr<const AudioClip> clip) {
+    Bind();
     auto it = voices_.find(voice);
     if (it == voices_.end()) return;
     Voice& v = it->second;
@@ -116,22 +131,19 @@ void OpenALAudioBackend::SetClip(VoiceId voice, std::shared_ptr<const AudioClip>
 }
 
 void OpenALAudioBackend::SetPitch(VoiceId voice, float pitch) {
-    auto it = voices_.find(voice);
-    if (it != voices_.end() && it->second.source) alSourcef(it->second.source, AL_PITCH, pitch);
+    if (unsigned s = SourceOf(voice)) alSourcef(s, AL_PITCH, pitch);
 }
 
 void OpenALAudioBackend::SetVolume(VoiceId voice, float volume) {
-    auto it = voices_.find(voice);
-    if (it != voices_.end() && it->second.source) alSourcef(it->second.source, AL_GAIN, volume);
+    if (unsigned s = SourceOf(voice)) alSourcef(s, AL_GAIN, volume);
 }
 
 void OpenALAudioBackend::SetLoop(VoiceId voice, bool loop) {
-    auto it = voices_.find(voice);
-    if (it != voices_.end() && it->second.source)
-        alSourcei(it->second.source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    if (unsigned s = SourceOf(voice)) alSourcei(s, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
 }
 
 void OpenALAudioBackend::Play(VoiceId voice) {
+    Bind();
     auto it = voices_.find(voice);
     if (it == voices_.end() || !it->second.source || !it->second.clip) return;
     alSourceRewind(it->second.source);
@@ -139,18 +151,7 @@ void OpenALAudioBackend::Play(VoiceId voice) {
 }
 
 void OpenALAudioBackend::Stop(VoiceId voice) {
-    auto it = voices_.find(voice);
-    if (it != voices_.end() && it->second.source) alSourceStop(it->second.source);
-}
-
-void OpenALAudioBackend::Pause(VoiceId voice) {
-    auto it = voices_.find(voice);
-    if (it != voices_.end() && it->second.source && IsPlaying(voice)) alSourcePause(it->second.source);
-}
-
-void OpenALAudioBackend::Resume(VoiceId voice) {
-    auto it = voices_.find(voice);
-    if (it != voices_.end() && it->second.source && IsPaused(voice)) alSourcePlay(it->second.source);
+    if (unsigned s = SourceOf(voice)) alSourceStop(s);
 }
 
 static ALint SourceState(unsigned source) {
@@ -159,21 +160,24 @@ static ALint SourceState(unsigned source) {
     return state;
 }
 
-bool OpenALAudioBackend::IsPlaying(VoiceId voice) const {
-    auto it = voices_.find(voice);
-    return it != voices_.end() && SourceState(it->second.source) == AL_PLAYING;
+void OpenALAudioBackend::Pause(VoiceId voice) {
+    unsigned s = SourceOf(voice);
+    if (s && SourceState(s) == AL_PLAYING) alSourcePause(s);
 }
 
-bool OpenALAudioBackend::IsPaused(VoiceId voice) const {
-    auto it = voices_.find(voice);
-    return it != voices_.end() && SourceState(it->second.source) == AL_PAUSED;
+void OpenALAudioBackend::Resume(VoiceId voice) {
+    unsigned s = SourceOf(voice);
+    if (s && SourceState(s) == AL_PAUSED) alSourcePlay(s);
 }
+
+bool OpenALAudioBackend::IsPlaying(VoiceId voice) const { return SourceState(SourceOf(voice)) == AL_PLAYING; }
+
+bool OpenALAudioBackend::IsPaused(VoiceId voice) const { return SourceState(SourceOf(voice)) == AL_PAUSED; }
 
 float OpenALAudioBackend::Time(VoiceId voice) const {
-    auto it = voices_.find(voice);
-    if (it == voices_.end() || !it->second.source) return 0.0f;
+    unsigned s = SourceOf(voice);
     ALfloat seconds = 0.0f;
-    alGetSourcef(it->second.source, AL_SEC_OFFSET, &seconds);
+    if (s) alGetSourcef(s, AL_SEC_OFFSET, &seconds);
     return seconds;
 }
 
@@ -182,6 +186,7 @@ void OpenALAudioBackend::Update(float realDt) {
     sinceSweep_ += realDt > 0.0f ? realDt : 0.0f;
     if (sinceSweep_ < 2.0f) return;
     sinceSweep_ = 0.0f;
+    Bind();
     ReleaseUnusedBuffers();
 }
 

@@ -50,6 +50,8 @@ private:
         std::weak_ptr<const AudioClip> clip;
         unsigned buffer = 0;
     };
+    void Bind() const;
+    unsigned SourceOf(VoiceId voice) const;  // 0 for an unknown or silent voice
     unsigned BufferFor(const std::shared_ptr<const AudioClip>& clip);
     void ReleaseUnusedBuffers();
 

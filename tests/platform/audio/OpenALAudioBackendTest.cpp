@@ -65,3 +65,46 @@ TEST_F(OpenALOutput, NoDeviceLogsOneLineAndStaysSilent) {
         },
         ::testing::ExitedWithCode(0), "");
 }
+
+TEST_F(OpenALOutput, TwoOutputsKeepTheirOwnVoices) {
+    EXPECT_EXIT(
+        {
+            setenv("ALSOFT_DRIVERS", "null", 1);
+            setenv("ALSOFT_LOGLEVEL", "0", 1);
+            auto clip = std::make_shared<AudioClip>("tone", std::vector<int16_t>(44100 * 2, 500), 1, 44100);
+            auto first = OpenALAudioBackend::Open();
+            auto second = OpenALAudioBackend::Open();
+            if (!first || !second) std::exit(3);
+            auto a = first->CreateVoice();
+            auto b = second->CreateVoice();
+            first->SetClip(a, clip);
+            second->SetClip(b, clip);
+            first->Play(a);
+            second->Play(b);
+            bool ok = first->IsPlaying(a) && second->IsPlaying(b);
+            first.reset();  // closing one output leaves the other working
+            second->Pause(b);
+            ok = ok && second->IsPaused(b);
+            second->Resume(b);
+            ok = ok && second->IsPlaying(b);
+            std::exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(OpenALOutput, OpeningTheDeviceMovesPlaybackThere) {
+    EXPECT_EXIT(
+        {
+            setenv("ALSOFT_DRIVERS", "null", 1);
+            setenv("ALSOFT_LOGLEVEL", "0", 1);
+            LogCapture cap;
+            bool ok = Audio::OpenDevice() && Audio::OpenDevice() && cap.Lines().size() == 1;
+            ok = ok && Audio::NullOutput() == nullptr && Audio::Output()->Name() == "openal";
+            AudioVoice voice;
+            voice.SetClip(std::make_shared<AudioClip>("a", std::vector<int16_t>(44100, 500), 1, 44100));
+            voice.Play();
+            ok = ok && voice.isPlaying();
+            std::exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
