@@ -8,7 +8,7 @@ namespace game {
 
 void RecyclePool::Start() {
     particleSystems.clear();
-    for (auto* p : gameObject()->GetComponentsInChildren<platform::ParticleEmitterState>(true))
+    for (auto* p : gameObject()->GetComponentsInChildren<RecycledParticles>(true))
         particleSystems.emplace_back(p);
 }
 

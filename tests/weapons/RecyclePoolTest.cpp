@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "platform/render/ParticleEmitterState.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Resources.h"
@@ -11,10 +10,19 @@ using namespace platform;
 
 namespace {
 
-struct FakeEmitter : Component, ParticleEmitterState {
+#if __has_include("platform/render/ParticleEmitter.h")
+using Emitter = ParticleEmitter;
+void StopNow(Emitter* e) {
+    e->Stop();
+    e->Clear();
+}
+#else
+struct Emitter : Component, ParticleEmitterState {
     bool stopped = false;
     bool isStopped() const override { return stopped; }
 };
+void StopNow(Emitter* e) { e->stopped = true; }
+#endif
 
 class RecyclePoolTest : public ::testing::Test {
 protected:
@@ -22,8 +30,8 @@ protected:
         Engine::Instance().Reset();
         Resources::ClearTemplates();
         Resources::RegisterTemplate("Effects/Burst", [](GameObject& root) {
-            root.AddComponent<FakeEmitter>();
-            GameObject::Create("Sparks", &root.transform())->AddComponent<FakeEmitter>();
+            root.AddComponent<Emitter>();
+            GameObject::Create("Sparks", &root.transform())->AddComponent<Emitter>();
             root.AddComponent<game::RecyclePool>();
         });
         Resources::RegisterTemplate("Effects/Empty",
@@ -42,14 +50,14 @@ TEST_F(RecyclePoolTest, SwitchesOffOnceEverySystemHasStopped) {
     GameObject* burst =
         pool.CreateObject(Resources::Load("Effects/Burst"), Vector3(0), Quaternion(1, 0, 0, 0));
     ASSERT_NE(burst, nullptr);
-    auto* own = burst->GetComponent<FakeEmitter>();
-    auto* child = burst->transform().GetChild(0)->gameObject()->GetComponent<FakeEmitter>();
+    auto* own = burst->GetComponent<Emitter>();
+    auto* child = burst->transform().GetChild(0)->gameObject()->GetComponent<Emitter>();
     Engine::Instance().Frame(0.1f);
     EXPECT_EQ(burst->GetComponent<game::RecyclePool>()->particleSystems.size(), 2u);
-    own->stopped = true;
+    StopNow(own);
     Engine::Instance().Frame(0.1f);
     EXPECT_TRUE(burst->activeSelf());  // the child still plays
-    child->stopped = true;
+    StopNow(child);
     Engine::Instance().Frame(0.1f);
     EXPECT_FALSE(burst->activeSelf());
     // Back in the pool: the next request gets it again.
