@@ -1,11 +1,11 @@
 #include "platform/audio/Audio.h"
 
-#include <filesystem>
 #include <map>
 
 #include "platform/audio/OpenALAudioBackend.h"
 #include "platform/io/Paths.h"
 #include "platform/log/Log.h"
+#include "platform/scene/Resources.h"
 
 namespace platform {
 
@@ -45,23 +45,15 @@ NullAudioBackend* Audio::NullOutput() { return dynamic_cast<NullAudioBackend*>(S
 void Audio::Update(float realDt) { State().output->Update(realDt); }
 
 std::shared_ptr<AudioClip> Audio::LoadClip(std::string_view resourcePath) {
-    return LoadClip(resourcePath, Paths::AssetsPath());
-}
-
-std::shared_ptr<AudioClip> Audio::LoadClip(std::string_view resourcePath, const std::string& assetsRoot) {
-    std::string key = assetsRoot + "/" + std::string(resourcePath);
+    std::string path(resourcePath);
+    std::string key = Paths::AssetsPath() + "/" + path;
     auto& clips = State().clips;
     if (auto it = clips.find(key); it != clips.end()) return it->second;
 
     std::shared_ptr<AudioClip> clip;
-    std::string error = "audio clip " + std::string(resourcePath) + ": not found under " + assetsRoot;
-    for (const char* ext : {"", ".ogg", ".wav"}) {
-        std::string file = key + ext;
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(std::filesystem::path(file), ec)) continue;
-        clip = AudioClip::LoadFile(file, &error);
-        break;
-    }
+    std::string error = "audio clip " + path + ": not found under " + Paths::AssetsPath();
+    // The same path rules as every other resource: relative, never climbing out of the folder.
+    if (auto file = Resources::ResolvePath(path, {".ogg", ".wav"})) clip = AudioClip::LoadFile(*file, &error);
     if (!clip) Log::Warning(error);
     clips.emplace(std::move(key), clip);
     return clip;

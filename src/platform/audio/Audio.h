@@ -26,10 +26,9 @@ public:
     static void Update(float realDt);
 
     // A clip by resource path ("Audio/<name>"), from the assets folder: the path as given, then
-    // with .ogg, then with .wav. Decoded once and cached; nullptr (logged once) when missing or
-    // unreadable.
+    // with .ogg, then with .wav. Decoded once and cached; nullptr (logged once) when missing,
+    // unreadable or not a path inside the assets folder.
     static std::shared_ptr<AudioClip> LoadClip(std::string_view resourcePath);
-    static std::shared_ptr<AudioClip> LoadClip(std::string_view resourcePath, const std::string& assetsRoot);
     static void ClearClipCache();
 };
 

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/audio/Audio.h"
+#include "platform/io/Paths.h"
 #include "platform/log/Log.h"
 
 using namespace platform;
@@ -35,13 +36,17 @@ protected:
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root);
         fs::create_directories(root / "Audio");
+        savedAssets = Paths::AssetsPath();
+        Paths::SetAssetsPath(root.string());
         Audio::ClearClipCache();
     }
     void TearDown() override {
+        Paths::SetAssetsPath(savedAssets);
         Audio::ClearClipCache();
         fs::remove_all(root);
     }
     fs::path root;
+    std::string savedAssets;
 };
 
 }  // namespace
@@ -81,23 +86,25 @@ TEST_F(ClipFiles, ResourcePathsTryOggThenWavAndAreCached) {
     WriteTone(root / "Audio/both.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 22050, 1, 0.6f);
     WriteTone(root / "Audio/只有wav.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 22050, 1, 0.2f);
 
-    auto both = Audio::LoadClip("Audio/both", root.string());
+    auto both = Audio::LoadClip("Audio/both");
     ASSERT_NE(both, nullptr);
     EXPECT_NEAR(both->length(), 0.3f, 0.01f);
-    EXPECT_EQ(Audio::LoadClip("Audio/both", root.string()), both);  // decoded once
-    auto chinese = Audio::LoadClip("Audio/只有wav", root.string());
+    EXPECT_EQ(Audio::LoadClip("Audio/both"), both);  // decoded once
+    auto chinese = Audio::LoadClip("Audio/只有wav");
     ASSERT_NE(chinese, nullptr);
     EXPECT_EQ(chinese->name(), "只有wav");
-    EXPECT_NEAR(Audio::LoadClip("Audio/both.wav", root.string())->length(), 0.6f, 0.01f);
+    EXPECT_NEAR(Audio::LoadClip("Audio/both.wav")->length(), 0.6f, 0.01f);
 }
 
 TEST_F(ClipFiles, MissingOrBrokenClipIsLoggedOnceAndYieldsNone) {
     { std::ofstream(root / "Audio/bad.ogg") << "garbage"; }
     LogCapture cap;
-    EXPECT_EQ(Audio::LoadClip("Audio/nothing", root.string()), nullptr);
-    EXPECT_EQ(Audio::LoadClip("Audio/nothing", root.string()), nullptr);
-    EXPECT_EQ(Audio::LoadClip("Audio/bad", root.string()), nullptr);
-    ASSERT_EQ(cap.Lines().size(), 2u);
+    EXPECT_EQ(Audio::LoadClip("Audio/nothing"), nullptr);
+    EXPECT_EQ(Audio::LoadClip("Audio/nothing"), nullptr);
+    EXPECT_EQ(Audio::LoadClip("Audio/bad"), nullptr);
+    EXPECT_EQ(Audio::LoadClip("../outside"), nullptr);  // resources never climb out
+    EXPECT_EQ(Audio::LoadClip((root / "Audio/bad.ogg").string()), nullptr);
+    ASSERT_EQ(cap.Lines().size(), 4u);
     EXPECT_TRUE(cap.Contains("Audio/nothing"));
     EXPECT_TRUE(cap.Contains("bad.ogg"));
 }
