@@ -2,12 +2,12 @@
 #include <benchmark/benchmark.h>
 
 #include "content/AudioContent.h"
+#include "data/SaveData.h"
 #include "platform/audio/Audio.h"
 #include "platform/io/Paths.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Resources.h"
 #include "services/AudioManager.h"
-#include "services/AudioSaveFields.h"
 
 using namespace platform;
 

@@ -1,10 +1,10 @@
 #include "services/AudioManager.h"
 
+#include "data/SaveData.h"
 #include "platform/audio/Audio.h"
 #include "platform/log/Log.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Resources.h"
-#include "services/AudioSaveFields.h"
 #include "weapons/GameObjectPool.h"
 
 namespace game {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "content/AudioContent.h"
+#include "data/SaveData.h"
 #include "platform/audio/Audio.h"
 #include "platform/io/Paths.h"
 #include "platform/scene/Engine.h"
@@ -9,7 +10,6 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/Transform.h"
 #include "services/AudioManager.h"
-#include "services/AudioSaveFields.h"
 #include "weapons/GameObjectPool.h"
 
 using namespace platform;
