@@ -27,9 +27,19 @@ void AudioManager::Awake() {
         auto type = static_cast<AudioType>(v);
         clipDic[type] = LoadClip(type);
     }
-    saveData = &SaveData::Instance();
+    Record();
     // The saved music volume holds from the start, not only once the slider moves.
     if (bgm && !saveData->MuteBgm) bgm->SetVolume(saveData->BgmVolume);
+}
+
+SaveData& AudioManager::Record() {
+    // The record can be replaced (a reload, a conversion); a pointer to the old one must not
+    // outlive it.
+    if (!saveData || saveGeneration_ != SaveData::Generation()) {
+        saveData = &SaveData::Instance();
+        saveGeneration_ = SaveData::Generation();
+    }
+    return *saveData;
 }
 
 int AudioManager::LoadAllClips() {
@@ -40,8 +50,7 @@ int AudioManager::LoadAllClips() {
 }
 
 void AudioManager::PlaySound(AudioType type, float pitch) {
-    if (!saveData) saveData = &SaveData::Instance();
-    if (saveData->MuteEffect) return;
+    if (Record().MuteEffect) return;
     if (!effectClip) return;
     platform::GameObject* player = GameObjectPool::Instance().CreateObject(effectClip, &transform());
     if (!player) return;
@@ -63,14 +72,12 @@ void AudioManager::PlaySound(AudioType type, float pitch) {
 }
 
 void AudioManager::MuteBgm(bool mute) {
-    if (!saveData) saveData = &SaveData::Instance();
-    saveData->MuteBgm = mute;
+    Record().MuteBgm = mute;
     if (bgm) bgm->SetVolume(mute ? 0.0f : saveData->BgmVolume);
 }
 
 void AudioManager::ChangeBgmVolume(float vol) {
-    if (!saveData) saveData = &SaveData::Instance();
-    saveData->BgmVolume = vol;
+    Record().BgmVolume = vol;
     if (bgm) bgm->SetVolume(vol);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -42,6 +43,10 @@ public:
     // Loads every clip of AudioType (as the manager does when it is created) and returns how
     // many loaded; for the headless run's summary.
     static int LoadAllClips();
+
+private:
+    SaveData& Record();  // saveData, fetched again whenever the record was replaced
+    uint64_t saveGeneration_ = 0;
 };
 
 }  // namespace game

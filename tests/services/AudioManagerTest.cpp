@@ -166,3 +166,15 @@ TEST_F(AudioManagerTest, WithoutAMusicSourceOnlyTheSettingsChange) {
     EXPECT_FLOAT_EQ(save->BgmVolume, 0.4f);
     EXPECT_EQ(out->PlayCount(), 0u);
 }
+
+TEST_F(AudioManagerTest, FollowsTheRecordWhenItIsReplaced) {
+    AudioManager& am = AudioManager::Instance();
+    auto fresh = std::make_unique<SaveData>();
+    fresh->MuteEffect = true;
+    SaveData* now = &SaveData::SetInstance(std::move(fresh));  // the old record is gone
+    am.PlaySound(AudioType::Pistol01, 1.0f);
+    EXPECT_EQ(out->PlayCount(), 0u);
+    am.ChangeBgmVolume(0.7f);
+    EXPECT_FLOAT_EQ(now->BgmVolume, 0.7f);
+    EXPECT_EQ(am.saveData, now);
+}
