@@ -9,9 +9,7 @@ void BGM::Awake() {
     if (audioso) audioso->Play();
 }
 
-void BGM::Start() {
-    intOneToThree = platform::Random::Range(0, 2);
-}
+void BGM::Start() { intOneToThree = platform::Random::Range(0, 2); }
 
 void BGM::Update() {
     if (!IsSingle) return;
