@@ -1,0 +1,92 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/math/Math.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
+
+namespace platform {
+class Light;
+class ParticleEmitter;
+class Transform;
+}  // namespace platform
+
+namespace game {
+
+struct MySceneData;
+struct MyEnemyData;
+
+// Populates a level with its animals in an arc in front of the player and stays the level's
+// registry of them: the queries below walk its children. Also rolls the weather and switches
+// the level's drawing off under full-screen menu pages.
+class WaveManager : public platform::Component {
+public:
+    static WaveManager* instance() { return _instance; }
+
+    platform::Ref<platform::Transform> playerPos;
+    int levelidChoose = 0;
+    int passlevelNeedScore = 0;
+    platform::Ref<platform::Transform> ground;
+    int sw = 0, sh = 0;
+    platform::Ref<platform::Light> mainLight;
+    platform::Ref<platform::ParticleEmitter> rain, snow;
+    std::vector<platform::Ref<platform::Light>> lights;
+    int camcullmask = ~0;
+    std::function<void(int)> OnDeathEvent;
+
+    // Redraw bound for one spawn point or one animal pick; when it is reached the level's spawn
+    // stops with an error naming the level (a bad scene or table must not hang the game).
+    static constexpr int kMaxDraws = 1000;
+
+    // The calls the main and the companion attack handlers make into the battle panel, the event
+    // log, the game manager's defeat and the main menu. Installed by those parts; empty ones are
+    // skipped.
+    struct AttackCalls {
+        std::function<void()> StopOtherPop;
+        std::function<void(const std::string& level, int pass)> LogMissionPassEvent;
+        std::function<void()> GameExit;
+        std::function<void()> GameFailedExit;
+        std::function<void(const std::string& panel)> PopPanel;
+    };
+    static inline AttackCalls attackCalls;
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+    void M_Start(platform::Transform* pos);
+    std::vector<platform::Transform*> GetAllAliveEnemy() const;
+    void GetAllInvisibleAliveEnemys(std::vector<platform::Transform*>& invenemys, std::vector<int>& h) const;
+    void GetOnWeaponRegionAliveEnemy(platform::Transform* weaponPos, std::vector<platform::Transform*>& ei) const;
+    void DisableAnimals();
+    void NotRenderScene();
+    void DoRenderScene();
+    void ChangeWeather(int weather_id);
+
+    // The two attack handlers animals run when their attack has finished.
+    void MainAttack();
+    void SmallAttack();
+
+    // Birds of the level, placed after the ground spawn (see SpawnBirds); children too.
+    std::vector<platform::Transform*> birds() const;
+    static std::string GroundTemplatePath(const std::string& name) {
+        return "EnemyPrefab/My/GroundAnimal/" + name + "_fixed";
+    }
+    static std::string BirdTemplatePath(const std::string& name) { return "EnemyPrefab/My/Bird/" + name + "_fixed"; }
+    // How many birds a level gets: none before level 3, one from 3, two from 6.
+    static int BirdCountForLevel(int level);
+
+private:
+    void InstanceEnemy();
+    // A spawn point in the arc; false after kMaxDraws misses.
+    bool FindSpawnPoint(const MySceneData& s, platform::Vector3& point, const char* missText);
+    const MyEnemyData* PickAnimal(const MySceneData& s);
+    void SpawnBirds(const MySceneData& s);
+
+    static inline WaveManager* _instance = nullptr;
+};
+
+}  // namespace game
