@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include <glm/vec2.hpp>
+#include "platform/math/Math.h"
 
 namespace game {
 
@@ -20,8 +20,8 @@ public:
     float& operator()(int row, int column) { return elments.at(Slot(row, column)); }
     float operator()(int row, int column) const { return elments.at(Slot(row, column)); }
 
-    glm::vec2 operator*(const glm::vec2& v) const;
-    void MulVector(glm::vec2& v) const { v = *this * v; }
+    platform::Vector2 operator*(const platform::Vector2& v) const;
+    void MulVector(platform::Vector2& v) const { v = *this * v; }
 
     std::array<float, 4> elments{0.f, 0.f, 0.f, 0.f};
 

@@ -5,13 +5,15 @@
 #include <limits>
 #include <stdexcept>
 
+#include "platform/log/GameError.h"
+
 #include <glm/geometric.hpp>
 
 namespace game {
 
 Matrix2x2 MyTools::mat;
-glm::vec2 MyTools::position{0.f};
-std::vector<std::vector<glm::vec2>> MyTools::linePoint;
+platform::Vector2 MyTools::position{0.f};
+std::vector<std::vector<platform::Vector2>> MyTools::linePoint;
 float MyTools::_k = 1.f;
 float MyTools::_offx = 0.f;
 float MyTools::_offy = 0.f;
@@ -23,7 +25,7 @@ float Rad(float degrees) {
 }
 
 // Unsigned angle in degrees between two plane vectors; 0 when either is (nearly) zero.
-float Angle(glm::vec2 from, glm::vec2 to) {
+float Angle(platform::Vector2 from, platform::Vector2 to) {
     const float denominator = std::sqrt(glm::dot(from, from) * glm::dot(to, to));
     if (denominator < 1e-15f) return 0.f;
     const float c = std::clamp(glm::dot(from, to) / denominator, -1.f, 1.f);
@@ -39,7 +41,7 @@ bool Below(float x, float hi, bool closed) {
 
 }  // namespace
 
-float MyTools::Bearing(glm::vec2 v) {
+float MyTools::Bearing(platform::Vector2 v) {
     return std::atan2(v.x, v.y) * 180.f / PI;
 }
 
@@ -63,8 +65,8 @@ bool MyTools::AngleDown(float a, float b) {
     return (a <= b && b <= 360.f) || b <= c - 360.f;
 }
 
-float MyTools::GetMax(glm::vec2 enemyPos, glm::vec2 playerPos, float anglenow, float angleRange,
-                      bool inverse) {
+float MyTools::GetMax(platform::Vector2 enemyPos, platform::Vector2 playerPos, float anglenow,
+                      float angleRange, bool inverse) {
     float r = ClampAngle(Bearing(enemyPos - playerPos));
     if (inverse) r = ClampAngle(r + 180.f);
     const float hi = ClampAngle(anglenow + angleRange);
@@ -77,8 +79,9 @@ float MyTools::GetMax(glm::vec2 enemyPos, glm::vec2 playerPos, float anglenow, f
     return AngleDown(anglenow, r) ? hi : lo;
 }
 
-glm::vec2 MyTools::GetWanderPosition(Dir dir, int length, float ratio, float angleRange, glm::vec2 playerPos,
-                                     glm::vec2 enemyPos, glm::vec2 enemyDir) {
+platform::Vector2 MyTools::GetWanderPosition(Dir dir, int length, float ratio, float angleRange,
+                                             platform::Vector2 playerPos, platform::Vector2 enemyPos,
+                                             platform::Vector2 enemyDir) {
     float now = ClampAngle(Bearing(enemyDir));
     const float toward = GetMax(enemyPos, playerPos, now, static_cast<float>(length), true);
     const float away = GetMax(enemyPos, playerPos, now, static_cast<float>(length), false);
@@ -91,10 +94,11 @@ glm::vec2 MyTools::GetWanderPosition(Dir dir, int length, float ratio, float ang
         now = now < goal ? now - s : now + s;
     }
     now = ClampAngle(now);
-    return enemyPos + glm::vec2(std::sin(Rad(now)), std::cos(Rad(now))) * ratio;
+    return enemyPos + platform::Vector2(std::sin(Rad(now)), std::cos(Rad(now))) * ratio;
 }
 
-LineJoinState MyTools::LineJoin(const Line& a, const Line& b, glm::vec2& point, glm::vec2& anywaypoint) {
+LineJoinState MyTools::LineJoin(const Line& a, const Line& b, platform::Vector2& point,
+                                platform::Vector2& anywaypoint) {
     if (a.isVertical && b.isVertical && a.b == b.b) {
         point = anywaypoint = {0.f, 0.f};
         return LineJoinState::stack;
@@ -146,33 +150,33 @@ namespace {
 
 // The full line through p perpendicular to a sloped line, built through the text form like every
 // other line here.
-Line Perpendicular(const Line& a, glm::vec2 p) {
+Line Perpendicular(const Line& a, platform::Vector2 p) {
     return Line("y=" + Line::Number(-1.f / a.k) + "x+" + Line::Number(p.y + p.x / a.k));
 }
 
 }  // namespace
 
-float MyTools::PointLineLength(const Line& a, glm::vec2 point) {
+float MyTools::PointLineLength(const Line& a, platform::Vector2 point) {
     if (a.isVertical) return std::fabs(a.b - point.x);
     if (a.k == 0.f) return std::fabs(a.b - point.y);
     const Line n = Perpendicular(a, point);
-    glm::vec2 foot, anyway;
+    platform::Vector2 foot, anyway;
     LineJoin(a, n, foot, anyway);
     return glm::distance(point, foot);
 }
 
-glm::vec2 MyTools::PointLineSymmetry(const Line& a, glm::vec2 point) {
+platform::Vector2 MyTools::PointLineSymmetry(const Line& a, platform::Vector2 point) {
     if (a.isVertical) return {2.f * a.b - point.x, point.y};
     if (a.k == 0.f) return {point.x, 2.f * a.b - point.y};
     const Line n = Perpendicular(a, point);
-    glm::vec2 foot, anyway;
+    platform::Vector2 foot, anyway;
     LineJoin(a, n, foot, anyway);
     const float x = point.x + 2.f * (foot.x - point.x);
     return {x, n.k * x + n.b};
 }
 
-void MyTools::GetQuadraticEquation(float k, glm::vec2 point, float& a, float& b) {
-    if (point.x == 0.f) throw std::runtime_error("不能为0");
+void MyTools::GetQuadraticEquation(float k, platform::Vector2 point, float& a, float& b) {
+    if (point.x == 0.f) throw platform::GameError("不能为0");
     a = k * 0.5f / point.x;
     b = point.y - point.x * (point.x * a);
 }
@@ -189,8 +193,8 @@ float MyTools::GetEquationLength(float a, float b, float step, float kx) {
     return 2.f * sum;
 }
 
-void MyTools::GetNewSpacePosition(float x, float y, float rotateRadius, glm::vec2 move,
-                                  glm::vec2 nowPointPosition, glm::vec2& t) {
+void MyTools::GetNewSpacePosition(float x, float y, float rotateRadius, platform::Vector2 move,
+                                  platform::Vector2 nowPointPosition, platform::Vector2& t) {
     mat.Reset(std::cos(rotateRadius), -std::sin(rotateRadius), std::sin(rotateRadius),
               std::cos(rotateRadius));
     position = {x, y};
@@ -198,22 +202,23 @@ void MyTools::GetNewSpacePosition(float x, float y, float rotateRadius, glm::vec
     t = position + move + nowPointPosition;
 }
 
-int MyTools::AddPointByQuadradicEquation(glm::vec2 playerPoint, glm::vec2 nowDir, glm::vec2 targetPoint,
-                                         int mpf, std::vector<glm::vec2>& ToMovePoint) {
-    const glm::vec2 to = targetPoint - playerPoint;
+int MyTools::AddPointByQuadradicEquation(platform::Vector2 playerPoint, platform::Vector2 nowDir,
+                                         platform::Vector2 targetPoint, int mpf,
+                                         std::vector<platform::Vector2>& ToMovePoint) {
+    const platform::Vector2 to = targetPoint - playerPoint;
     const float slope = std::tan(Rad(Angle(nowDir, to)));
     const float kx = glm::length(to) / 2.f;
-    if (kx == 0.f) throw std::runtime_error("移动步长不能为0");
+    if (kx == 0.f) throw platform::GameError("移动步长不能为0");
     float qa = 0.f, qb = 0.f;
     GetQuadraticEquation(slope, {-kx, 0.f}, qa, qb);
     const bool side = AngleDown(ClampAngle(Bearing(to)), ClampAngle(Bearing(nowDir)));
     const float angle = std::atan2(to.y, to.x);
-    const glm::vec2 mid = to / 2.f;
+    const platform::Vector2 mid = to / 2.f;
     const float length = GetEquationLength(qa, qb, 0.05f, kx);
     const int count = std::max(0, static_cast<int>(length * static_cast<float>(mpf)));
     // The target always goes into the array, so it needs at least one element even for count 0.
     if (static_cast<int>(ToMovePoint.size()) < std::max(count, 1)) {
-        ToMovePoint.assign(static_cast<size_t>(std::max(count + 5 * mpf, 1)), glm::vec2(0.f));
+        ToMovePoint.assign(static_cast<size_t>(std::max(count + 5 * mpf, 1)), platform::Vector2(0.f));
     }
     for (int i = 1; i < count; ++i) {
         const float x = kx * (static_cast<float>(i) / static_cast<float>(count)) * 2.f - kx;
@@ -225,8 +230,8 @@ int MyTools::AddPointByQuadradicEquation(glm::vec2 playerPoint, glm::vec2 nowDir
     return count;
 }
 
-int MyTools::AddPointByStraightLine(glm::vec2 playerPoint, glm::vec2 targetPoint, int mpf,
-                                    std::vector<glm::vec2>& ToMovePoint) {
+int MyTools::AddPointByStraightLine(platform::Vector2 playerPoint, platform::Vector2 targetPoint, int mpf,
+                                    std::vector<platform::Vector2>& ToMovePoint) {
     const int n =
         std::max(0, static_cast<int>(glm::distance(playerPoint, targetPoint) * static_cast<float>(mpf)));
     if (static_cast<int>(ToMovePoint.size()) < n) ToMovePoint.resize(static_cast<size_t>(n));
@@ -241,16 +246,18 @@ void MyTools::AddLine(const Line& line) {
     // Open ends are drawn a fixed way out so the plot stays finite.
     auto finite = [](float v) { return std::clamp(v, -100.f, 100.f); };
     if (line.isVertical) {
-        linePoint.push_back({glm::vec2(line.b, finite(line.y1)), glm::vec2(line.b, finite(line.y2))});
+        linePoint.push_back(
+            {platform::Vector2(line.b, finite(line.y1)), platform::Vector2(line.b, finite(line.y2))});
     } else {
         const float lo = finite(line.x1), hi = finite(line.x2);
-        linePoint.push_back({glm::vec2(lo, line.k * lo + line.b), glm::vec2(hi, line.k * hi + line.b)});
+        linePoint.push_back(
+            {platform::Vector2(lo, line.k * lo + line.b), platform::Vector2(hi, line.k * hi + line.b)});
     }
 }
 
 void MyTools::FitLine() {
     if (linePoint.empty()) return;
-    glm::vec2 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    platform::Vector2 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
     for (const auto& pts : linePoint) {
         for (const auto& p : pts) {
             lo = glm::min(lo, p);
@@ -260,7 +267,7 @@ void MyTools::FitLine() {
     const float width = std::max(hi.x - lo.x, 1e-6f);
     const float height = std::max(hi.y - lo.y, 1e-6f);
     _k = std::min(1920.f / width, 1080.f / height) / 1.5f;
-    const glm::vec2 centre = (lo + hi) * 0.5f;
+    const platform::Vector2 centre = (lo + hi) * 0.5f;
     _offx = 960.f - centre.x * _k;
     _offy = 540.f - centre.y * _k;
     for (auto& pts : linePoint) {
@@ -278,7 +285,7 @@ std::vector<PlotLine> MyTools::ShowLine() {
 }
 
 std::vector<PlotLine> MyTools::ShowTest() {
-    const glm::vec2 a(900.f, 500.f), b(1020.f, 500.f), c(960.f, 600.f);
+    const platform::Vector2 a(900.f, 500.f), b(1020.f, 500.f), c(960.f, 600.f);
     return {{a, b, {1.f, 0.f, 0.f, 1.f}}, {b, c, {1.f, 0.f, 0.f, 1.f}}, {c, a, {1.f, 0.f, 0.f, 1.f}}};
 }
 

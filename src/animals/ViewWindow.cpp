@@ -18,14 +18,14 @@ std::string N6(float v) {
     return Line::Number6(v);
 }
 
-std::string Point(glm::vec2 p) {
+std::string Point(platform::Vector2 p) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "(%.1f, %.1f)", static_cast<double>(p.x), static_cast<double>(p.y));
     return buf;
 }
 
 // The sector edge at bearing e, a ray from the centre c (open at c).
-Line EdgeRay(float e, glm::vec2 c) {
+Line EdgeRay(float e, platform::Vector2 c) {
     if (e == 0.f) return Line("x=" + N6(c.x) + "(" + N6(c.y) + ",*)");
     if (e == 180.f) return Line("x=" + N6(c.x) + "(-*," + N6(c.y) + ")");
     const float slope = std::tan((90.f - e) * MyTools::PI / 180.f);
@@ -35,7 +35,7 @@ Line EdgeRay(float e, glm::vec2 c) {
 }
 
 // The move from a to w as an open segment.
-Line MoveLine(glm::vec2 a, glm::vec2 w) {
+Line MoveLine(platform::Vector2 a, platform::Vector2 w) {
     if (a.x == w.x) {
         return Line("x=" + N6(a.x) + "(" + N6(std::min(a.y, w.y)) + "," + N6(std::max(a.y, w.y)) + ")");
     }
@@ -56,13 +56,13 @@ ViewWindowResult ViewWindow::Compute(const ViewWindowInput& in, Member member,
     const Dir dir = d >= mid ? Dir::get_close : Dir::run_away;
     const float m = half > 0.f ? std::min(1.f, std::fabs(d - mid) / half) : 1.f;
 
-    const glm::vec2 c(in.centre.x, in.centre.z);
-    const glm::vec2 a(in.position.x, in.position.z);
+    const platform::Vector2 c(in.centre.x, in.centre.z);
+    const platform::Vector2 a(in.position.x, in.position.z);
     const float yawRad = in.yaw / 180.f * MyTools::PI;
     const float step = stepLength();
     const float frac = fraction(m);
-    glm::vec2 w = MyTools::GetWanderPosition(dir, static_cast<int>(in.angleRange), step, frac, c, a,
-                                             {std::sin(yawRad), std::cos(yawRad)});
+    platform::Vector2 w = MyTools::GetWanderPosition(dir, static_cast<int>(in.angleRange), step, frac, c, a,
+                                                     {std::sin(yawRad), std::cos(yawRad)});
 
     const float left = MyTools::Wrap(in.PlayerYRotation - in.angleMovein);
     const float right = MyTools::Wrap(in.PlayerYRotation + in.angleMovein);
@@ -80,7 +80,7 @@ ViewWindowResult ViewWindow::Compute(const ViewWindowInput& in, Member member,
         const Line leftRay = EdgeRay(left, c);
         const Line rightRay = EdgeRay(right, c);
         const Line move = MoveLine(a, w);
-        glm::vec2 p1{0.f}, any1{0.f}, p2{0.f}, any2{0.f};
+        platform::Vector2 p1{0.f}, any1{0.f}, p2{0.f}, any2{0.f};
         r.leftJoin = MyTools::LineJoin(move, leftRay, p1, any1);
         if (r.leftJoin == LineJoinState::join) {
             w = p1;

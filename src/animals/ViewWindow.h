@@ -3,30 +3,33 @@
 #include <functional>
 #include <string>
 
-#include <glm/vec2.hpp>
-#include <glm/vec3.hpp>
+#include "platform/math/Math.h"
 
 #include "animals/LineJoinState.h"
+
+namespace platform {
+class NavMeshAgent;
+}
 
 namespace game {
 
 // What an animal hands to the view-window procedure.
 struct ViewWindowInput {
-    glm::vec3 centre{0.f};  // the player (ground animals) or the flight centre (birds)
-    float minLength = 0.f;  // distance band around the centre
+    platform::Vector3 centre{0.f};  // the player (ground animals) or the flight centre (birds)
+    float minLength = 0.f;          // distance band around the centre
     float maxLength = 0.f;
     float PlayerYRotation = 0.f;  // the view sector: facing and half width, degrees
     float angleMovein = 0.f;
-    float angleRange = 0.f;   // turn limit, degrees (used as an integer)
-    glm::vec3 position{0.f};  // the animal
-    float yaw = 0.f;          // its heading, degrees
-    std::string name;         // for the log
+    float angleRange = 0.f;           // turn limit, degrees (used as an integer)
+    platform::Vector3 position{0.f};  // the animal
+    float yaw = 0.f;                  // its heading, degrees
+    std::string name;                 // for the log
 };
 
 struct ViewWindowResult {
-    glm::vec2 target{0.f};  // plane point (x, z)
-    bool hitRange = false;  // the unclipped target lay outside the sector
-    bool inrange = false;   // the animal itself is inside the sector
+    platform::Vector2 target{0.f};  // plane point (x, z)
+    bool hitRange = false;          // the unclipped target lay outside the sector
+    bool inrange = false;           // the animal itself is inside the sector
     LineJoinState leftJoin = LineJoinState::not_join;
     LineJoinState rightJoin = LineJoinState::not_join;
     std::string error;  // set when a clip found no edge to stop at (target kept)
@@ -46,13 +49,19 @@ public:
                                     const std::function<float(float m)>& fraction);
 
     // The ground member's draws: a step in [f * minMoveLength, maxMoveLength] (f = 2 for a long
-    // step), fraction m. Returns the plane target; the caller drops it onto the ground.
+    // step), fraction m. The plane target only; a failed clip is logged.
     static ViewWindowResult Ground(const ViewWindowInput& in, float minMoveLength, float maxMoveLength,
                                    bool min2);
+    // The whole ground member: sets the agent's stopping distance to 2 (when given), takes the
+    // target and drops it onto the ground with a ray from 2000 up. Over no collider it logs
+    // "在场景中跑出去了" and returns (2000, 2000, 2000).
+    static platform::Vector3 GroundTarget(const ViewWindowInput& in, float minMoveLength, float maxMoveLength,
+                                          bool min2, platform::NavMeshAgent* agent,
+                                          ViewWindowResult* result = nullptr);
     // The bird member: a step in [minflyLength, maxflyLength], fraction m +- 0.4 clamped to [0, 1];
-    // the target keeps the bird's height.
-    static glm::vec3 Bird(const ViewWindowInput& in, float minflyLength, float maxflyLength, float height,
-                          ViewWindowResult* result = nullptr);
+    // the target keeps the bird's height. A failed clip is logged.
+    static platform::Vector3 Bird(const ViewWindowInput& in, float minflyLength, float maxflyLength,
+                                  float height, ViewWindowResult* result = nullptr);
 };
 
 }  // namespace game

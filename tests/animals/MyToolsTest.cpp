@@ -328,3 +328,20 @@ TEST(DebugPlotter, FitsLinesIntoScreen) {
     MyTools::ClearLine();
     EXPECT_TRUE(MyTools::ShowLine().empty());
 }
+
+TEST(PathTest, ErrorsCarryTheirTexts) {
+    std::vector<vec2> pts;
+    try {
+        MyTools::AddPointByQuadradicEquation({1, 1}, {0, 1}, {1, 1}, 5, pts);
+        FAIL();
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "移动步长不能为0");
+    }
+    float a, b;
+    try {
+        MyTools::GetQuadraticEquation(1, {0, 0}, a, b);
+        FAIL();
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "不能为0");
+    }
+}

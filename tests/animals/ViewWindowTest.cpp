@@ -140,3 +140,58 @@ TEST(ViewWindowTest, NoEdgeToStopAtKeepsTargetAndSaysWhy) {
     EXPECT_NE(b.error.find("  anyway1: "), std::string::npos);
     EXPECT_NE(b.error.find("  anyway2: "), std::string::npos);
 }
+
+#include "platform/log/Log.h"
+#include "platform/math/Random.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
+
+TEST(ViewWindowMembers, GroundDropsOntoColliderOrReportsTheMiss) {
+    using namespace platform;
+    Engine::Instance().Reset();
+    Random::Seed(7);
+    GameObject* ground = GameObject::Create("Ground");
+    ground->AddComponent<BoxCollider>(Vector3(100, 1, 100), Vector3(0, -0.5f, 0));
+    ViewWindowInput in = Input(0, 40, AtBearing(0, 20), 0);
+    for (int i = 0; i < 20; ++i) {
+        game::ViewWindowResult r;
+        const Vector3 t = ViewWindow::GroundTarget(in, 5, 15, false, nullptr, &r);
+        EXPECT_NEAR(t.y, 0.f, 1e-3);
+        EXPECT_NEAR(t.x, r.target.x, 1e-4);
+        const float step = glm::distance(vec2(in.position.x, in.position.z), r.target);
+        if (!r.hitRange) {
+            EXPECT_GE(step, 5.f - 1e-3);
+            EXPECT_LE(step, 15.f + 1e-3);
+        }
+    }
+    // A long step starts at twice the short end.
+    for (int i = 0; i < 20; ++i) {
+        const auto r = ViewWindow::Ground(in, 5, 15, true);
+        if (!r.hitRange) {
+            EXPECT_GE(glm::distance(vec2(in.position.x, in.position.z), r.target), 10.f - 1e-3);
+        }
+    }
+    // Over nothing: the far-away marker and the log line.
+    in.position = {500, 0, 500};
+    in.centre = {480, 0, 480};
+    LogCapture cap;
+    EXPECT_EQ(ViewWindow::GroundTarget(in, 5, 15, false, nullptr), Vector3(2000, 2000, 2000));
+    EXPECT_TRUE(cap.Contains("在场景中跑出去了"));
+    Engine::Instance().Reset();
+}
+
+TEST(ViewWindowMembers, BirdKeepsItsHeightAndJittersTheFraction) {
+    using namespace platform;
+    Random::Seed(3);
+    const ViewWindowInput in = Input(0, 40, AtBearing(0, 20), 0);  // middle of the band: m = 0
+    for (int i = 0; i < 30; ++i) {
+        game::ViewWindowResult r;
+        const Vector3 t = ViewWindow::Bird(in, 4, 8, 12.5f, &r);
+        EXPECT_EQ(t.y, 12.5f);
+        EXPECT_EQ(t.x, r.target.x);
+        EXPECT_EQ(t.z, r.target.y);
+    }
+}
