@@ -1,5 +1,7 @@
 #include "content/Content.h"
 
+#include "content/LevelScenes.h"
+
 #include "core/GameManager.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Resources.h"
@@ -13,6 +15,7 @@ void RegisterContent() {
     // The floating combat-text pair the game manager creates on its first frame.
     Resources::RegisterTemplate("Combat Text System", [](GameObject&) {});
     Resources::RegisterTemplate("Combat Text Canvas", [](GameObject&) {});
+    RegisterLevelScenes();
 }
 
 void BuildStartScene() {
