@@ -12,8 +12,9 @@ struct State {
 };
 
 State& S() {
-    static State s;
-    return s;
+    // Never destroyed: agents still alive at exit leave their crowd after statics go.
+    static auto* s = new State();
+    return *s;
 }
 
 }  // namespace

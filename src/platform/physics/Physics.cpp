@@ -17,8 +17,9 @@ namespace platform {
 namespace {
 
 std::vector<Collider*>& Registry() {
-    static std::vector<Collider*> colliders;
-    return colliders;
+    // Never destroyed: colliders of a scene still alive at exit unregister after statics go.
+    static auto* colliders = new std::vector<Collider*>();
+    return *colliders;
 }
 
 void Tell(GameObject* target, Collider* other) {
@@ -61,7 +62,7 @@ void Physics::SyncTransforms() {
 
 bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, int layerMask,
                       bool hitTriggers) {
-    SyncTransforms();
+    if (autoSyncTransforms) SyncTransforms();
     PhysicsHit h;
     if (!PhysicsWorld::Main().Raycast(origin, direction, maxDistance, h, static_cast<uint32_t>(layerMask),
                                       hitTriggers)) {

@@ -25,7 +25,9 @@ public:
     static constexpr int AllLayers = ~0;
 
     // First collider hit along the ray within maxDistance whose object's layer is in the mask.
-    // Triggers are not hit unless `hitTriggers`.
+    // Triggers are not hit unless `hitTriggers`. Colliders stand where their objects were at the
+    // last fixed step (or when they were enabled); call SyncTransforms first to see moves made since,
+    // or set autoSyncTransforms.
     static bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit,
                         float maxDistance = std::numeric_limits<float>::infinity(),
                         int layerMask = DefaultRaycastLayers, bool hitTriggers = false);
@@ -35,6 +37,7 @@ public:
     static void Simulate();
     static void SyncTransforms();
     static void Install();
+    static inline bool autoSyncTransforms = false;
 
     // Used by Collider.
     static void Register(Collider* c);

@@ -139,8 +139,9 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 PhysicsWorld& PhysicsWorld::Main() {
-    static PhysicsWorld world;
-    return world;
+    // Never destroyed, so colliders torn down after static destruction still find it.
+    static auto* world = new PhysicsWorld();
+    return *world;
 }
 
 namespace {

@@ -58,18 +58,23 @@ TEST_F(ColliderTest, RaysReportTagAndNameAndFollowObjects) {
     EXPECT_EQ(hit.collider->gameObject()->tag, "sceneobj");
     EXPECT_NEAR(hit.point.y, 1.f, 1e-3);
 
-    // Moved and scaled: the shape follows without waiting for a step.
+    // Moved and scaled: the shape follows at the next step, or at once when asked.
     rock->transform().SetPosition({-20, 2, 5});
     rock->transform().SetLocalScale({1, 3, 1});
+    ASSERT_TRUE(Physics::Raycast({-20, 2000, 5}, Vec3::down, hit, 10000));
+    EXPECT_EQ(hit.collider->gameObject(), ground);
+    Physics::SyncTransforms();
     ASSERT_TRUE(Physics::Raycast({-20, 2000, 5}, Vec3::down, hit, 10000));
     EXPECT_EQ(hit.collider->gameObject(), rock);
     EXPECT_NEAR(hit.point.y, 5.f, 1e-3);
 
     // Layers and switching off.
-    rock->layer = Physics::IgnoreRaycastLayer;
+    rock->layer = Physics::IgnoreRaycastLayer;  // like a move, seen from the next sync
+    Physics::SyncTransforms();
     ASSERT_TRUE(Physics::Raycast({-20, 2000, 5}, Vec3::down, hit, 10000));
     EXPECT_EQ(hit.collider->gameObject(), ground);
     rock->layer = 0;
+    Physics::SyncTransforms();
     rock->SetActive(false);
     ASSERT_TRUE(Physics::Raycast({-20, 2000, 5}, Vec3::down, hit, 10000));
     EXPECT_EQ(hit.collider->gameObject(), ground);
