@@ -3,12 +3,12 @@
 #include <cmath>
 #include <optional>
 #include <random>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "battle/LevelSceneDescription.h"
 #include "content/LevelSceneData.h"
+#include "data/MyData.h"
 #include "platform/log/GameError.h"
 #include "platform/log/Log.h"
 #include "platform/nav/NavSystem.h"
@@ -26,9 +26,7 @@ using namespace platform;
 
 namespace {
 
-GameObject* Child(const char* name, Transform* parent) {
-    return GameObject::Create(name, parent);
-}
+GameObject* Child(const char* name, Transform* parent) { return GameObject::Create(name, parent); }
 
 void BuildLevel(Scene&, std::shared_ptr<void> prepared) {
     auto level = std::static_pointer_cast<PreparedLevel>(prepared);
@@ -122,41 +120,15 @@ void BuildLevel(Scene&, std::shared_ptr<void> prepared) {
     Physics::Install();
 }
 
-// The level's spawn distance from the level table (header-named columns), when it is there.
+// The level's spawn distance from the level table (generated rows included), when it loads.
 std::optional<float> TableDir(int level) {
-    const auto text = Resources::LoadText("Datas/ScendData");
-    if (!text) return std::nullopt;
-    std::istringstream in(*text);
-    std::string line;
-    if (!std::getline(in, line)) return std::nullopt;
-    auto split = [](const std::string& s) {
-        std::vector<std::string> out;
-        std::stringstream ss(s);
-        std::string cell;
-        while (std::getline(ss, cell, ',')) {
-            if (!cell.empty() && cell.back() == '\r') cell.pop_back();
-            out.push_back(cell);
-        }
-        return out;
-    };
-    const auto header = split(line);
-    int idCol = -1, dirCol = -1;
-    for (size_t i = 0; i < header.size(); ++i) {
-        if (header[i] == "SceneID") idCol = static_cast<int>(i);
-        if (header[i] == "Dir") dirCol = static_cast<int>(i);
+    try {
+        game::MyData::InitMyData();
+        return game::MyData::GetSceneDataByID(level).dir;
+    } catch (const std::exception& e) {
+        Log::Warning(std::string("level world summary: no level row: ") + e.what());
+        return std::nullopt;
     }
-    if (idCol < 0 || dirCol < 0) return std::nullopt;
-    while (std::getline(in, line)) {
-        const auto cells = split(line);
-        if (static_cast<int>(cells.size()) <= std::max(idCol, dirCol)) continue;
-        try {
-            if (std::stoi(cells[static_cast<size_t>(idCol)]) == level)
-                return std::stof(cells[static_cast<size_t>(dirCol)]);
-        } catch (const std::exception&) {
-            continue;
-        }
-    }
-    return std::nullopt;
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 #include <chrono>
 #include <cmath>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "battle/LevelSceneDescription.h"
 #include "content/LevelSceneData.h"
 #include "content/LevelScenes.h"
+#include "data/MyData.h"
 #include "platform/log/GameError.h"
 #include "platform/nav/NavSystem.h"
 #include "platform/physics/Collider.h"
@@ -30,29 +30,13 @@ using game::LevelSceneDescription;
 
 namespace {
 
-// Every spawn distance levels 1-120 use: the level table's where it is there, and the generated
-// levels' 10 ... 80 in steps of 5 either way.
+// Every spawn distance levels 1-120 use (the table's rows and the generated ones), and the
+// generated levels' 10 ... 80 in steps of 5 in case the table changes.
 std::vector<float> DirValues() {
     std::set<float> dirs;
     for (int d = 10; d <= 80; d += 5) dirs.insert(static_cast<float>(d));
-    if (auto text = Resources::LoadText("Datas/ScendData")) {
-        std::istringstream in(*text);
-        std::string line;
-        std::getline(in, line);
-        std::vector<std::string> header;
-        {
-            std::stringstream ss(line);
-            std::string c;
-            while (std::getline(ss, c, ',')) header.push_back(c);
-        }
-        const auto col = std::find(header.begin(), header.end(), "Dir") - header.begin();
-        while (std::getline(in, line)) {
-            std::stringstream ss(line);
-            std::string c;
-            for (long i = 0; std::getline(ss, c, ','); ++i)
-                if (i == col) dirs.insert(std::stof(c));
-        }
-    }
+    game::MyData::InitMyData();
+    for (int level = 1; level <= 120; ++level) dirs.insert(game::MyData::GetSceneDataByID(level).dir);
     return {dirs.begin(), dirs.end()};
 }
 
@@ -127,7 +111,8 @@ TEST_F(LevelScenesTest, EverySceneBuildsItsWorld) {
 
 TEST_F(LevelScenesTest, SpawnArcIsWalkableForEveryDistanceLevelsUse) {
     const auto dirs = DirValues();
-    ASSERT_GE(dirs.size(), 15u);
+    ASSERT_GE(dirs.size(), 30u);
+    EXPECT_EQ(dirs.back(), 80.f);
     for (int s = 1; s <= 6; ++s) {
         ASSERT_TRUE(SceneManager::LoadScene(std::to_string(s)));
         auto* d = LevelSceneDescription::Current();
@@ -206,6 +191,10 @@ TEST_F(LevelScenesTest, SummaryForALevelNumber) {
     EXPECT_EQ(j["scene"], "3");
     EXPECT_GT(j["navPolygons"].get<int>(), 100);
     EXPECT_GE(j["arcWalkable"].get<double>(), 0.95);
+    // Without a distance the level's own row is read (level 100 is generated: 80).
+    const nlohmann::json g = content::LevelWorldSummary(100);
+    EXPECT_EQ(g["scene"], "4");
+    EXPECT_GE(g["arcWalkable"].get<double>(), 0.95);
     EXPECT_EQ(content::LevelSceneName(1), "1");
     EXPECT_EQ(content::LevelSceneName(6), "6");
     EXPECT_EQ(content::LevelSceneName(7), "1");
