@@ -124,12 +124,14 @@ def build(b):
             x, z = p[0] + math.sin(a) * d, p[1] + math.cos(a) * d
         else:
             x, z = rng.uniform(-150, 150), rng.uniform(-150, 150)
-        sx, sz = rng.uniform(lo, hi), rng.uniform(lo, hi)
+        flank = len(rocks) % 2 == 0
+        grow = 1.6 if flank else 1.0  # bigger boulders beside the arc, to hide behind
+        sx, sz = rng.uniform(lo, hi) * grow, rng.uniform(lo, hi) * grow
         radius = math.hypot(sx, sz) / 2
         if abs(x) > 155 or abs(z) > 155 or in_open_arc(p, yaw, x, z, radius + 2) or not free(x, z, radius):
             continue
         placed.append((x, z, radius))
-        rocks.append(dict(position=[r2(x), r2(z)], size=[r2(sx), r2(rng.uniform(lo * 0.6, hi * 0.8)), r2(sz)],
+        rocks.append(dict(position=[r2(x), r2(z)], size=[r2(sx), r2(rng.uniform(lo * 0.6, hi * 0.8) * grow), r2(sz)],
                           yaw=r2(rng.uniform(0, 360))))
 
     trees = []
@@ -151,11 +153,16 @@ def build(b):
         x, z = p[0] + math.sin(a) * d, p[1] + math.cos(a) * d
         if free(x, z, 4.0):
             add_tree(x, z)
-    # Clusters everywhere else.
+    # Clusters: a third of them along both sides of the arc, the rest everywhere else.
     tries = 0
     while len(trees) < b["tree_count"] and tries < 40000:
         tries += 1
-        cx, cz = rng.uniform(-158, 158), rng.uniform(-158, 158)
+        if tries % 3 == 0:
+            a = math.radians(yaw + rng.choice((-1, 1)) * rng.uniform(ARC_HALF + 10, 80))
+            d = rng.uniform(20, 100)
+            cx, cz = p[0] + math.sin(a) * d, p[1] + math.cos(a) * d
+        else:
+            cx, cz = rng.uniform(-158, 158), rng.uniform(-158, 158)
         for _ in range(rng.randint(3, 8)):
             x, z = cx + rng.gauss(0, 5), cz + rng.gauss(0, 5)
             if len(trees) >= b["tree_count"]:

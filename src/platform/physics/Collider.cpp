@@ -19,6 +19,7 @@ void Collider::SetTrigger(bool trigger) {
 }
 
 void Collider::OnEnable() {
+    Physics::Install();  // trigger contacts need the fixed-step hook, whichever scene comes first
     if (!body_) {
         body_ = CreateBody(PhysicsWorld::Main());
         if (!body_) return;
