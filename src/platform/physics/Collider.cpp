@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/log/Log.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/GameObject.h"
@@ -9,9 +10,7 @@
 
 namespace platform {
 
-Collider::~Collider() {
-    Release();
-}
+Collider::~Collider() { Release(); }
 
 void Collider::SetTrigger(bool trigger) {
     isTrigger_ = trigger;
@@ -22,7 +21,10 @@ void Collider::OnEnable() {
     Physics::Install();  // trigger contacts need the fixed-step hook, whichever scene comes first
     if (!body_) {
         body_ = CreateBody(PhysicsWorld::Main());
-        if (!body_) return;
+        if (!body_) {
+            Log::Error(gameObject()->name + ": collider has no usable shape (empty mesh or terrain)");
+            return;
+        }
         body_->owner = this;
         body_->SetTrigger(isTrigger_);
         lastScale_ = Vector3(0.f);  // force the first sync
@@ -36,9 +38,7 @@ void Collider::OnDisable() {
     if (body_) body_->SetEnabled(false);
 }
 
-void Collider::OnDestroy() {
-    Release();
-}
+void Collider::OnDestroy() { Release(); }
 
 void Collider::Release() {
     if (!body_) return;
@@ -62,24 +62,16 @@ void Collider::SyncPose() {
     lastScale_ = scale;
 }
 
-PhysicsBody* BoxCollider::CreateBody(PhysicsWorld& world) {
-    return world.CreateBox(glm::abs(size) * 0.5f);
-}
+PhysicsBody* BoxCollider::CreateBody(PhysicsWorld& world) { return world.CreateBox(glm::abs(size) * 0.5f); }
 
-PhysicsBody* SphereCollider::CreateBody(PhysicsWorld& world) {
-    return world.CreateSphere(radius);
-}
+PhysicsBody* SphereCollider::CreateBody(PhysicsWorld& world) { return world.CreateSphere(radius); }
 
-PhysicsBody* CapsuleCollider::CreateBody(PhysicsWorld& world) {
-    return world.CreateCapsule(radius, height);
-}
+PhysicsBody* CapsuleCollider::CreateBody(PhysicsWorld& world) { return world.CreateCapsule(radius, height); }
 
 PhysicsBody* TerrainCollider::CreateBody(PhysicsWorld& world) {
     return field ? world.CreateHeightfield(*field) : nullptr;
 }
 
-PhysicsBody* MeshCollider::CreateBody(PhysicsWorld& world) {
-    return world.CreateMesh(vertices, indices);
-}
+PhysicsBody* MeshCollider::CreateBody(PhysicsWorld& world) { return world.CreateMesh(vertices, indices); }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/log/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -94,6 +95,18 @@ TEST_F(ColliderTest, RaysReportTagAndNameAndFollowObjects) {
     ASSERT_TRUE(Physics::Raycast({-20, 2000, 5}, Vec3::down, hit, 10000));
     EXPECT_EQ(hit.collider->gameObject(), ground);
     EXPECT_FALSE(Physics::Raycast({500, 2000, 5}, Vec3::down, hit, 10000));
+}
+
+TEST_F(ColliderTest, UnusableShapeIsReportedAndIgnored) {
+    LogCapture cap;
+    GameObject* broken = GameObject::Create("Broken");
+    broken->AddComponent<TerrainCollider>(std::make_shared<Heightfield>());
+    broken->AddComponent<MeshCollider>(std::vector<float>{0, 0, 0}, std::vector<int32_t>{0, 0, 7});
+    EXPECT_EQ(cap.Count(LogLevel::Error), 2);
+    EXPECT_TRUE(cap.Contains("Broken: collider has no usable shape"));
+    Frame();
+    Destroy(broken);
+    Frame();
 }
 
 TEST_F(ColliderTest, MovingTriggerTellsBothObjectsOnce) {
