@@ -1,6 +1,7 @@
 #include "content/Content.h"
 
 #include "content/AudioContent.h"
+#include "content/LevelScenes.h"
 
 #include "core/GameManager.h"
 #include "data/SaveManager.h"
@@ -17,6 +18,7 @@ void RegisterContent() {
     // The floating combat-text pair the game manager creates on its first frame.
     Resources::RegisterTemplate("Combat Text System", [](GameObject&) {});
     Resources::RegisterTemplate("Combat Text Canvas", [](GameObject&) {});
+    RegisterLevelScenes();
 }
 
 void BuildStartScene() {
