@@ -31,7 +31,8 @@ constexpr int kMaxTriggerWaitSteps = 200;
 
 // ---- data ---------------------------------------------------------------------------------
 
-void GroundAniBase::SetEnemyData(int score, int fleeHp, int atkHp, int maxHp, int id, bool small, float scale) {
+void GroundAniBase::SetEnemyData(int score, int fleeHp, int atkHp, int maxHp, int id, bool small,
+                                 float scale) {
     _score = score;
     _fleeHp = fleeHp;
     _atkHp = atkHp;
@@ -592,11 +593,16 @@ Routine GroundAniBase::MoveOnTrigger() {
                 const AnimatorTransitionInfo tr = an->GetAnimatorTransitionInfo(0);
                 const float tau = tr.normalizedTime;
                 float from = -1.f, to = -1.f;
-                if (tr.IsName("Base Layer.idel -> Base Layer.walk")) from = 0.f, to = wanderSpeed;
-                else if (tr.IsName("Base Layer.idel -> Base Layer.run")) from = 0.f, to = fleeSpeed;
-                else if (tr.IsName("Base Layer.walk -> Base Layer.run")) from = wanderSpeed, to = fleeSpeed;
-                else if (tr.IsName("Base Layer.run -> Base Layer.walk")) from = fleeSpeed, to = wanderSpeed;
-                else if (tr.IsName("Base Layer.walk -> Base Layer.idel")) from = wanderSpeed, to = 0.f;
+                if (tr.IsName("Base Layer.idel -> Base Layer.walk"))
+                    from = 0.f, to = wanderSpeed;
+                else if (tr.IsName("Base Layer.idel -> Base Layer.run"))
+                    from = 0.f, to = fleeSpeed;
+                else if (tr.IsName("Base Layer.walk -> Base Layer.run"))
+                    from = wanderSpeed, to = fleeSpeed;
+                else if (tr.IsName("Base Layer.run -> Base Layer.walk"))
+                    from = fleeSpeed, to = wanderSpeed;
+                else if (tr.IsName("Base Layer.walk -> Base Layer.idel"))
+                    from = wanderSpeed, to = 0.f;
                 if (from >= 0.f) SetAgentSpeed((from + (to - from) * tau) * SmallFactor());
             }
             co_await WaitForFixedUpdate{};

@@ -60,7 +60,8 @@ public:
     void M_Start(platform::Transform* pos);
     std::vector<platform::Transform*> GetAllAliveEnemy() const;
     void GetAllInvisibleAliveEnemys(std::vector<platform::Transform*>& invenemys, std::vector<int>& h) const;
-    void GetOnWeaponRegionAliveEnemy(platform::Transform* weaponPos, std::vector<platform::Transform*>& ei) const;
+    void GetOnWeaponRegionAliveEnemy(platform::Transform* weaponPos,
+                                     std::vector<platform::Transform*>& ei) const;
     void DisableAnimals();
     void NotRenderScene();
     void DoRenderScene();
@@ -75,7 +76,13 @@ public:
     static std::string GroundTemplatePath(const std::string& name) {
         return "EnemyPrefab/My/GroundAnimal/" + name + "_fixed";
     }
-    static std::string BirdTemplatePath(const std::string& name) { return "EnemyPrefab/My/Bird/" + name + "_fixed"; }
+    static std::string BirdTemplatePath(const std::string& name) {
+        return "EnemyPrefab/My/Bird/" + name + "_fixed";
+    }
+    // The spawn arc: the angle for a yaw and a whole-degree offset, wrapped into [0, 360), and the
+    // candidate point r units away along it.
+    static float ArcAngle(float yaw, int b);
+    static platform::Vector3 ArcCandidate(const platform::Vector3& origin, float yaw, float r, int b);
     // How many birds a level gets: none before level 3, one from 3, two from 6.
     static int BirdCountForLevel(int level);
 

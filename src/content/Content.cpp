@@ -2,6 +2,7 @@
 
 #include "content/AudioContent.h"
 #include "content/LevelScenes.h"
+#include "content/SpeciesTemplate.h"
 
 #include "core/GameManager.h"
 #include "data/SaveManager.h"
@@ -19,6 +20,7 @@ void RegisterContent() {
     Resources::RegisterTemplate("Combat Text System", [](GameObject&) {});
     Resources::RegisterTemplate("Combat Text Canvas", [](GameObject&) {});
     RegisterLevelScenes();
+    RegisterSpeciesTemplates();
 }
 
 void BuildStartScene() {

@@ -8,6 +8,7 @@
 
 #include "battle/LevelSceneDescription.h"
 #include "content/LevelSceneData.h"
+#include "content/StartPoint.h"
 #include "data/MyData.h"
 #include "platform/log/GameError.h"
 #include "platform/log/Log.h"
@@ -118,6 +119,7 @@ void BuildLevel(Scene&, std::shared_ptr<void> prepared) {
 
     NavSystem::SetNavMesh(level->navMesh);
     Physics::Install();
+    AddStartPoint(*desc);
 }
 
 // The level's spawn distance from the level table (generated rows included), when it loads.

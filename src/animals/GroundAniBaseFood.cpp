@@ -1,0 +1,47 @@
+// Food-can luring. The cans themselves come with the bait code; until it is built the animals
+// ignore cans.
+#include "animals/GroundAniBase.h"
+
+#if __has_include("animals/CanFood.h")
+#include <algorithm>
+
+#include "animals/CanFood.h"
+#include "data/MyData.h"
+#include "platform/log/Log.h"
+
+namespace game {
+
+void GroundAniBase::AttrackedBy(CanFood* food, const platform::Vector3&) {
+    if (!food) return;
+    const MyEnemyData* row = Row();
+    if (!row || std::find(row->foods.begin(), row->foods.end(), food->food) == row->foods.end()) return;
+    if (_state != AnimalState::wander && _state != AnimalState::flee && _state != AnimalState::runtoattack &&
+        _state != AnimalState::run)
+        return;
+    const platform::Vector3 spot = food->GetOneTargetPos(&transform());
+    if (SetDestination(spot)) {
+        SetTrigger("run");
+        RestartRoar();
+        _state = AnimalState::run;  // directly: a held charging report stays held
+        attracked = true;
+        attractedcan = food;
+    } else {
+        ChangeState(AnimalState::still);
+        platform::Log::Error("wander destination set false");
+    }
+}
+
+void GroundAniBase::DropAttracked(CanFood* food) {
+    if (!attracked || attractedcan.get() != food) return;
+    attracked = false;
+    attractedcan = nullptr;
+    ChangeState(AnimalState::wander);
+}
+
+}  // namespace game
+#else
+namespace game {
+void GroundAniBase::AttrackedBy(CanFood*, const platform::Vector3&) {}
+void GroundAniBase::DropAttracked(CanFood*) {}
+}  // namespace game
+#endif

@@ -1,0 +1,130 @@
+// The wave manager's hold on the level's look: weather, lights, the scene camera's culling, and
+// the screen-edge query.
+#include "battle/WaveManager.h"
+
+#include <cmath>
+
+#include "animals/IEnemyInfo.h"
+#include "core/GameManager.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/math/Random.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
+
+#if __has_include("platform/render/Camera.h")
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/ParticleEmitter.h"
+#define TS_HAVE_RENDER 1
+#endif
+
+namespace game {
+
+using namespace platform;
+
+namespace {
+#ifdef TS_HAVE_RENDER
+Camera* SceneCameraComponent() {
+    GameObject* go = GameObject::Find("SceneCamera");
+    return go ? go->GetComponent<Camera>() : nullptr;
+}
+#endif
+
+std::shared_ptr<AudioClip> WeatherClip(const std::string& name, const char* fallback) {
+    const std::string n = name.empty() ? std::string(fallback) : name;
+    return Audio::LoadClip(n.find('/') == std::string::npos ? "Audio/Ambience/" + n : n);
+}
+}  // namespace
+
+void WaveManager::OnEnable() {
+#ifdef TS_HAVE_RENDER
+    if (Camera* cam = SceneCameraComponent()) camcullmask = cam->cullingMask;
+#endif
+}
+
+void WaveManager::OnDisable() {
+#ifdef TS_HAVE_RENDER
+    if (Camera* cam = SceneCameraComponent()) cam->cullingMask = camcullmask;
+#endif
+}
+
+void WaveManager::NotRenderScene() {
+#ifdef TS_HAVE_RENDER
+    for (auto& l : lights)
+        if (Light* light = l.get()) light->SetEnabled(false);
+    if (Camera* cam = SceneCameraComponent()) cam->cullingMask = 0;
+#endif
+}
+
+void WaveManager::DoRenderScene() {
+#ifdef TS_HAVE_RENDER
+    for (auto& l : lights)
+        if (Light* light = l.get()) light->SetEnabled(true);
+    if (Camera* cam = SceneCameraComponent()) cam->cullingMask = camcullmask;
+#endif
+}
+
+void WaveManager::ChangeWeather(int /*weather_id: not used*/) {
+#ifdef TS_HAVE_RENDER
+    ParticleEmitter* r = rain.get();
+    ParticleEmitter* s = snow.get();
+    if (Random::Range(1, 5) > 1) {
+        if (r) r->Stop();
+        if (s) s->Stop();
+        return;
+    }
+    if (Transform* p = playerPos.get()) {
+        const Vector3 above = p->position() + Vector3(0.f, 10.f, 0.f);
+        if (r) r->transform().SetPosition(above);
+        if (s) s->transform().SetPosition(above);
+    }
+    AudioSource* loop = nullptr;
+    if (Light* l = mainLight.get()) loop = l->GetComponent<AudioSource>();
+    GameManager& gm = GameManager::Instance();
+    if (Random::Range(0, 2) == 1) {
+        if (loop) {
+            loop->SetClip(WeatherClip(gm.snowNoise, "snowNoise"));
+            loop->Play();
+        }
+        if (r) r->Stop();
+        if (s) s->Play();
+    } else {
+        if (r) r->Play();
+        if (s) s->Stop();
+        if (loop) {
+            loop->SetClip(WeatherClip(gm.rainNoise, "rainNoise"));
+            loop->Play();
+        }
+    }
+#else
+    // Without emitters the draws still happen, so the spawn's random sequence is the same.
+    if (Random::Range(1, 5) > 1) return;
+    Random::Range(0, 2);
+    (void)WeatherClip;
+#endif
+}
+
+void WaveManager::GetAllInvisibleAliveEnemys(std::vector<Transform*>& invenemys, std::vector<int>& h) const {
+    invenemys.clear();
+    h.clear();
+#ifdef TS_HAVE_RENDER
+    Camera* cam = Camera::main();
+    if (!cam) return;
+    for (int i = 0; i < transform().childCount(); ++i) {
+        Transform* c = transform().GetChild(i);
+        IEnemyInfo* info = c->gameObject()->GetComponent<IEnemyInfo>();
+        if (!info || info->state() == AnimalState::die) continue;
+        const Vector3 sp = cam->WorldToScreenPoint(c->position());
+        if (sp.x < 0.f) {
+            invenemys.push_back(c);
+            h.push_back(static_cast<int>(-sp.y));
+        } else if (sp.x > static_cast<float>(cam->pixelWidth())) {
+            invenemys.push_back(c);
+            h.push_back(static_cast<int>(sp.y));
+        }
+    }
+#endif
+}
+
+}  // namespace game

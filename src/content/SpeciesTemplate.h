@@ -1,0 +1,69 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/math/Math.h"
+
+namespace platform {
+class AnimatorController;
+class GameObject;
+}  // namespace platform
+
+namespace content {
+
+// One procedural body part: a box or capsule of `size` at `offset` from the model's origin.
+struct ModelPart {
+    platform::Vector3 size{0.f};
+    platform::Color color;
+};
+
+// A species as its data file under assets/templates/ describes it.
+struct SpeciesTemplate {
+    std::string name;
+    bool bird = false;
+    float wanderSpeed = 1.f, fleeSpeed = 4.f;
+    float wanderAniSpeedRatio = 1.f, fleeAniSpeedRatio = 1.f;  // ground
+    float flyspeedwithflyanispeed = 1.f;                       // birds
+    float angleMovein = 40.f;
+    int mpf = 200;
+    bool notHaveHitedAni = false, notHaveIdleAni = false, notHaveAttackAni = false;
+    std::map<std::string, std::string> sounds;  // field name -> resource path under Audio/
+    std::string animator;                       // controller resource path
+    struct Clip {
+        std::string clip;
+        float length = 1.f;
+    };
+    std::map<std::string, Clip> clips;  // state name -> clip
+    platform::Vector3 healthBarOffset{0.f, 2.f, 0.f};
+    // Flight (birds).
+    float flightHeight = 10.f, angleRange = 30.f, minflyLength = 8.f, maxflyLength = 16.f;
+    // Colliders: the body (capsule for ground animals, sphere for birds) and the head sphere.
+    std::string bodyTag = "Enemy";
+    float bodyRadius = 0.5f, bodyHeight = 1.f;
+    platform::Vector3 bodyCenter{0.f};
+    float headRadius = 0.f;
+    platform::Vector3 headCenter{0.f};
+    // Model.
+    ModelPart body, neck, head, legs, tail, crest, wings;
+    float bodyY = 0.5f, headY = 1.f, headZ = 0.5f;
+    float neckLength = 0.f, legLength = 0.5f, tailLength = 0.f, crestSize = 0.f;
+    float wingSpan = 0.f, wingChord = 0.f;
+    std::string crestKind;
+
+    // Throws platform::GameError naming `where` and the field on bad input.
+    static SpeciesTemplate Parse(const std::string& text, const std::string& where);
+    std::string ResourcePath() const;
+};
+
+// Builds one animal from its template onto `root` (the template builder's root object).
+void BuildSpecies(const SpeciesTemplate& t, std::shared_ptr<const platform::AnimatorController> controller,
+                  platform::GameObject& root);
+
+// Registers every species file under assets/templates/: ground animals at
+// "EnemyPrefab/My/GroundAnimal/<name>_fixed", birds at "EnemyPrefab/My/Bird/<name>_fixed". A file
+// that fails to parse is logged with what was wrong and skipped. Returns how many registered.
+int RegisterSpeciesTemplates();
+
+}  // namespace content
