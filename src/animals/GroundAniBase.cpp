@@ -455,6 +455,12 @@ Routine GroundAniBase::AttackIE() {
 
 // ---- hits ---------------------------------------------------------------------------------
 
+// Percent of full health. Multiplying first keeps whole results exact (60 % of 100 is 60, not
+// 60.0000024), so a health exactly on a threshold falls on the side the rule names.
+float GroundAniBase::Threshold(int percent) const {
+    return static_cast<float>(percent) * static_cast<float>(_maxHp) / 100.f;
+}
+
 void GroundAniBase::Attacked(int power) {
     if (_state == AnimalState::attacking || _state == AnimalState::die) return;
     SetCurrentHp(CurrentHp() - power);
@@ -472,8 +478,7 @@ Routine GroundAniBase::AttackedIE() {
         ChangeState(AnimalState::die);
     } else {
         ChangeState(AnimalState::attacked);
-        const float F = static_cast<float>(_fleeHp) / 100.f * static_cast<float>(_maxHp);
-        const float A = static_cast<float>(_atkHp) / 100.f * static_cast<float>(_maxHp);
+        const float F = Threshold(_fleeHp), A = Threshold(_atkHp);
         AnimalState next;
         if (_atkHp < _fleeHp)
             next = h <= A ? AnimalState::runtoattack : (h < F ? AnimalState::flee : AnimalState::run);
@@ -487,8 +492,7 @@ Routine GroundAniBase::AttackedIE() {
 void GroundAniBase::EnemyFlee() {
     if (_state != AnimalState::wander) return;
     const float h = static_cast<float>(_currentHp);
-    const float F = static_cast<float>(_fleeHp) / 100.f * static_cast<float>(_maxHp);
-    const float A = static_cast<float>(_atkHp) / 100.f * static_cast<float>(_maxHp);
+    const float F = Threshold(_fleeHp), A = Threshold(_atkHp);
     bool flee;
     if (_atkHp >= _fleeHp)
         flee = h <= F;

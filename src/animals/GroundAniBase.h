@@ -162,6 +162,7 @@ private:
     void SetAnimatorSpeeds();
     void DisableColliders(bool childrenToo);
     void PlayOther(const std::shared_ptr<platform::AudioClip>& clip);
+    float Threshold(int percent) const;
     float SmallFactor() const { return isSmall ? 0.6f : 1.f; }
     void Log(const std::string&) {}  // the feeder's diagnostics go nowhere
 

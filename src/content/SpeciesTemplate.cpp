@@ -152,18 +152,20 @@ SpeciesTemplate SpeciesTemplate::Parse(const std::string& text, const std::strin
         Fail(where, "collider sizes must be above 0");
 
     const json& model = Obj(j, "model");
-    auto part = [&](const char* key, ModelPart& p) {
+    // Parts with a box size; the others (neck, legs, tail, crest) give a length and a thickness.
+    auto part = [&](const char* key, ModelPart& p, bool boxed) {
         const json& m = Obj(model, key);
-        p.size = Vec(m, "size", Vector3(0.f), where);
-        p.color = Hex(m, where + " model." + key);
+        const std::string at = where + " model." + key;
+        if (boxed) p.size = Vec(m, "size", Vector3(0.f), at);
+        p.color = Hex(m, at);
     };
-    part("body", t.body);
-    part("neck", t.neck);
-    part("head", t.head);
-    part("legs", t.legs);
-    part("tail", t.tail);
-    part("crest", t.crest);
-    part("wings", t.wings);
+    part("body", t.body, true);
+    part("neck", t.neck, false);
+    part("head", t.head, true);
+    part("legs", t.legs, false);
+    part("tail", t.tail, false);
+    part("crest", t.crest, false);
+    part("wings", t.wings, false);
     t.bodyY = Num(Obj(model, "body"), "y", t.body.size.y, where);
     t.headY = Num(Obj(model, "head"), "y", t.bodyY, where);
     t.headZ = Num(Obj(model, "head"), "z", t.body.size.z * 0.5f, where);
