@@ -84,7 +84,8 @@ struct GetState {
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &rs.status);
         status = rs.status;
         curl_off_t len = -1;
-        if (curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &len) == CURLE_OK) rs.contentLength = len;
+        if (curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &len) == CURLE_OK)
+            rs.contentLength = len;
         if (!contentRange.empty()) ParseContentRange(contentRange, rs);
         if (*onStart && !(*onStart)(rs)) {
             stoppedByCaller = true;
@@ -117,7 +118,9 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
     return size * count;
 }
 
-size_t Discard(char*, size_t size, size_t count, void*) { return size * count; }
+size_t Discard(char*, size_t size, size_t count, void*) {
+    return size * count;
+}
 
 }  // namespace
 
@@ -138,13 +141,14 @@ BlockingHttp::HeadResult BlockingHttp::Head(const std::string& url, const Transf
     r.transferOk = true;
     curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &r.status);
     curl_off_t len = -1;
-    if (curl_easy_getinfo(easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &len) == CURLE_OK) r.contentLength = len;
+    if (curl_easy_getinfo(easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &len) == CURLE_OK)
+        r.contentLength = len;
     return r;
 }
 
-BlockingHttp::GetResult BlockingHttp::Get(const std::string& url, int64_t rangeFrom, const TransferOptions& options,
-                                          const StartFn& onStart, const DataFn& onData,
-                                          const std::atomic<bool>* cancel) {
+BlockingHttp::GetResult BlockingHttp::Get(const std::string& url, int64_t rangeFrom,
+                                          const TransferOptions& options, const StartFn& onStart,
+                                          const DataFn& onData, const std::atomic<bool>* cancel) {
     netdetail::EnsureCurlGlobal();
     GetResult r;
     Easy easy(curl_easy_init());

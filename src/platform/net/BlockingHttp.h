@@ -45,7 +45,8 @@ public:
                            const std::atomic<bool>* cancel = nullptr);
     // rangeFrom < 0: plain GET; otherwise "Range: bytes=<rangeFrom>-".
     static GetResult Get(const std::string& url, int64_t rangeFrom, const TransferOptions& options,
-                         const StartFn& onStart, const DataFn& onData, const std::atomic<bool>* cancel = nullptr);
+                         const StartFn& onStart, const DataFn& onData,
+                         const std::atomic<bool>* cancel = nullptr);
 };
 
 }  // namespace platform

@@ -25,8 +25,7 @@ size_t AppendBody(char* data, size_t size, size_t count, void* user) {
     return size * count;
 }
 
-void Configure(CURL* easy, HttpRequest& req, HttpResponse& resp, curl_slist*& headers,
-               char* error) {
+void Configure(CURL* easy, HttpRequest& req, HttpResponse& resp, curl_slist*& headers, char* error) {
     curl_easy_setopt(easy, CURLOPT_URL, req.url.c_str());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -54,7 +53,6 @@ void Configure(CURL* easy, HttpRequest& req, HttpResponse& resp, curl_slist*& he
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(req.body.size()));
         if (req.method != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, req.method.c_str());
     }
-
 }
 
 }  // namespace
@@ -75,7 +73,9 @@ HttpClient::~HttpClient() {
     if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
-std::shared_ptr<HttpOperation> HttpClient::Send(HttpRequest request) { return Send(std::move(request), nullptr); }
+std::shared_ptr<HttpOperation> HttpClient::Send(HttpRequest request) {
+    return Send(std::move(request), nullptr);
+}
 
 std::shared_ptr<HttpOperation> HttpClient::Send(HttpRequest request,
                                                 std::function<void(const HttpResponse&)> onComplete) {

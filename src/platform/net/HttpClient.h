@@ -27,7 +27,8 @@ public:
     HttpClient& operator=(const HttpClient&) = delete;
 
     std::shared_ptr<HttpOperation> Send(HttpRequest request);
-    std::shared_ptr<HttpOperation> Send(HttpRequest request, std::function<void(const HttpResponse&)> onComplete);
+    std::shared_ptr<HttpOperation> Send(HttpRequest request,
+                                        std::function<void(const HttpResponse&)> onComplete);
 
     // Where completions go (e.g. the engine's post-to-main-thread queue). Thread-safe.
     void SetDispatcher(Dispatcher dispatcher);

@@ -76,8 +76,8 @@ ZipExtractor::Result ZipExtractor::Extract(const std::string& archivePath, const
     zip_int64_t count = zip_get_num_entries(z.get(), 0);
     if (count < 0) return Fail("cannot read the entries of " + archivePath);
     if (static_cast<uint64_t>(count) > limits.maxEntries)
-        return Fail("archive " + archivePath + " has " + std::to_string(count) + " entries, more than the bound of " +
-                    std::to_string(limits.maxEntries));
+        return Fail("archive " + archivePath + " has " + std::to_string(count) +
+                    " entries, more than the bound of " + std::to_string(limits.maxEntries));
 
     // Pass 1: refuse the whole archive before writing anything.
     std::vector<std::string> names(static_cast<size_t>(count));
@@ -88,13 +88,14 @@ ZipExtractor::Result ZipExtractor::Extract(const std::string& archivePath, const
         if (zip_stat_index(z.get(), static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
             return Fail("cannot read entry " + std::to_string(i) + " of " + archivePath);
         std::string name = st.name;
-        if (!IsSafeEntryName(name)) return Fail("refused entry \"" + name + "\" of " + archivePath + ": outside the target");
+        if (!IsSafeEntryName(name))
+            return Fail("refused entry \"" + name + "\" of " + archivePath + ": outside the target");
         if (IsSymlink(z.get(), static_cast<zip_uint64_t>(i)))
             return Fail("refused entry \"" + name + "\" of " + archivePath + ": symbolic link");
         if (st.valid & ZIP_STAT_SIZE) declared += st.size;
         if (declared > limits.maxTotalBytes)
-            return Fail("archive " + archivePath + " unpacks to more than " + std::to_string(limits.maxTotalBytes) +
-                        " bytes");
+            return Fail("archive " + archivePath + " unpacks to more than " +
+                        std::to_string(limits.maxTotalBytes) + " bytes");
         names[static_cast<size_t>(i)] = std::move(name);
     }
 
@@ -125,8 +126,11 @@ ZipExtractor::Result ZipExtractor::Extract(const std::string& archivePath, const
         }
         fs::create_directories(out.parent_path(), ec);
         if (ec) return abandon("cannot create " + out.parent_path().string() + ": " + ec.message());
-        std::unique_ptr<zip_file_t, EntryCloser> in(zip_fopen_index(z.get(), static_cast<zip_uint64_t>(i), 0));
-        if (!in) return abandon("cannot read entry \"" + name + "\" of " + archivePath + ": " + zip_strerror(z.get()));
+        std::unique_ptr<zip_file_t, EntryCloser> in(
+            zip_fopen_index(z.get(), static_cast<zip_uint64_t>(i), 0));
+        if (!in)
+            return abandon("cannot read entry \"" + name + "\" of " + archivePath + ": " +
+                           zip_strerror(z.get()));
         std::unique_ptr<FILE, FileCloser> file(std::fopen(out.c_str(), "wb"));
         if (!file) return abandon("cannot write " + out.string());
         for (;;) {
