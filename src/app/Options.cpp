@@ -1,0 +1,78 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace app {
+
+namespace {
+bool ParseDouble(const std::string& s, double& out) {
+    try {
+        size_t used = 0;
+        out = std::stod(s, &used);
+        return used == s.size() && std::isfinite(out);
+    } catch (...) {
+        return false;
+    }
+}
+bool ParseU32(const std::string& s, uint32_t& out) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+}  // namespace
+
+std::string HelpText() {
+    return "usage: trailscope [flags]\n"
+           "  --headless          run without a window, sound device or real-time clock\n"
+           "  --seconds S         headless: run S seconds of frames of 1/60 s, then print the summary "
+           "(default 60)\n"
+           "  --seed N            seed the game's random generator\n"
+           "  --data-dir D        persistent data folder (default $XDG_DATA_HOME/trailscope)\n"
+           "  --assets-dir A      assets folder (default: installed assets, else the source tree's assets/)\n"
+           "  --help              print this text\n";
+}
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+    Options o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = "flag " + a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--seconds") {
+            if (!value(v)) return std::nullopt;
+            if (!ParseDouble(v, o.seconds) || o.seconds < 0) {
+                error = "flag --seconds: '" + v + "' is not a number of seconds >= 0";
+                return std::nullopt;
+            }
+        } else if (a == "--seed") {
+            if (!value(v)) return std::nullopt;
+            uint32_t s = 0;
+            if (!ParseU32(v, s)) {
+                error = "flag --seed: '" + v + "' is not a whole number from 0 to 4294967295";
+                return std::nullopt;
+            }
+            o.seed = s;
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return std::nullopt;
+        } else if (a == "--assets-dir") {
+            if (!value(o.assetsDir)) return std::nullopt;
+        } else {
+            error = "unknown flag '" + a + "' (see --help)";
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+}  // namespace app

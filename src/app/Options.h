@@ -1,0 +1,22 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    bool help = false;
+    double seconds = 60.0;
+    std::optional<uint32_t> seed;
+    std::string dataDir;
+    std::string assetsDir;
+};
+
+// Parses argv; on a bad flag or value returns nullopt and sets `error` to one line naming it.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+std::string HelpText();
+
+}  // namespace app

@@ -1,0 +1,9 @@
+#pragma once
+#include <nlohmann/json_fwd.hpp>
+
+namespace app {
+
+// The one-line summary printed at the end of a run (keys documented in the README).
+nlohmann::json Summary();
+
+}  // namespace app

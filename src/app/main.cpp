@@ -1,0 +1,46 @@
+// Trailscope: command line, start-up and the headless runner.
+#include <cstdio>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "app/HeadlessRunner.h"
+#include "app/Options.h"
+#include "content/Content.h"
+#include "platform/io/Paths.h"
+#include "platform/log/GameError.h"
+#include "platform/math/Random.h"
+#include "platform/scene/Engine.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    auto options = app::ParseOptions(args, error);
+    if (!options) {
+        std::cerr << "trailscope: " << error << "\n";
+        return 2;
+    }
+    if (options->help) {
+        std::cout << app::HelpText();
+        return 0;
+    }
+    if (!options->dataDir.empty()) platform::Paths::SetPersistentDataPath(options->dataDir);
+    if (!options->assetsDir.empty()) platform::Paths::SetAssetsPath(options->assetsDir);
+    if (options->seed) platform::Random::Seed(*options->seed);
+
+    try {
+        content::RegisterContent();
+        content::BuildStartScene();
+        if (!options->headless)
+            std::cerr << "trailscope: the desktop window is not built yet; running headless for "
+                      << options->seconds << " s\n";
+        nlohmann::json summary = app::RunHeadless(*options);
+        std::cout << summary.dump() << std::endl;
+        platform::Engine::Instance().Reset();
+    } catch (const std::exception& e) {
+        std::cerr << "trailscope: " << e.what() << "\n";
+        return 2;
+    }
+    return 0;
+}

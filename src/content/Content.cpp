@@ -1,0 +1,26 @@
+#include "content/Content.h"
+
+#include "core/GameManager.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Resources.h"
+#include "platform/scene/SceneManager.h"
+
+namespace content {
+
+using namespace platform;
+
+void RegisterContent() {
+    // The floating combat-text pair the game manager creates on its first frame.
+    Resources::RegisterTemplate("Combat Text System", [](GameObject&) {});
+    Resources::RegisterTemplate("Combat Text Canvas", [](GameObject&) {});
+}
+
+void BuildStartScene() {
+    Scene& start = SceneManager::PersistentScene();
+    GameObject* cam = GameObject::CreateIn(start, "Main Camera");
+    GameObject* gm = GameObject::CreateIn(start, "GameManager");
+    auto* manager = gm->AddComponent<game::GameManager>();
+    manager->sceneCamera = cam;
+}
+
+}  // namespace content

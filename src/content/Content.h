@@ -1,0 +1,12 @@
+#pragma once
+
+namespace content {
+
+// Registers every template and scene the game loads by resource path or scene name.
+void RegisterContent();
+
+// Creates the start-up scene's long-lived managers in the persistent scene, in the order the
+// game relies on (the game manager first).
+void BuildStartScene();
+
+}  // namespace content

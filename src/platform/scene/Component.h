@@ -1,0 +1,73 @@
+#pragma once
+#include <string>
+
+#include "platform/routine/Routine.h"
+#include "platform/scene/Object.h"
+
+namespace platform {
+
+class GameObject;
+class Transform;
+class Collider;
+
+// Base of every behaviour. The engine calls the virtuals below in its frame order while the
+// component is enabled and its object is active in the hierarchy.
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(Collider* /*other*/) {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationFocus(bool /*focused*/) {}
+    virtual void OnApplicationQuit() {}
+
+    GameObject* gameObject() const { return gameObject_; }
+    Transform& transform() const;
+    const std::string& name() const;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool on);
+    bool isActiveAndEnabled() const;
+
+    RoutineHandle StartRoutine(Routine r);
+    void StopRoutine(RoutineHandle h);
+    void StopAllRoutines();
+
+    // Convenience lookups on the owning object.
+    template <class T>
+    T* GetComponent() const;
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    friend class RoutineScheduler;
+
+    GameObject* gameObject_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool onEnableCalled_ = false;
+    bool started_ = false;
+    bool updatable_ = true;  // false for transforms: no per-frame callbacks
+    int registryIndex_ = -1;
+    int routineCount_ = 0;
+};
+
+}  // namespace platform
+
+#include "platform/scene/GameObject.h"
+
+namespace platform {
+template <class T>
+T* Component::GetComponent() const {
+    return gameObject_->GetComponent<T>();
+}
+}  // namespace platform

@@ -1,0 +1,166 @@
+#include "platform/scene/SceneManager.h"
+
+#include <map>
+
+#include "platform/log/Log.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+
+namespace platform {
+
+namespace {
+struct State {
+    std::map<std::string, SceneDefinition> definitions;
+    std::unique_ptr<Scene> persistent;
+    std::unique_ptr<Scene> level;
+    Scene* building = nullptr;
+    std::vector<std::shared_ptr<AsyncOperation>> pending;
+};
+State& S() {
+    static State s;
+    return s;
+}
+}  // namespace
+
+void SceneManager::RegisterScene(const std::string& name, SceneDefinition def) {
+    S().definitions[name] = std::move(def);
+}
+
+bool SceneManager::HasScene(const std::string& name) {
+    return S().definitions.count(name) != 0;
+}
+
+Scene& SceneManager::PersistentScene() {
+    auto& s = S();
+    if (!s.persistent) {
+        s.persistent = std::make_unique<Scene>("Start", true);
+        s.persistent->loaded_ = true;
+    }
+    return *s.persistent;
+}
+
+Scene* SceneManager::LevelScene() {
+    return S().level.get();
+}
+
+Scene& SceneManager::CreationScene() {
+    auto& s = S();
+    if (s.building) return *s.building;
+    if (s.level) return *s.level;
+    return PersistentScene();
+}
+
+std::vector<Scene*> SceneManager::LoadedScenes() {
+    std::vector<Scene*> out{&PersistentScene()};
+    if (S().level && S().level->loaded_) out.push_back(S().level.get());
+    return out;
+}
+
+void SceneManager::UnloadLevelScene() {
+    auto& s = S();
+    if (!s.level) return;
+    std::unique_ptr<Scene> old = std::move(s.level);
+    old->Clear();
+}
+
+namespace {
+// Builds a scene from prepared data on the main thread and activates its objects.
+bool Activate(const std::string& name, const SceneDefinition& def, std::shared_ptr<void> data) {
+    auto& s = S();
+    SceneManager::UnloadLevelScene();
+    auto scene = std::make_unique<Scene>(name, false);
+    scene->userData = data;
+    Scene* raw = scene.get();
+    s.level = std::move(scene);
+    s.building = raw;
+    bool ok = true;
+    try {
+        if (def.build) def.build(*raw, std::move(data));
+    } catch (const std::exception& e) {
+        Log::Error("scene " + name + " failed to build: " + e.what());
+        ok = false;
+    }
+    s.building = nullptr;
+    SceneManager::MarkLoaded(*raw);
+    return ok;
+}
+}  // namespace
+
+void SceneManager::MarkLoaded(Scene& scene) {
+    scene.loaded_ = true;
+    for (size_t i = 0; i < scene.roots_.size(); ++i) scene.roots_[i]->RefreshActive();
+}
+
+bool SceneManager::LoadScene(const std::string& name) {
+    auto it = S().definitions.find(name);
+    if (it == S().definitions.end()) {
+        Log::Error("scene " + name + " is not registered");
+        return false;
+    }
+    std::shared_ptr<void> data;
+    try {
+        if (it->second.prepare) data = it->second.prepare();
+    } catch (const std::exception& e) {
+        Log::Error("scene " + name + " failed to load: " + e.what());
+        UnloadLevelScene();
+        return false;
+    }
+    return Activate(name, it->second, std::move(data));
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
+    auto op = std::make_shared<AsyncOperation>();
+    op->name_ = name;
+    auto it = S().definitions.find(name);
+    if (it == S().definitions.end()) {
+        Log::Error("scene " + name + " is not registered");
+        op->failed_ = true;
+        op->progress_ = 1.0f;
+        op->done_ = true;
+        return op;
+    }
+    auto prepare = it->second.prepare;
+    op->prepared_ = std::async(
+        std::launch::async, [prepare]() -> std::shared_ptr<void> { return prepare ? prepare() : nullptr; });
+    S().pending.push_back(op);
+    return op;
+}
+
+void SceneManager::Tick() {
+    auto& pending = S().pending;
+    for (size_t i = 0; i < pending.size();) {
+        auto op = pending[i];
+        if (op->progress_ < 0.9f &&
+            op->prepared_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+            op->progress_ = 0.9f;
+        if (op->progress_ >= 0.9f && op->allowSceneActivation) {
+            std::shared_ptr<void> data;
+            bool ok = true;
+            try {
+                data = op->prepared_.get();
+            } catch (const std::exception& e) {
+                Log::Error("scene " + op->name_ + " failed to load: " + e.what());
+                ok = false;
+            }
+            auto it = S().definitions.find(op->name_);
+            if (ok && it != S().definitions.end()) ok = Activate(op->name_, it->second, std::move(data));
+            op->failed_ = !ok;
+            op->progress_ = 1.0f;
+            op->done_ = true;
+            pending.erase(pending.begin() + static_cast<long>(i));
+            continue;
+        }
+        ++i;
+    }
+}
+
+void SceneManager::Reset() {
+    auto& s = S();
+    for (auto& op : s.pending)
+        if (op->prepared_.valid()) op->prepared_.wait();
+    s.pending.clear();
+    UnloadLevelScene();
+    if (s.persistent) s.persistent->Clear();
+}
+
+}  // namespace platform

@@ -1,0 +1,32 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/math/Math.h"
+#include "platform/scene/Ref.h"
+
+namespace platform {
+
+class GameObject;
+
+// Floating combat text: short-lived numbers over a world point (damage, score).
+class CombatText {
+public:
+    struct Entry {
+        std::string text;
+        Vector3 worldPosition;
+        Color color;
+        float age = 0;
+        float lifetime = 1.0f;
+    };
+
+    static bool HasInstance();
+    static void Initialise(GameObject* canvas);
+    static void Show(const std::string& text, const Vector3& worldPosition, Color color = {1, 1, 1, 1});
+    static void Step(float dt);  // ages and drops the entries
+    static const std::vector<Entry>& Active();
+    static GameObject* canvas();
+    static void Reset();
+};
+
+}  // namespace platform
