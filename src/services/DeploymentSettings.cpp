@@ -37,10 +37,14 @@ DeploymentSettings& DeploymentSettings::Instance() {
     return s;
 }
 
-void DeploymentSettings::Clear() { *this = DeploymentSettings(); }
+void DeploymentSettings::Clear() {
+    *this = DeploymentSettings();
+}
 
 bool DeploymentSettings::IsHttpAddress(std::string_view s) {
-    auto rest = s.substr(0, 7) == "http://" ? s.substr(7) : s.substr(0, 8) == "https://" ? s.substr(8) : s.substr(0, 0);
+    auto rest = s.substr(0, 7) == "http://"    ? s.substr(7)
+                : s.substr(0, 8) == "https://" ? s.substr(8)
+                                               : s.substr(0, 0);
     if (rest.empty() || rest.front() == '/') return false;
     for (unsigned char c : s)
         if (c <= 0x20 || c == 0x7f) return false;
@@ -79,7 +83,8 @@ bool DeploymentSettings::LoadText(const std::string& text, const std::string& wh
         }
         std::string v = it->get<std::string>();
         if (f.address && !v.empty() && !IsHttpAddress(v)) {
-            platform::Log::Error("settings: " + where + ": \"" + f.key + "\" is not an http(s) address; ignored");
+            platform::Log::Error("settings: " + where + ": \"" + f.key +
+                                 "\" is not an http(s) address; ignored");
             ok = false;
             continue;
         }

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/TempDir.h"
 
@@ -74,6 +75,13 @@ public:
     bool available() const { return pid_ > 0; }
     std::string root() const { return dir_ / "www"; }
     int port() const { return port_; }
+    // One line per request: "METHOD /path bytes=N- STATUS" ("-" when no range was asked).
+    std::vector<std::string> AccessLog() const {
+        std::vector<std::string> lines;
+        std::ifstream in(dir_.path() + "/logs/access.log");
+        for (std::string l; std::getline(in, l);) lines.push_back(l);
+        return lines;
+    }
     std::string Url(const std::string& path) const {
         return "http://127.0.0.1:" + std::to_string(port_) + path;
     }
@@ -85,7 +93,9 @@ private:
         std::string conf = d + "/nginx.conf";
         std::ofstream(conf) << "daemon off;\nmaster_process off;\nworker_processes 1;\npid " << d
                             << "/nginx.pid;\nerror_log " << d << "/logs/error.log warn;\n"
-                            << "events { worker_connections 64; }\nhttp {\n access_log off;\n"
+                            << "events { worker_connections 64; }\nhttp {\n"
+                            << " log_format t '$request_method $uri $http_range $status';\n access_log " << d
+                            << "/logs/access.log t;\n"
                             << " client_body_temp_path " << d << "/tmp/body;\n proxy_temp_path " << d
                             << "/tmp/proxy;\n fastcgi_temp_path " << d << "/tmp/fcgi;\n uwsgi_temp_path " << d
                             << "/tmp/uwsgi;\n scgi_temp_path " << d << "/tmp/scgi;\n"

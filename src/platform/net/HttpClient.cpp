@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/net/CurlGlobal.h"
+#include "platform/scene/Engine.h"
 
 namespace platform {
 
@@ -58,7 +59,12 @@ void Configure(CURL* easy, HttpRequest& req, HttpResponse& resp, curl_slist*& he
 }  // namespace
 
 HttpClient& HttpClient::Instance() {
-    static HttpClient client;
+    // The game's client hands its completions to the frame loop.
+    static HttpClient& client = []() -> HttpClient& {
+        static HttpClient c;
+        c.SetDispatcher([](std::function<void()> fn) { Engine::Instance().PostToMainThread(std::move(fn)); });
+        return c;
+    }();
     return client;
 }
 

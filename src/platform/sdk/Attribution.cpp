@@ -11,13 +11,15 @@
 
 namespace platform {
 
-std::string Attribution::EventFile() { return Paths::PersistentDataPath() + "/Attribution/events.jsonl"; }
+std::string Attribution::EventFile() {
+    return Paths::PersistentDataPath() + "/Attribution/events.jsonl";
+}
 
 void Attribution::TrackEvent(const std::string& token, const Parameters& callbackParameters) {
     nlohmann::ordered_json line;
-    line["time"] = std::chrono::duration_cast<std::chrono::seconds>(
-                       std::chrono::system_clock::now().time_since_epoch())
-                       .count();
+    line["time"] =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     line["token"] = token;
     auto params = nlohmann::ordered_json::array();
     for (const auto& [k, v] : callbackParameters) params.push_back({k, v});
