@@ -43,18 +43,14 @@ std::map<EventTypeEnum, EventCenter::Registration>& EventCenter::m_EventTable() 
     return table;
 }
 
-bool EventCenter::HasEvent(EventTypeEnum e) {
-    return m_EventTable().count(e) != 0;
-}
+bool EventCenter::HasEvent(EventTypeEnum e) { return m_EventTable().count(e) != 0; }
 
 size_t EventCenter::ListenerCount(EventTypeEnum e) {
     auto it = m_EventTable().find(e);
     return it == m_EventTable().end() ? 0 : it->second.list->size();
 }
 
-void EventCenter::Clear() {
-    m_EventTable().clear();
-}
+void EventCenter::Clear() { m_EventTable().clear(); }
 
 std::string EventCenter::Format(std::string text, EventTypeEnum e, const std::string& a,
                                 const std::string& b) {

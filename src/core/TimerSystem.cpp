@@ -6,17 +6,13 @@
 
 namespace game {
 
-void TimerSystem::Awake() {
-    _instance = this;
-}
+void TimerSystem::Awake() { _instance = this; }
 
 void TimerSystem::OnDestroy() {
     if (_instance == this) _instance = nullptr;
 }
 
-void TimerSystem::Update() {
-    OnUpdate();
-}
+void TimerSystem::Update() { OnUpdate(); }
 
 void TimerSystem::OnUpdate() {
     auto copy = onUpdate;
@@ -61,20 +57,14 @@ void TimerSystem::ClearTimer() {
     _timerRemoveList.clear();
 }
 
-void TimerSystem::RegistUpdate(CallBack<> action) {
-    onUpdate.push_back(std::move(action));
-}
+void TimerSystem::RegistUpdate(CallBack<> action) { onUpdate.push_back(std::move(action)); }
 
 void TimerSystem::UnregistUpdate(const CallBack<>& action) {
     auto it = std::find(onUpdate.begin(), onUpdate.end(), action);
     if (it != onUpdate.end()) onUpdate.erase(it);
 }
 
-float TimerSystem::UpdateTime() const {
-    return platform::Time::time();
-}
-float TimerSystem::FixedTime() const {
-    return platform::Time::fixedTime();
-}
+float TimerSystem::UpdateTime() const { return platform::Time::time(); }
+float TimerSystem::FixedTime() const { return platform::Time::fixedTime(); }
 
 }  // namespace game

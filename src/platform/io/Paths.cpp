@@ -20,18 +20,10 @@ std::string Trim(std::string p) {
 }
 }  // namespace
 
-const std::string& Paths::PersistentDataPath() {
-    return DataPath();
-}
-const std::string& Paths::AssetsPath() {
-    return AssetPath();
-}
-void Paths::SetPersistentDataPath(std::string path) {
-    DataPath() = Trim(std::move(path));
-}
-void Paths::SetAssetsPath(std::string path) {
-    AssetPath() = Trim(std::move(path));
-}
+const std::string& Paths::PersistentDataPath() { return DataPath(); }
+const std::string& Paths::AssetsPath() { return AssetPath(); }
+void Paths::SetPersistentDataPath(std::string path) { DataPath() = Trim(std::move(path)); }
+void Paths::SetAssetsPath(std::string path) { AssetPath() = Trim(std::move(path)); }
 
 std::string Paths::DefaultPersistentDataPath() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)

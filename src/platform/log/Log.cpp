@@ -32,15 +32,9 @@ const char* Prefix(LogLevel l) {
 }
 }  // namespace
 
-void Log::Info(std::string_view t) {
-    Write(LogLevel::Info, t);
-}
-void Log::Warning(std::string_view t) {
-    Write(LogLevel::Warning, t);
-}
-void Log::Error(std::string_view t) {
-    Write(LogLevel::Error, t);
-}
+void Log::Info(std::string_view t) { Write(LogLevel::Info, t); }
+void Log::Warning(std::string_view t) { Write(LogLevel::Warning, t); }
+void Log::Error(std::string_view t) { Write(LogLevel::Error, t); }
 
 void Log::Write(LogLevel level, std::string_view text) {
     auto& s = State();
@@ -59,12 +53,8 @@ void Log::Write(LogLevel level, std::string_view text) {
     for (auto& sink : sinks) sink(line);
 }
 
-void Log::SetEnabled(bool on) {
-    State().enabled = on;
-}
-bool Log::Enabled() {
-    return State().enabled;
-}
+void Log::SetEnabled(bool on) { State().enabled = on; }
+bool Log::Enabled() { return State().enabled; }
 
 void Log::SetConsole(bool on) {
     std::lock_guard lock(State().mutex);
@@ -103,9 +93,7 @@ LogCapture::LogCapture() {
     });
 }
 
-LogCapture::~LogCapture() {
-    Log::RemoveSink(sink_);
-}
+LogCapture::~LogCapture() { Log::RemoveSink(sink_); }
 
 std::vector<LogLine> LogCapture::Lines() const {
     std::lock_guard lock(mutex_);

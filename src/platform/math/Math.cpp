@@ -11,24 +11,12 @@ Color Color::Lerp(const Color& a, const Color& b, float t) {
 }
 
 namespace Mathf {
-float Clamp(float v, float lo, float hi) {
-    return v < lo ? lo : (v > hi ? hi : v);
-}
-int Clamp(int v, int lo, int hi) {
-    return v < lo ? lo : (v > hi ? hi : v);
-}
-float Clamp01(float v) {
-    return Clamp(v, 0.0f, 1.0f);
-}
-float Lerp(float a, float b, float t) {
-    return a + (b - a) * Clamp01(t);
-}
-float LerpUnclamped(float a, float b, float t) {
-    return a + (b - a) * t;
-}
-float InverseLerp(float a, float b, float v) {
-    return a != b ? Clamp01((v - a) / (b - a)) : 0.0f;
-}
+float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
+float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
+float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
+float InverseLerp(float a, float b, float v) { return a != b ? Clamp01((v - a) / (b - a)) : 0.0f; }
 float MoveTowards(float current, float target, float maxDelta) {
     if (std::fabs(target - current) <= maxDelta) return target;
     return current + Sign(target - current) * maxDelta;
@@ -42,9 +30,7 @@ float DeltaAngle(float current, float target) {
     if (d > 180.0f) d -= 360.0f;
     return d;
 }
-float LerpAngle(float a, float b, float t) {
-    return a + DeltaAngle(a, b) * Clamp01(t);
-}
+float LerpAngle(float a, float b, float t) { return a + DeltaAngle(a, b) * Clamp01(t); }
 float MoveTowardsAngle(float current, float target, float maxDelta) {
     float d = DeltaAngle(current, target);
     if (-maxDelta < d && d < maxDelta) return target;
@@ -53,9 +39,7 @@ float MoveTowardsAngle(float current, float target, float maxDelta) {
 bool Approximately(float a, float b) {
     return std::fabs(b - a) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), Epsilon * 8);
 }
-float Sign(float v) {
-    return v >= 0.0f ? 1.0f : -1.0f;
-}
+float Sign(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
 }  // namespace Mathf
 
 Quaternion Euler(const Vector3& d) {
@@ -120,9 +104,7 @@ Quaternion RotateTowards(const Quaternion& from, const Quaternion& to, float max
     return glm::slerp(from, to, std::min(1.0f, maxDegrees / angle));
 }
 
-Vector3 Lerp(const Vector3& a, const Vector3& b, float t) {
-    return a + (b - a) * Mathf::Clamp01(t);
-}
+Vector3 Lerp(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * Mathf::Clamp01(t); }
 
 Vector3 MoveTowards(const Vector3& current, const Vector3& target, float maxDistance) {
     Vector3 d = target - current;
@@ -143,9 +125,7 @@ float SignedAngle(const Vector3& from, const Vector3& to, const Vector3& axis) {
     return glm::dot(axis, glm::cross(from, to)) < 0.0f ? -a : a;
 }
 
-float Distance(const Vector3& a, const Vector3& b) {
-    return glm::length(a - b);
-}
+float Distance(const Vector3& a, const Vector3& b) { return glm::length(a - b); }
 
 Vector3 Normalized(const Vector3& v) {
     float l = glm::length(v);

@@ -51,9 +51,7 @@ float Sign(float v);  // 1 for v >= 0, else -1
 
 // Euler angles in degrees, applied z first, then x, then y (rotation = Ry * Rx * Rz).
 Quaternion Euler(const Vector3& degrees);
-inline Quaternion Euler(float x, float y, float z) {
-    return Euler(Vector3{x, y, z});
-}
+inline Quaternion Euler(float x, float y, float z) { return Euler(Vector3{x, y, z}); }
 // Reads back angles in [0, 360) with the same convention.
 Vector3 EulerAngles(const Quaternion& q);
 Quaternion AngleAxis(float degrees, const Vector3& axis);

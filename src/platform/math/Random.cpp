@@ -9,9 +9,7 @@ static std::mt19937& Gen() {
     return gen;
 }
 
-void Random::Seed(uint32_t seed) {
-    Gen().seed(seed);
-}
+void Random::Seed(uint32_t seed) { Gen().seed(seed); }
 
 int Random::Range(int lo, int hi) {
     if (hi <= lo) return lo;
@@ -24,8 +22,6 @@ float Random::Value() {
     return static_cast<float>(Gen()() >> 8) / static_cast<float>((1u << 24) - 1);
 }
 
-float Random::Range(float lo, float hi) {
-    return lo + (hi - lo) * Value();
-}
+float Random::Range(float lo, float hi) { return lo + (hi - lo) * Value(); }
 
 }  // namespace platform

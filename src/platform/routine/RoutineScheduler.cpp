@@ -17,7 +17,8 @@ void SetWaitSeconds(WaitState& w, float seconds, bool realtime) {
 }
 void SetWaitNextFrame(WaitState& w) {
     w.kind = WaitKind::NextFrame;
-    w.frame = Time::frameCount();
+    // Asked between frames, the next frame to run is the next one.
+    w.frame = Time::inFrame() ? Time::frameCount() : Time::frameCount() - 1;
 }
 void SetWaitEndOfFrame(WaitState& w) {
     w.kind = WaitKind::EndOfFrame;
@@ -27,9 +28,7 @@ void SetWaitFixedStep(WaitState& w) {
     w.kind = WaitKind::FixedStep;
     w.stamp = RoutineScheduler::Instance().fixedCounter();
 }
-uint64_t StartChild(Routine&& child) {
-    return RoutineScheduler::Instance().StartChild(std::move(child));
-}
+uint64_t StartChild(Routine&& child) { return RoutineScheduler::Instance().StartChild(std::move(child)); }
 }  // namespace detail
 
 RoutineScheduler& RoutineScheduler::Instance() {
@@ -50,9 +49,7 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine r) {
     return RoutineHandle{id};
 }
 
-uint64_t RoutineScheduler::StartChild(Routine&& child) {
-    return Start(currentOwner_, std::move(child)).id;
-}
+uint64_t RoutineScheduler::StartChild(Routine&& child) { return Start(currentOwner_, std::move(child)).id; }
 
 void RoutineScheduler::Stop(RoutineHandle h) {
     if (!h || !live_.count(h.id)) return;
@@ -176,9 +173,7 @@ void RoutineScheduler::TickFixed() {
     ++fixedCounter_;
     Tick(Phase::Fixed);
 }
-void RoutineScheduler::TickUpdate() {
-    Tick(Phase::Update);
-}
+void RoutineScheduler::TickUpdate() { Tick(Phase::Update); }
 void RoutineScheduler::TickEndOfFrame() {
     ++endCounter_;
     Tick(Phase::EndOfFrame);

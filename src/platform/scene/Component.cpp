@@ -11,12 +11,8 @@ Component::~Component() {
     if (registryIndex_ >= 0) Engine::Instance().Unregister(this);
 }
 
-Transform& Component::transform() const {
-    return gameObject_->transform();
-}
-const std::string& Component::name() const {
-    return gameObject_->name;
-}
+Transform& Component::transform() const { return gameObject_->transform(); }
+const std::string& Component::name() const { return gameObject_->name; }
 
 bool Component::isActiveAndEnabled() const {
     return enabled_ && gameObject_ && gameObject_->activeInHierarchy();
@@ -48,11 +44,7 @@ RoutineHandle Component::StartRoutine(Routine r) {
     return RoutineScheduler::Instance().Start(this, std::move(r));
 }
 
-void Component::StopRoutine(RoutineHandle h) {
-    RoutineScheduler::Instance().Stop(h);
-}
-void Component::StopAllRoutines() {
-    RoutineScheduler::Instance().StopAll(this);
-}
+void Component::StopRoutine(RoutineHandle h) { RoutineScheduler::Instance().Stop(h); }
+void Component::StopAllRoutines() { RoutineScheduler::Instance().StopAll(this); }
 
 }  // namespace platform

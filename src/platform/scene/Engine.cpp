@@ -79,9 +79,7 @@ void Engine::QueueDestroy(GameObject* go) {
     destroyObjects_.emplace_back(go);
 }
 
-void Engine::QueueDestroy(Component* c) {
-    destroyComponents_.emplace_back(c);
-}
+void Engine::QueueDestroy(Component* c) { destroyComponents_.emplace_back(c); }
 
 void Engine::FlushStarts() {
     for (size_t i = 0; i < pendingStarts_.size(); ++i) {

@@ -52,9 +52,7 @@ GameObject* GameObject::ParentObject() const {
     return transform_->parent_ ? transform_->parent_->gameObject() : nullptr;
 }
 
-const std::vector<std::unique_ptr<GameObject>>& GameObject::children() const {
-    return transform_->children_;
-}
+const std::vector<std::unique_ptr<GameObject>>& GameObject::children() const { return transform_->children_; }
 
 bool GameObject::ParentActive() const {
     if (GameObject* p = ParentObject()) return p->activeInHierarchy_;

@@ -35,9 +35,7 @@ void Resources::RegisterTemplate(const std::string& path, std::function<void(Gam
     Registry()[path] = Template{path, name, std::move(build)};
 }
 
-bool Resources::HasTemplate(const std::string& path) {
-    return Registry().count(path) != 0;
-}
+bool Resources::HasTemplate(const std::string& path) { return Registry().count(path) != 0; }
 
 const Template* Resources::Load(const std::string& path) {
     auto it = Registry().find(path);
@@ -108,8 +106,6 @@ void Resources::RegisterScene(const std::string& name, SceneDefinition def) {
     SceneManager::RegisterScene(name, std::move(def));
 }
 
-void Resources::ClearTemplates() {
-    Registry().clear();
-}
+void Resources::ClearTemplates() { Registry().clear(); }
 
 }  // namespace platform

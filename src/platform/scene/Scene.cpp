@@ -6,9 +6,7 @@ namespace platform {
 
 Scene::Scene(std::string name, bool persistent) : name_(std::move(name)), persistent_(persistent) {}
 
-Scene::~Scene() {
-    roots_.clear();
-}
+Scene::~Scene() { roots_.clear(); }
 
 GameObject* Scene::FindRoot(std::string_view name) const {
     for (auto& r : roots_)

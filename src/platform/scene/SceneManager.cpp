@@ -26,9 +26,7 @@ void SceneManager::RegisterScene(const std::string& name, SceneDefinition def) {
     S().definitions[name] = std::move(def);
 }
 
-bool SceneManager::HasScene(const std::string& name) {
-    return S().definitions.count(name) != 0;
-}
+bool SceneManager::HasScene(const std::string& name) { return S().definitions.count(name) != 0; }
 
 Scene& SceneManager::PersistentScene() {
     auto& s = S();
@@ -39,9 +37,7 @@ Scene& SceneManager::PersistentScene() {
     return *s.persistent;
 }
 
-Scene* SceneManager::LevelScene() {
-    return S().level.get();
-}
+Scene* SceneManager::LevelScene() { return S().level.get(); }
 
 Scene& SceneManager::CreationScene() {
     auto& s = S();

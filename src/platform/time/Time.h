@@ -18,6 +18,7 @@ public:
     static int targetFrameRate();
     static void SetTargetFrameRate(int fps);
     static bool inFixedStep();
+    static bool inFrame();  // between BeginFrame and EndFrame
 
     // Driven by the engine's frame loop.
     struct Driver {

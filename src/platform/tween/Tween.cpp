@@ -175,7 +175,8 @@ void Tweens::Clear() {
 }
 
 size_t Tweens::Count() {
-    return All().size();
+    return static_cast<size_t>(
+        std::count_if(All().begin(), All().end(), [](const TweenPtr& t) { return !t->killed_; }));
 }
 
 }  // namespace platform

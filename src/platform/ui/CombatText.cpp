@@ -18,9 +18,7 @@ State& S() {
 }
 }  // namespace
 
-bool CombatText::HasInstance() {
-    return S().initialised && S().canvas;
-}
+bool CombatText::HasInstance() { return S().initialised && S().canvas; }
 
 void CombatText::Initialise(GameObject* canvas) {
     S().canvas.Reset(canvas);
@@ -38,14 +36,8 @@ void CombatText::Step(float dt) {
     e.erase(std::remove_if(e.begin(), e.end(), [](const Entry& x) { return x.age >= x.lifetime; }), e.end());
 }
 
-const std::vector<CombatText::Entry>& CombatText::Active() {
-    return S().entries;
-}
-GameObject* CombatText::canvas() {
-    return S().canvas.get();
-}
-void CombatText::Reset() {
-    S() = State{};
-}
+const std::vector<CombatText::Entry>& CombatText::Active() { return S().entries; }
+GameObject* CombatText::canvas() { return S().canvas.get(); }
+void CombatText::Reset() { S() = State{}; }
 
 }  // namespace platform

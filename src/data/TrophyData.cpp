@@ -1,0 +1,13 @@
+#include "data/TrophyData.h"
+
+namespace game {
+
+const PropertyTable<TrophyData>& TrophyData::Properties() {
+    static const auto table = PropertyTable<TrophyData>()
+                                  .Int("Id", &TrophyData::Id)
+                                  .Int("Time", &TrophyData::Time)
+                                  .Int("Money", &TrophyData::Money);
+    return table;
+}
+
+}  // namespace game

@@ -1,0 +1,17 @@
+#include "data/WeaponData.h"
+
+namespace game {
+
+const PropertyTable<WeaponData>& WeaponData::Properties() {
+    static const auto table =
+        PropertyTable<WeaponData>()
+            .Int("Id", &WeaponData::Id)
+            .String("Name", &WeaponData::Name)
+            .Int("Bullet", &WeaponData::Bullet)
+            .Int("Power", &WeaponData::Power)
+            .Int("Money", &WeaponData::Money)
+            .Enum("Type", &WeaponData::Type, &ParseWeaponType, "Pistol, ShotGun, SMG, SR");
+    return table;
+}
+
+}  // namespace game
