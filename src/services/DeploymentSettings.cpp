@@ -37,9 +37,7 @@ DeploymentSettings& DeploymentSettings::Instance() {
     return s;
 }
 
-void DeploymentSettings::Clear() {
-    *this = DeploymentSettings();
-}
+void DeploymentSettings::Clear() { *this = DeploymentSettings(); }
 
 bool DeploymentSettings::IsHttpAddress(std::string_view s) {
     auto rest = s.substr(0, 7) == "http://"    ? s.substr(7)
