@@ -14,6 +14,7 @@ nlohmann::json RunHeadless(const Options& options) {
     auto& engine = platform::Engine::Instance();
     long frames = std::lround(options.seconds / kFrame);
     for (long i = 0; i < frames; ++i) engine.Frame(static_cast<float>(kFrame));
+    engine.SendApplicationQuit();  // saves as a quit does
     return Summary();
 }
 

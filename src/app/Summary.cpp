@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "core/GameManager.h"
+#include "data/GameDefines.h"
+#include "data/SaveData.h"
 #include "data/TableRowCounts.h"
 #include "platform/time/Time.h"
 
@@ -26,6 +28,8 @@ nlohmann::json Summary() {
     j["nowLevel"] = gm.nowLevel;
     j["onlineRevenue"] = gm.OnlineRevenue;
     j["tables"] = Counts().ToJson();
+    j["money"] = game::SaveData::Instance().Money();
+    j["saveFile"] = game::GameDefines::SAVEDATA_FILENAME();
     return j;
 }
 

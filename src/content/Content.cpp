@@ -1,6 +1,7 @@
 #include "content/Content.h"
 
 #include "core/GameManager.h"
+#include "data/SaveManager.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/SceneManager.h"
@@ -21,6 +22,7 @@ void BuildStartScene() {
     GameObject* gm = GameObject::CreateIn(start, "GameManager");
     auto* manager = gm->AddComponent<game::GameManager>();
     manager->sceneCamera = cam;
+    GameObject::CreateIn(start, "SaveManager")->AddComponent<game::SaveManager>();
 }
 
 }  // namespace content
