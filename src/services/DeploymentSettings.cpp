@@ -4,8 +4,11 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 
+#include "data/IOHelper.h"
 #include "platform/io/Paths.h"
 #include "platform/log/Log.h"
+#include "platform/os/Device.h"
+#include "platform/sdk/DeepLinkPlugin.h"
 
 namespace game {
 
@@ -118,6 +121,22 @@ const std::vector<std::pair<std::string, std::string>>& DeploymentSettings::Flag
 void DeploymentSettings::LogDisabledServices() const {
     if (event_server.empty()) platform::Log::Info("event log: no event server address set; not reporting");
     if (cross_server.empty()) platform::Log::Info("cross-promotion: no server address set; not downloading");
+}
+
+bool DeploymentSettings::ApplyToPlatform() const {
+    bool ok = true;
+    if (!save_key.empty()) {
+        std::string error;
+        if (!IOHelper::SetKey(save_key, &error)) {
+            // The key itself is never written to the log.
+            platform::Log::Error("settings: \"save_key\" refused (" + error + "); the build's key stays");
+            ok = false;
+        }
+    }
+    platform::DeepLinkPlugin::SetLaunchUri(deeplink);
+    platform::Device::SetAdvertisingIdentifier(advertising_id);
+    LogDisabledServices();
+    return ok;
 }
 
 }  // namespace game

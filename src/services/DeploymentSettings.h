@@ -39,6 +39,10 @@ public:
 
     // One info line per service that is off because its address is empty.
     void LogDisabledServices() const;
+    // Hands the settings to the services below the game: the save-key override (refused with
+    // an error when it is not 32 ASCII characters), the launch link, the desktop advertising id.
+    // Call once at start-up, after Load() and the flags, before the start-up scene is built.
+    bool ApplyToPlatform() const;
 
     static bool IsHttpAddress(std::string_view s);
     void Clear();
