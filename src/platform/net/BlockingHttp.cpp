@@ -118,9 +118,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
     return size * count;
 }
 
-size_t Discard(char*, size_t size, size_t count, void*) {
-    return size * count;
-}
+size_t Discard(char*, size_t size, size_t count, void*) { return size * count; }
 
 }  // namespace
 
@@ -159,6 +157,8 @@ BlockingHttp::GetResult BlockingHttp::Get(const std::string& url, int64_t rangeF
     st.onData = &onData;
     st.easy = easy.get();
     curl_easy_setopt(easy.get(), CURLOPT_HTTPGET, 1L);
+    // Larger blocks: fewer callbacks and writes on big archives.
+    curl_easy_setopt(easy.get(), CURLOPT_BUFFERSIZE, 256L * 1024L);
     std::string range;
     if (rangeFrom >= 0) {
         range = std::to_string(rangeFrom) + "-";
