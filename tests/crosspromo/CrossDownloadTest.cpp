@@ -169,3 +169,25 @@ TEST(ZipManager, UnpacksAndCallsBackOnlyOnSuccess) {
     }
     EXPECT_EQ(testsupport::ReadFile(t / "G.zip.out/clip.mp4"), "video");
 }
+
+TEST(ZipManager, RefusesArchivesWithEntriesOutsideTheTarget) {
+    for (const char* fixture : {"parent_entry.zip", "absolute_entry.zip"}) {
+        TempDir t;
+        fs::create_directories(t / "data/Video");
+        fs::copy_file(std::string(TRAILSCOPE_TEST_FIXTURES) + "/crosspromo/" + fixture,
+                      t / "data/Video/G.zip");
+        platform::LogCapture cap;
+        std::atomic<bool> called{false};
+        {
+            ZipManager z(t / "data/Video/G.zip", t / "data/Video/G", [&] { called = true; });
+            for (int i = 0; i < 2000 && !z.finished(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_FALSE(called.load()) << fixture;
+        EXPECT_TRUE(cap.Contains("refused entry")) << fixture;
+        EXPECT_FALSE(fs::exists(t / "data/Video/G")) << fixture;
+        EXPECT_FALSE(fs::exists(t / "data/escaped.txt")) << fixture;
+        EXPECT_FALSE(fs::exists(t / "escaped.txt")) << fixture;
+        EXPECT_FALSE(fs::exists("/tmp/trailscope-escaped.txt")) << fixture;
+    }
+}

@@ -4,7 +4,11 @@
 #include "data/SaveData.h"
 #include "platform/io/Paths.h"
 #include "platform/log/Log.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneManager.h"
 #include "services/DeploymentSettings.h"
+#include "services/ServicesStartup.h"
 #include "support/TempDir.h"
 
 using namespace game;
@@ -89,4 +93,15 @@ TEST(DeploymentSettings, SaveKeyOverrideReachesTheSaveFileAndIsNeverLogged) {
     EXPECT_FALSE(cap.Contains("short-secret"));
     EXPECT_FALSE(cap.Contains("0123456789abcdef"));
     game::IOHelper::ResetKey();
+}
+
+TEST(ServicesStartup, CreatesTheThreeManagersInTheStartScene) {
+    platform::Engine::Instance().Reset();
+    DeploymentSettings::Instance().Clear();
+    platform::LogCapture cap;
+    game::ServicesStartup::CreateManagers(platform::SceneManager::PersistentScene());
+    for (const char* name : {"LogServerManager", "CrossDownManager", "DeepLink"})
+        EXPECT_NE(platform::GameObject::Find(name), nullptr) << name;
+    EXPECT_TRUE(cap.Contains("cross-promotion: no server address set"));
+    platform::Engine::Instance().Reset();
 }
