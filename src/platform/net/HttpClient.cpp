@@ -195,7 +195,8 @@ void HttpClient::WorkerLoop() {
                 op->Complete(std::move(r));
             });
         }
-        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        // Woken by Send and Shutdown; the short timeout bounds any start-up latency libcurl adds.
+        curl_multi_poll(multi, nullptr, 0, 100, nullptr);
     }
     for (auto& [easy, p] : active) {
         curl_multi_remove_handle(multi, easy);

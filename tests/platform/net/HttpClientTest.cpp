@@ -2,6 +2,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <thread>
 
 #include "platform/net/HttpClient.h"
@@ -125,22 +126,26 @@ TEST(HttpClient, FailuresCompleteWithStatusZeroAndAReason) {
 }
 
 TEST(HttpClient, ManyRequestsInFlightAtOnce) {
+    // Each handler holds its answer until all eight requests are in the server at once (or 5 s
+    // pass): a client that sent them one after another would never get there.
     LoopbackServer s;
-    s.server.Get("/slow", [](const httplib::Request& req, httplib::Response& res) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::mutex m;
+    std::condition_variable cv;
+    int inside = 0, most = 0;
+    s.server.Get("/slow", [&](const httplib::Request& req, httplib::Response& res) {
+        std::unique_lock lock(m);
+        most = std::max(most, ++inside);
+        cv.notify_all();
+        cv.wait_for(lock, std::chrono::seconds(5), [&] { return most >= 8; });
+        --inside;
         res.set_content(req.get_param_value("n"), "text/plain");
     });
     HttpClient client;
     std::vector<std::shared_ptr<HttpOperation>> ops;
-    auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < 8; ++i) ops.push_back(client.Send(GetReq(s.Url("/slow?n=" + std::to_string(i)))));
     for (int i = 0; i < 8; ++i) {
         ASSERT_TRUE(PumpUntilDone(client, *ops[i]));
         EXPECT_EQ(ops[i]->response().body, std::to_string(i));
     }
-    // Eight 100 ms answers in parallel; serially they would need 800 ms. (Reported, not a
-    // timing assertion on the client: the bound is four times the parallel time.)
-    auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
-    EXPECT_LT(ms, 800) << "requests were not sent concurrently";
+    EXPECT_EQ(most, 8) << "requests were not in flight together";
 }
