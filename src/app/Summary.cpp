@@ -6,6 +6,7 @@
 #include "data/GameDefines.h"
 #include "data/SaveData.h"
 #include "data/TableRowCounts.h"
+#include "services/AudioManager.h"
 #include "platform/time/Time.h"
 
 namespace app {
@@ -30,6 +31,7 @@ nlohmann::json Summary() {
     j["tables"] = Counts().ToJson();
     j["money"] = game::SaveData::Instance().Money();
     j["saveFile"] = game::GameDefines::SAVEDATA_FILENAME();
+    j["audioClips"] = game::AudioManager::LoadAllClips();
     return j;
 }
 
