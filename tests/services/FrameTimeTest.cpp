@@ -55,20 +55,24 @@ TEST_F(ServicesTest, NoFrameWaitsOnTheNetworkDuringAHeadlessMinute) {
     const auto frame = std::chrono::microseconds(16667);
     auto next = clock::now();
     double longest = 0, total = 0;
+    int longestFrame = -1;
     const int frames = 65 * 60;  // a minute, plus the first online-time update at 60 s
     for (int i = 0; i < frames; ++i) {
         auto t0 = clock::now();
         platform::Engine::Instance().Frame(1.f / 60.f);
         double ms = std::chrono::duration<double, std::milli>(clock::now() - t0).count();
-        longest = std::max(longest, ms);
+        if (ms > longest) {
+            longest = ms;
+            longestFrame = i;
+        }
         total += ms;
         next += frame;
         std::this_thread::sleep_until(next);
     }
     size_t attempts = 0;
     for (auto& l : cap.Lines()) attempts += l.text == "请求错误,等待之后重新请求";
-    std::printf("frame time over %d frames: longest %.3f ms, mean %.4f ms; list attempts %zu\n", frames,
-                longest, total / frames, attempts);
+    std::printf("frame time over %d frames: longest %.3f ms (frame %d), mean %.4f ms; list attempts %zu\n",
+                frames, longest, longestFrame, total / frames, attempts);
     RecordProperty("longest_frame_ms", std::to_string(longest));
     EXPECT_GE(attempts, 10u) << "the list request kept retrying";
     EXPECT_TRUE(cap.Contains("SendUrlPostOnlineTimeLog")) << "the online-time post went out too";
