@@ -47,9 +47,7 @@ void CrossDownManager::Start() {
     StartRoutine(DelayStart());
 }
 
-void CrossDownManager::OnDestroy() {
-    StopWorkers();
-}
+void CrossDownManager::OnDestroy() { StopWorkers(); }
 
 void CrossDownManager::StopWorkers() {
     std::vector<std::unique_ptr<CrossDownload>> downloads;

@@ -10,9 +10,7 @@ std::string CrossGameDefines::SAVEDATA_DIRECTORY() {
     return platform::Paths::PersistentDataPath() + "/CrossData";
 }
 
-std::string CrossGameDefines::SAVEDATA_FILENAME() {
-    return SAVEDATA_DIRECTORY() + "/CrossSave";
-}
+std::string CrossGameDefines::SAVEDATA_FILENAME() { return SAVEDATA_DIRECTORY() + "/CrossSave"; }
 
 std::string CrossGameDefines::MediaName(const std::string& game_name) {
     std::string name = game_name;

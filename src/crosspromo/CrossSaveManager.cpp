@@ -11,13 +11,9 @@ void CrossSaveManager::Awake() {
     if (!CrossIOHelper::IsFileExists(CrossGameDefines::SAVEDATA_FILENAME())) Save();
 }
 
-void CrossSaveManager::OnApplicationPause(bool) {
-    Save();
-}
+void CrossSaveManager::OnApplicationPause(bool) { Save(); }
 
-void CrossSaveManager::OnApplicationQuit() {
-    Save();
-}
+void CrossSaveManager::OnApplicationQuit() { Save(); }
 
 void CrossSaveManager::Save() {
     CrossIOHelper::SetData(CrossGameDefines::SAVEDATA_FILENAME(), CrossSaveData::Instance().ToJson());

@@ -21,8 +21,6 @@ ZipManager::ZipManager(std::string Name, std::string Path, std::function<void()>
           finished_ = true;
       }) {}
 
-ZipManager::~ZipManager() {
-    worker_.Join();
-}
+ZipManager::~ZipManager() { worker_.Join(); }
 
 }  // namespace game

@@ -49,8 +49,6 @@ inline std::string PatternBytes(size_t n, unsigned seed = 7) {
     return s;
 }
 
-inline int Run(const std::string& cmd) {
-    return std::system(cmd.c_str());
-}
+inline int Run(const std::string& cmd) { return std::system(cmd.c_str()); }
 
 }  // namespace testsupport

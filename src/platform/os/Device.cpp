@@ -39,9 +39,7 @@ std::string Device::UniqueIdentifier() {
     return id;
 }
 
-std::string Device::ApplicationVersion() {
-    return "1.0.0";
-}
+std::string Device::ApplicationVersion() { return "1.0.0"; }
 
 bool Device::RequestAdvertisingIdentifier(const std::function<void(const AdvertisingAnswer&)>& callback) {
     AdvertisingAnswer a;

@@ -11,9 +11,7 @@
 
 namespace platform {
 
-std::string Attribution::EventFile() {
-    return Paths::PersistentDataPath() + "/Attribution/events.jsonl";
-}
+std::string Attribution::EventFile() { return Paths::PersistentDataPath() + "/Attribution/events.jsonl"; }
 
 void Attribution::TrackEvent(const std::string& token, const Parameters& callbackParameters) {
     nlohmann::ordered_json line;
