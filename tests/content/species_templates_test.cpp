@@ -1,0 +1,159 @@
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "animals/BirdBase.h"
+#include "animals/GroundAniBase.h"
+#include "animals/MyBloodUI.h"
+#include "battle/WaveManager.h"
+#include "content/AnimalPose.h"
+#include "content/SpeciesTemplate.h"
+#include "data/MyData.h"
+#include "platform/anim/Animator.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/io/Paths.h"
+#include "platform/log/GameError.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/physics/Collider.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Resources.h"
+#include "platform/scene/Transform.h"
+
+using namespace platform;
+
+namespace {
+
+class SpeciesTemplates : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Engine::Instance().Reset();
+        Paths::SetAssetsPath(TRAILSCOPE_SOURCE_ASSETS);
+        game::MyData::InitMyData();
+        registered = content::RegisterSpeciesTemplates();
+    }
+    void TearDown() override { Engine::Instance().Reset(); }
+    static nlohmann::json File(const std::string& name) {
+        std::ifstream in(std::string(TRAILSCOPE_SOURCE_ASSETS) + "/templates/" + name + ".json");
+        return nlohmann::json::parse(in);
+    }
+    int registered = 0;
+};
+
+}  // namespace
+
+TEST_F(SpeciesTemplates, EveryTableSpeciesIsBuiltWithItsBodyAndValues) {
+    ASSERT_FALSE(game::MyData::myenemydatas.empty());
+    EXPECT_EQ(registered, static_cast<int>(game::MyData::myenemydatas.size()));
+    for (const auto& row : game::MyData::myenemydatas) {
+        const std::string path = row.bird ? game::WaveManager::BirdTemplatePath(row.name)
+                                          : game::WaveManager::GroundTemplatePath(row.name);
+        ASSERT_TRUE(Resources::HasTemplate(path)) << path;
+        GameObject* go = Resources::Instantiate(path);
+        ASSERT_TRUE(go) << path;
+        EXPECT_EQ(go->name, row.name + "_fixed(Clone)");
+        const nlohmann::json f = File(row.name);
+        auto* an = go->GetComponent<Animator>();
+        ASSERT_TRUE(an && an->controller()) << row.name;
+        ASSERT_TRUE(go->GetComponent<content::AnimalPose>());
+        if (row.bird) {
+            EXPECT_EQ(go->tag, "Bird");
+            EXPECT_TRUE(go->GetComponent<SphereCollider>());
+            auto* b = go->GetComponent<game::BirdBase>();
+            ASSERT_TRUE(b) << row.name;
+            EXPECT_FLOAT_EQ(b->wanderSpeed, f["wanderSpeed"].get<float>());
+            EXPECT_FLOAT_EQ(b->flightHeight, f["flight"]["height"].get<float>());
+            EXPECT_EQ(b->toMovePoint.size(), 2000u);
+            EXPECT_TRUE(b->bloodUI);
+            EXPECT_TRUE(an->GetCurrentAnimatorStateInfo(0).IsName("fly"));
+            continue;
+        }
+        EXPECT_EQ(go->tag, "Enemy");
+        auto* capsule = go->GetComponent<CapsuleCollider>();
+        ASSERT_TRUE(capsule) << row.name;
+        EXPECT_FLOAT_EQ(capsule->radius, f["colliders"]["body"]["radius"].get<float>());
+        Transform* head = go->transform().Find("head");
+        ASSERT_TRUE(head) << row.name;
+        EXPECT_TRUE(head->gameObject()->GetComponent<SphereCollider>());
+        EXPECT_TRUE(go->GetComponent<NavMeshAgent>());
+        EXPECT_EQ(go->GetComponents<AudioSource>().size(), 2u);
+        auto* g = go->GetComponent<game::GroundAniBase>();
+        ASSERT_TRUE(g) << row.name;
+        EXPECT_FLOAT_EQ(g->wanderSpeed, f["wanderSpeed"].get<float>());
+        EXPECT_FLOAT_EQ(g->fleeSpeed, f["fleeSpeed"].get<float>());
+        EXPECT_FLOAT_EQ(g->wanderAniSpeedRatio, f["wanderAniSpeedRatio"].get<float>());
+        EXPECT_EQ(g->notHaveIdleAni, f["notHaveIdleAni"].get<bool>());
+        EXPECT_EQ(g->notHaveHitedAni, f["notHaveHitedAni"].get<bool>());
+        EXPECT_EQ(g->notHaveAttackAni, f["notHaveAttackAni"].get<bool>());
+        EXPECT_EQ(g->angleMovein, 40.f);
+        ASSERT_TRUE(g->bloodUI);
+        EXPECT_TRUE(g->footStepAudio && g->otherAudio);
+        // The species' clip names and lengths are in its copy of the controller.
+        an->Play("run");
+        EXPECT_EQ(an->GetCurrentClipName(0), "Run");
+        an->Play("attack");
+        EXPECT_NEAR(an->GetCurrentAnimatorStateInfo(0).length, f["clips"]["attack"]["length"].get<float>(),
+                    1e-5f);
+        for (const char* trigger : {"idel", "walk", "run", "die", "attack", "attacked"})
+            EXPECT_TRUE(an->HasParameter(trigger)) << trigger;
+        // The bar hangs at the template's offset above the animal.
+        Transform* holder = g->bloodUI->transform().parent();
+        EXPECT_NEAR(holder->localPosition().y, f["healthBar"]["offset"][1].get<float>(), 1e-5f);
+        DestroyImmediate(go);
+    }
+}
+
+TEST(SpeciesTemplate, BadFilesAreRejectedSayingWhatAndWhere) {
+    struct Case {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"[1,2]", "not a JSON object"},
+        {R"({"kind":"ground"})", "'name' is missing"},
+        {R"({"name":"../deer"})", "'name' is missing or bad"},
+        {R"({"name":"deer","kind":"fish"})", "'kind' must be ground or bird"},
+        {R"({"name":"deer","wanderSpeed":"fast"})", "'wanderSpeed' is not a number"},
+        {R"({"name":"deer","fleeSpeed":0})", "speeds must be above 0"},
+        {R"({"name":"deer","clips":{"walk":{"length":0}}})", "clip 'walk' must be longer than 0"},
+        {R"({"name":"deer","model":{"body":{"size":[1,2]}}})", "model.body: 'size' is not three numbers"},
+        {R"({"name":"deer","model":{"head":{"color":"red"}}})", "colour 'red' is not #RRGGBB"},
+        {R"({"name":"deer","colliders":{"body":{"radius":-1}}})", "collider sizes must be above 0"},
+    };
+    for (const auto& c : cases) {
+        try {
+            content::SpeciesTemplate::Parse(c.text, "templates/x.json");
+            ADD_FAILURE() << "accepted " << c.text;
+        } catch (const GameError& e) {
+            const std::string what = e.what();
+            EXPECT_NE(what.find(c.message), std::string::npos) << what;
+            EXPECT_NE(what.find("templates/x.json"), std::string::npos) << what;
+        }
+    }
+}
+
+TEST(AnimalPoseTest, CyclesSwingLegsAndDeathRollsTheBody) {
+    Engine::Instance().Reset();
+    GameObject* root = GameObject::Create("deer");
+    auto* pose = root->AddComponent<content::AnimalPose>();
+    GameObject* model = GameObject::Create("Model", &root->transform());
+    pose->model = &model->transform();
+    for (int i = 0; i < 4; ++i) pose->legs[i] = &GameObject::Create("leg", &model->transform())->transform();
+    auto swing = [&](int i) { return Mathf::DeltaAngle(0.f, pose->legs[i]->localEulerAngles().x); };
+    pose->Apply("walk", 0.25f);
+    EXPECT_NEAR(swing(0), 25.f, 0.01f);
+    EXPECT_NEAR(swing(1), -25.f, 0.01f);  // the other diagonal swings the other way
+    pose->Apply("run", 1.25f);
+    EXPECT_NEAR(swing(3), 45.f, 0.01f);
+    pose->Apply("attack", 0.5f);
+    EXPECT_GT(model->transform().localPosition().z, 0.f);  // lunges forward
+    pose->Apply("die", 1.f);
+    EXPECT_NEAR(Mathf::DeltaAngle(0.f, model->transform().localEulerAngles().z), 88.f, 0.5f);
+    pose->bird = true;
+    pose->wings[0] = &GameObject::Create("wing", &model->transform())->transform();
+    pose->Apply("fly", 0.25f);
+    EXPECT_NEAR(Mathf::DeltaAngle(0.f, pose->wings[0]->localEulerAngles().z), 35.f, 0.01f);
+    Engine::Instance().Reset();
+}
