@@ -1,0 +1,64 @@
+// One frame of a level with many animals: behaviour, trigger feeders, navigation agents, animator
+// state machines and procedural poses, on the real level scene and its walkable mesh.
+#include <benchmark/benchmark.h>
+
+#include "animals/GroundAniBase.h"
+#include "battle/WaveManager.h"
+#include "content/LevelScenes.h"
+#include "content/SpeciesTemplate.h"
+#include "core/GameManager.h"
+#include "data/MyData.h"
+#include "platform/io/Paths.h"
+#include "platform/log/Log.h"
+#include "platform/math/Random.h"
+#include "platform/nav/NavSystem.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/scene/Transform.h"
+
+using namespace platform;
+
+static void BM_LevelFrame(benchmark::State& state) {
+    const int wanted = static_cast<int>(state.range(0));
+    Engine::Instance().Reset();
+    Log::SetEnabled(false);
+    Paths::SetAssetsPath(TRAILSCOPE_SOURCE_ASSETS);
+    Random::Seed(5);
+    game::MyData::InitMyData();
+    static bool registered = false;
+    if (!registered) {
+        content::RegisterLevelScenes();
+        content::RegisterSpeciesTemplates();
+        registered = true;
+    }
+    // Level 10 (scene 4, animals at 26.5) with exactly `wanted` animals and no companions.
+    auto rows = game::MyData::myenemydatas;
+    for (auto& r : game::MyData::myenemydatas) {
+        r.big = false;
+        if (r.bird) r.atk = 1000;  // never drawn: every draw places a ground animal
+    }
+    game::MySceneData& level = game::MyData::GetSceneDataByID(10);
+    const int savedCount = level.count, savedAtk = level.atkMax;
+    level.count = wanted;
+    level.atkMax = 100;
+    game::GameManager::Instance().nowLevel = 10;
+    SceneManager::LoadScene(content::LevelSceneName(10));
+    level.count = savedCount;
+    level.atkMax = savedAtk;
+    game::MyData::myenemydatas = rows;
+    int animals = 0;
+    if (auto* wm = game::WaveManager::instance())
+        for (int i = 0; i < wm->transform().childCount(); ++i)
+            animals +=
+                wm->transform().GetChild(i)->gameObject()->GetComponent<game::GroundAniBase>() != nullptr;
+    for (int i = 0; i < 120; ++i) Engine::Instance().Frame(1.f / 60.f);  // all up and wandering
+    for (auto _ : state) Engine::Instance().Frame(1.f / 60.f);
+    state.counters["animals"] = animals;
+    Engine::Instance().Reset();
+    NavSystem::Clear();
+    Log::SetEnabled(true);
+}
+BENCHMARK(BM_LevelFrame)->Arg(30)->Arg(300)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
