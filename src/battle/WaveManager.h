@@ -66,6 +66,11 @@ public:
     void NotRenderScene();
     void DoRenderScene();
     void ChangeWeather(int weather_id);
+    // The weather the last roll chose: 0 clear, 1 rain, 2 snow. ApplyWeather shows it on the
+    // emitters and the weather loop without drawing again, for emitters handed over after the
+    // spawn (the level's look may be dressed a frame later).
+    int weather = 0;
+    void ApplyWeather();
 
     // The two attack handlers animals run when their attack has finished.
     void MainAttack();

@@ -66,10 +66,18 @@ void WaveManager::DoRenderScene() {
 }
 
 void WaveManager::ChangeWeather(int /*weather_id: not used*/) {
+    if (Random::Range(1, 5) > 1)
+        weather = 0;
+    else
+        weather = Random::Range(0, 2) == 1 ? 2 : 1;
+    ApplyWeather();
+}
+
+void WaveManager::ApplyWeather() {
 #ifdef TS_HAVE_RENDER
     ParticleEmitter* r = rain.get();
     ParticleEmitter* s = snow.get();
-    if (Random::Range(1, 5) > 1) {
+    if (weather == 0) {
         if (r) r->Stop();
         if (s) s->Stop();
         return;
@@ -82,7 +90,7 @@ void WaveManager::ChangeWeather(int /*weather_id: not used*/) {
     AudioSource* loop = nullptr;
     if (Light* l = mainLight.get()) loop = l->GetComponent<AudioSource>();
     GameManager& gm = GameManager::Instance();
-    if (Random::Range(0, 2) == 1) {
+    if (weather == 2) {
         if (loop) {
             loop->SetClip(WeatherClip(gm.snowNoise, "snowNoise"));
             loop->Play();
@@ -98,9 +106,6 @@ void WaveManager::ChangeWeather(int /*weather_id: not used*/) {
         }
     }
 #else
-    // Without emitters the draws still happen, so the spawn's random sequence is the same.
-    if (Random::Range(1, 5) > 1) return;
-    Random::Range(0, 2);
     (void)WeatherClip;
 #endif
 }

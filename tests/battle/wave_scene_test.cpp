@@ -54,11 +54,19 @@ TEST_F(WaveScene, WeatherIsClearThreeTimesInFourElseRainOrSnowAbovePlayer) {
         EXPECT_EQ(loop->clip()->name().find(r ? "rain" : "snow") != std::string::npos, true)
             << loop->clip()->name();
         (r ? rain : snow)++;
+        EXPECT_EQ(wave->weather, r ? 1 : 2);
     }
     EXPECT_GT(clear, 120);
     EXPECT_LT(clear, 180);
     EXPECT_GT(rain, 5);
     EXPECT_GT(snow, 5);
+    // Emitters handed over later show the rolled weather without a new draw.
+    wave->weather = 2;
+    rainFx->Play();
+    snowFx->Stop();
+    wave->ApplyWeather();
+    EXPECT_TRUE(snowFx->isPlaying());
+    EXPECT_FALSE(rainFx->isPlaying());
 }
 
 TEST_F(WaveScene, RenderingSwitchTurnsLightsAndTheSceneCameraOffAndBack) {
