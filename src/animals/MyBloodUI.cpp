@@ -40,16 +40,18 @@ void MyBloodUI::ApplyFill() {
     }
 }
 
+GameObject* MyBloodUI::Shown() const { return barGroup ? barGroup.get() : HealthBar.get(); }
+
 void MyBloodUI::Show() {
-    if (GameObject* bar = HealthBar.get()) bar->SetActive(true);
+    if (GameObject* bar = Shown()) bar->SetActive(true);
 }
 
 void MyBloodUI::Hide() {
-    if (GameObject* bar = HealthBar.get()) bar->SetActive(false);
+    if (GameObject* bar = Shown()) bar->SetActive(false);
 }
 
 bool MyBloodUI::visible() const {
-    GameObject* bar = HealthBar.get();
+    GameObject* bar = Shown();
     return bar && bar->activeSelf();
 }
 

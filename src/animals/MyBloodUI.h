@@ -15,6 +15,8 @@ class MyBloodUI : public platform::Component {
 public:
     platform::Ref<platform::Transform> playerPos;
     platform::Ref<platform::GameObject> HealthBar;
+    // What showing and hiding switches: the whole bar with its backing; HealthBar when unset.
+    platform::Ref<platform::GameObject> barGroup;
 
     float fillAmount() const { return fill_; }
     bool visible() const;
@@ -28,6 +30,7 @@ public:
 
 private:
     void ApplyFill();
+    platform::GameObject* Shown() const;
     float fill_ = 1.f;
 };
 

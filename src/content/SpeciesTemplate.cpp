@@ -322,15 +322,16 @@ GameObject* HealthBar(const SpeciesTemplate& t, GameObject& root, game::MyBloodU
     holder->transform().SetLocalPosition(t.healthBarOffset);
     GameObject* bloodObj = GameObject::Create("BloodUI", &holder->transform());
     ui = bloodObj->AddComponent<game::MyBloodUI>();
-    GameObject* back = Part("Back", &bloodObj->transform(), Vector3(0.f), Vector3(1.f, 0.12f, 0.02f),
-                            Color{0.1f, 0.1f, 0.1f, 0.8f}, false);
-    (void)back;
+    GameObject* group = GameObject::Create("Bar", &bloodObj->transform());
+    Part("Back", &group->transform(), Vector3(0.f), Vector3(1.f, 0.12f, 0.02f), Color{0.1f, 0.1f, 0.1f, 0.8f},
+         false);
     // The bar scales along x from its left end: a pivot at the left edge holds the fill.
-    GameObject* bar = GameObject::Create("HealthBar", &bloodObj->transform());
+    GameObject* bar = GameObject::Create("HealthBar", &group->transform());
     bar->transform().SetLocalPosition(Vector3(-0.5f, 0.f, -0.01f));
     Part("Fill", &bar->transform(), Vector3(0.5f, 0.f, 0.f), Vector3(1.f, 0.1f, 0.02f),
          Color{0.85f, 0.12f, 0.1f, 1.f}, false);
     ui->HealthBar = bar;
+    ui->barGroup = group;
     return holder;
 }
 
