@@ -211,3 +211,32 @@ TEST_F(AnimalWorld, DisableSelfSwitchesOffItsOwnColliders) {
     // The head sphere sits on a child, which DisableSelf leaves alone.
     EXPECT_TRUE(a->gameObject()->GetComponentInChildren<SphereCollider>(true)->enabled());
 }
+
+TEST_F(AnimalWorld, SpeciesWithoutAttackClipLandsItsAttackAfterAFifthOfASecond) {
+    CountingAnimal* a = Make(kBoar, {0, 0, 25}, 20, 80, 100);
+    a->notHaveAttackAni = true;
+    Seconds(0.7f);
+    a->ChangeState(AnimalState::attacking);
+    ASSERT_EQ(Count("attack"), 1);
+    EXPECT_FLOAT_EQ(messages.back().value, 0.2f);
+    EXPECT_EQ(attacks, 0);
+    Seconds(0.25f);
+    EXPECT_EQ(attacks, 1);
+    EXPECT_TRUE(std::find(a->Triggers.begin(), a->Triggers.end(), "attack") == a->Triggers.end());
+}
+
+TEST_F(AnimalWorld, SpeciesWithoutIdleClipKeepsWalkingWhenItArrives) {
+    CountingAnimal* walker = Make(kRabbit, {0, 0, 25}, 100, 0, 3);
+    walker->notHaveIdleAni = true;
+    CountingAnimal* stander = Make(kRabbit, {6, 0, 25}, 100, 0, 3);
+    Seconds(0.7f);  // the start-up arrival: the first wander
+    EXPECT_EQ(walker->state(), AnimalState::wander);
+    EXPECT_TRUE(walker->searching);
+    EXPECT_EQ(walker->agent()->avoidancePriority, 50);
+    EXPECT_EQ(stander->state(), AnimalState::wander);
+    EXPECT_FALSE(stander->searching);  // stands for 3-8 s, then walks on
+    EXPECT_EQ(stander->agent()->avoidancePriority, 0);
+    Seconds(8.5f);
+    EXPECT_EQ(stander->poss.size(), 1u);  // the idle wait ended in one wander step
+    EXPECT_TRUE(stander->searching);
+}
