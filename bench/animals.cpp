@@ -4,10 +4,12 @@
 
 #include "animals/GroundAniBase.h"
 #include "battle/WaveManager.h"
+#include "content/AnimalPose.h"
 #include "content/LevelScenes.h"
 #include "content/SpeciesTemplate.h"
 #include "core/GameManager.h"
 #include "data/MyData.h"
+#include "platform/anim/Animator.h"
 #include "platform/io/Paths.h"
 #include "platform/log/Log.h"
 #include "platform/math/Random.h"
@@ -60,5 +62,31 @@ static void BM_LevelFrame(benchmark::State& state) {
     Log::SetEnabled(true);
 }
 BENCHMARK(BM_LevelFrame)->Arg(30)->Arg(300)->Unit(benchmark::kMicrosecond);
+
+// The animation share of that frame: 300 animators advancing one frame and their poses.
+static void BM_AnimatorsAndPoses(benchmark::State& state) {
+    Engine::Instance().Reset();
+    Paths::SetAssetsPath(TRAILSCOPE_SOURCE_ASSETS);
+    auto controller = AnimatorController::Load("animators/ground_animal");
+    std::vector<Animator*> animators;
+    std::vector<content::AnimalPose*> poses;
+    for (int i = 0; i < state.range(0); ++i) {
+        GameObject* go = GameObject::Create("a");
+        auto* an = go->AddComponent<Animator>(controller);
+        an->Play(i % 2 ? "walk" : "run", 0, static_cast<float>(i) / 300.f);
+        auto* pose = go->AddComponent<content::AnimalPose>();
+        GameObject* model = GameObject::Create("Model", &go->transform());
+        pose->model = &model->transform();
+        for (auto& leg : pose->legs) leg = &GameObject::Create("leg", &model->transform())->transform();
+        animators.push_back(an);
+        poses.push_back(pose);
+    }
+    for (auto _ : state) {
+        for (auto* an : animators) an->Advance(1.f / 60.f);
+        for (auto* p : poses) p->LateUpdate();
+    }
+    Engine::Instance().Reset();
+}
+BENCHMARK(BM_AnimatorsAndPoses)->Arg(300)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
