@@ -1,0 +1,24 @@
+#include "platform/render/RenderTexture.h"
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+// Keeps a bad size from a data file from asking the GPU for nothing or for gigabytes.
+int ClampSize(int v) { return std::clamp(v, 1, 4096); }
+}  // namespace
+
+RenderTexture::RenderTexture(int width, int height, std::string name)
+    : width_(ClampSize(width)), height_(ClampSize(height)), name_(std::move(name)) {}
+
+void RenderTexture::Resize(int width, int height) {
+    width = ClampSize(width);
+    height = ClampSize(height);
+    if (width == width_ && height == height_) return;
+    width_ = width;
+    height_ = height;
+    ++version_;
+}
+
+}  // namespace platform
