@@ -3,9 +3,19 @@
 #include <nlohmann/json.hpp>
 
 #include "core/GameManager.h"
+#include "data/TableRowCounts.h"
 #include "platform/time/Time.h"
 
 namespace app {
+
+namespace {
+game::TableRowCounts& Counts() {
+    static game::TableRowCounts c;
+    return c;
+}
+}  // namespace
+
+void SetTableCounts(const game::TableRowCounts& counts) { Counts() = counts; }
 
 nlohmann::json Summary() {
     auto& gm = game::GameManager::Instance();
@@ -15,6 +25,7 @@ nlohmann::json Summary() {
     j["gameState"] = game::GameStateName(gm.gameState);
     j["nowLevel"] = gm.nowLevel;
     j["onlineRevenue"] = gm.OnlineRevenue;
+    j["tables"] = Counts().ToJson();
     return j;
 }
 
