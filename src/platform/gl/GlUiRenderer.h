@@ -1,0 +1,41 @@
+#pragma once
+#include <GL/glew.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/gl/GlFont.h"
+#include "platform/gl/GlShader.h"
+#include "platform/gl/GlTextureCache.h"
+#include "platform/render/RenderBackend.h"
+#include "platform/render/UiDrawList.h"
+
+namespace platform::gl {
+
+// Draws a UI draw list over the 3D view: textured and flat triangles, text from the font atlas,
+// list-view clipping by scissor. Runs of the same texture and clip become one draw call.
+class GlUiRenderer {
+public:
+    bool Init(GlTextureCache* textures, const std::vector<std::string>& fontFiles, std::string& error);
+    ~GlUiRenderer();
+    void Draw(const UiDrawList& list, int screenW, int screenH, RenderStats& stats);
+
+    // Lays text out as glyph quads (exposed for measuring labels).
+    void LayoutText(const UiCommand& cmd, std::vector<UiVertex>& out);
+
+private:
+    void Flush(RenderStats& stats);
+
+    GlTextureCache* textures_ = nullptr;
+    GlFont font_;
+    GlShader shader_;
+    GLuint vao_ = 0, vbo_ = 0;
+    std::vector<UiVertex> pending_;
+    GLuint pendingTex_ = 0;
+    int pendingMode_ = 0;
+    std::optional<UiRect> pendingClip_;
+    int screenW_ = 1, screenH_ = 1;
+};
+
+}  // namespace platform::gl
