@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/time/Time.h"
+
 namespace platform {
 
 UiRect UiRect::Intersect(const UiRect& a, const UiRect& b) {
@@ -22,11 +24,21 @@ void UiDrawList::Clear() {
     alphas_.clear();
 }
 
-void UiDrawList::PushClip(const UiRect& r) { clips_.push_back(clips_.empty() ? r : UiRect::Intersect(clips_.back(), r)); }
+void UiDrawList::Touch() {
+    int f = Time::frameCount();
+    if (f != frame_) {
+        Clear();
+        frame_ = f;
+    }
+}
+
+void UiDrawList::PushClip(const UiRect& r) {
+    Touch(); clips_.push_back(clips_.empty() ? r : UiRect::Intersect(clips_.back(), r)); }
 void UiDrawList::PopClip() {
     if (!clips_.empty()) clips_.pop_back();
 }
 void UiDrawList::PushAlpha(float a) {
+    Touch();
     float base = alphas_.empty() ? 1.0f : alphas_.back();
     alphas_.push_back(base * Mathf::Clamp01(a));
 }
@@ -65,12 +77,14 @@ void UiDrawList::Quad(UiCommand& cmd, float x0, float y0, float x1, float y1, fl
 }
 
 void UiDrawList::AddRect(const UiRect& r, Color c, const UiTexture& tex, Vector4 uv) {
+    Touch();
     c = Faded(c);
     if (c.a <= 0.0f || r.width <= 0 || r.height <= 0) return;
     Quad(Triangles(tex), r.x, r.y, r.x + r.width, r.y + r.height, uv.x, uv.y, uv.z, uv.w, c);
 }
 
 void UiDrawList::AddNineSlice(const UiRect& r, Color c, const UiTexture& tex, Vector4 border, Vector4 uvBorder) {
+    Touch();
     c = Faded(c);
     if (c.a <= 0.0f || r.width <= 0 || r.height <= 0) return;
     // Borders wider than the rectangle shrink evenly so the corners never overlap.
@@ -86,6 +100,7 @@ void UiDrawList::AddNineSlice(const UiRect& r, Color c, const UiTexture& tex, Ve
 }
 
 void UiDrawList::AddFilled(const UiRect& r, Color c, const UiTexture& tex, FillMethod m, float amount, bool fromEnd) {
+    Touch();
     amount = std::isfinite(amount) ? Mathf::Clamp01(amount) : 0.0f;
     c = Faded(c);
     if (amount <= 0.0f || c.a <= 0.0f || r.width <= 0 || r.height <= 0) return;
@@ -124,6 +139,7 @@ void UiDrawList::AddFilled(const UiRect& r, Color c, const UiTexture& tex, FillM
 }
 
 void UiDrawList::AddText(const UiRect& r, std::string text, float fontSize, Color c, TextAnchor anchor) {
+    Touch();
     c = Faded(c);
     if (c.a <= 0.0f || text.empty() || !(fontSize > 0)) return;
     UiCommand cmd;

@@ -57,7 +57,8 @@ struct UiCommand {
 };
 
 // The UI of one frame as a list of draw commands in painter's order. Widgets add to it during
-// the engine's render phase; the backend draws it over the 3D view and clears it.
+// the frame (LateUpdate or a render hook); the backend draws it over the 3D view after the frame.
+// The first addition of a new frame starts the list afresh, so a headless run never piles up.
 class UiDrawList {
 public:
     static UiDrawList& Current();
@@ -86,7 +87,9 @@ private:
     UiCommand& Triangles(const UiTexture& tex);
     void Quad(UiCommand& cmd, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, Color c);
     Color Faded(Color c) const;
+    void Touch();  // starts afresh when the frame number moved on
 
+    int frame_ = -1;
     std::vector<UiCommand> commands_;
     std::vector<UiRect> clips_;
     std::vector<float> alphas_;
