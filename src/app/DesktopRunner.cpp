@@ -70,7 +70,8 @@ int RunDesktop(const DesktopOptions& o) {
         prev = start;
         engine.Frame(dt);
         // Nothing has loaded a level yet: show the stand-in for the player's level.
-        if (frame == 0 && !SceneManager::LevelScene()) SceneManager::LoadScene(content::PreviewLevelName(CurrentLevel(o.level)));
+        if (frame == 0 && !SceneManager::LevelScene())
+            SceneManager::LoadScene(content::PreviewLevelName(CurrentLevel(o.level)));
         backend->Render();
         last = backend->stats();
         ++frame;

@@ -19,9 +19,7 @@ constexpr int kPreviewLayer = 8;
 constexpr Vector3 kStage{0, -500, 0};  // far below any level, seen only by the preview camera
 }  // namespace
 
-UiRect MenuPlaceholder::PanelRect(int w, int h) {
-    return UiRect{w * 0.06f, h * 0.80f, w * 0.88f, h * 0.16f};
-}
+UiRect MenuPlaceholder::PanelRect(int w, int h) { return UiRect{w * 0.06f, h * 0.80f, w * 0.88f, h * 0.16f}; }
 
 UiRect MenuPlaceholder::PreviewRect(int w, int h) {
     float s = w * 0.30f;
@@ -77,10 +75,10 @@ void MenuPlaceholder::LateUpdate() {
     float line = panel.height / 3.0f;
     ui.AddText(UiRect{panel.x, panel.y + line * 1.6f, panel.width, line * 1.3f}, "TRAILSCOPE", line * 1.05f,
                kTitleColor);
-    ui.AddText(UiRect{panel.x + panel.width * 0.06f, panel.y + line * 0.3f, panel.width * 0.44f, line}, moneyText_,
-               line * 0.6f, {1, 1, 1, 1}, TextAnchor::MiddleLeft);
-    ui.AddText(UiRect{panel.x + panel.width * 0.5f, panel.y + line * 0.3f, panel.width * 0.44f, line}, levelText_,
-               line * 0.6f, {1, 1, 1, 1}, TextAnchor::MiddleRight);
+    ui.AddText(UiRect{panel.x + panel.width * 0.06f, panel.y + line * 0.3f, panel.width * 0.44f, line},
+               moneyText_, line * 0.6f, {1, 1, 1, 1}, TextAnchor::MiddleLeft);
+    ui.AddText(UiRect{panel.x + panel.width * 0.5f, panel.y + line * 0.3f, panel.width * 0.44f, line},
+               levelText_, line * 0.6f, {1, 1, 1, 1}, TextAnchor::MiddleRight);
     UiRect pr = PreviewRect(w, h);
     ui.AddRect(UiRect{pr.x - 4, pr.y - 4, pr.width + 8, pr.height + 8}, {1, 1, 1, 0.9f});
     UiTexture tex;

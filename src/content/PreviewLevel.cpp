@@ -31,12 +31,38 @@ struct Biome {
 };
 
 const Biome kBiomes[] = {
-    {"Grassland", {0.33f, 0.55f, 0.20f, 1}, {0.52f, 0.60f, 0.28f, 1}, {0.46f, 0.39f, 0.30f, 1}, {1, 1, 1, 1}, 1e9f,
-     9.0f, {0.25f, 0.48f, 0.86f, 1}, {0.70f, 0.83f, 0.95f, 1}, {0.70f, 0.83f, 0.95f, 1}, 0.0055f,
-     {0.36f, 0.25f, 0.15f, 1}, {0.16f, 0.40f, 0.16f, 1}, {0.52f, 0.50f, 0.47f, 1}, 260, false},
-    {"Snowfield", {0.80f, 0.84f, 0.88f, 1}, {0.93f, 0.95f, 0.98f, 1}, {0.45f, 0.45f, 0.50f, 1}, {1, 1, 1, 1}, 14.0f,
-     16.0f, {0.33f, 0.50f, 0.78f, 1}, {0.78f, 0.84f, 0.92f, 1}, {0.80f, 0.85f, 0.92f, 1}, 0.0075f,
-     {0.30f, 0.22f, 0.16f, 1}, {0.12f, 0.28f, 0.20f, 1}, {0.42f, 0.43f, 0.47f, 1}, 180, true},
+    {"Grassland",
+     {0.33f, 0.55f, 0.20f, 1},
+     {0.52f, 0.60f, 0.28f, 1},
+     {0.46f, 0.39f, 0.30f, 1},
+     {1, 1, 1, 1},
+     1e9f,
+     9.0f,
+     {0.25f, 0.48f, 0.86f, 1},
+     {0.70f, 0.83f, 0.95f, 1},
+     {0.70f, 0.83f, 0.95f, 1},
+     0.0055f,
+     {0.36f, 0.25f, 0.15f, 1},
+     {0.16f, 0.40f, 0.16f, 1},
+     {0.52f, 0.50f, 0.47f, 1},
+     260,
+     false},
+    {"Snowfield",
+     {0.80f, 0.84f, 0.88f, 1},
+     {0.93f, 0.95f, 0.98f, 1},
+     {0.45f, 0.45f, 0.50f, 1},
+     {1, 1, 1, 1},
+     14.0f,
+     16.0f,
+     {0.33f, 0.50f, 0.78f, 1},
+     {0.78f, 0.84f, 0.92f, 1},
+     {0.80f, 0.85f, 0.92f, 1},
+     0.0075f,
+     {0.30f, 0.22f, 0.16f, 1},
+     {0.12f, 0.28f, 0.20f, 1},
+     {0.42f, 0.43f, 0.47f, 1},
+     180,
+     true},
 };
 
 // Deterministic hash noise: the stand-in levels look the same every run and leave the game's
@@ -84,10 +110,12 @@ void Build(Scene&, const Biome& b) {
     for (int r = 0; r < terrain->rows; ++r) {
         for (int c = 0; c < terrain->columns; ++c) {
             float x = c * 0.06f, z = r * 0.06f;
-            float h = Noise(x, z) * 0.6f + Noise(x * 2.1f, z * 2.1f) * 0.3f + Noise(x * 4.3f, z * 4.3f) * 0.1f;
+            float h =
+                Noise(x, z) * 0.6f + Noise(x * 2.1f, z * 2.1f) * 0.3f + Noise(x * 4.3f, z * 4.3f) * 0.1f;
             // Higher towards the far edge, so the hills frame the view from the start point.
             float rim = Mathf::Clamp01((static_cast<float>(r) / kCells - 0.35f) / 0.65f);
-            terrain->heights[static_cast<size_t>(r) * terrain->columns + c] = h * b.hillHeight * (0.4f + rim * 1.4f);
+            terrain->heights[static_cast<size_t>(r) * terrain->columns + c] =
+                h * b.hillHeight * (0.4f + rim * 1.4f);
         }
     }
 
@@ -122,8 +150,10 @@ void Build(Scene&, const Biome& b) {
         GameObject* tree = GameObject::Create("Tree", &trees->transform());
         tree->transform().SetPosition({x, y, z});
         tree->transform().SetLocalScale({s, s, s});
-        Shape(&tree->transform(), "Trunk", MeshKind::Cylinder, {0.5f, 3.0f, 0.5f}, {x, y + 1.5f * s, z}, b.trunk, 8);
-        Shape(&tree->transform(), "Crown", MeshKind::Cone, {3.2f, 6.0f, 3.2f}, {x, y + 5.5f * s, z}, b.crown, 10);
+        Shape(&tree->transform(), "Trunk", MeshKind::Cylinder, {0.5f, 3.0f, 0.5f}, {x, y + 1.5f * s, z},
+              b.trunk, 8);
+        Shape(&tree->transform(), "Crown", MeshKind::Cone, {3.2f, 6.0f, 3.2f}, {x, y + 5.5f * s, z}, b.crown,
+              10);
         ++placed;
     }
     GameObject* rocks = GameObject::Create("Rocks");
@@ -158,7 +188,9 @@ void Build(Scene&, const Biome& b) {
         e->maxParticles = 4000;
         e->startLifetime = 8;
         e->startSpeed = 3;
-        e->startSize = 0.12f;
+        e->startSize = 0.22f;
+        e->duration = 8;
+        e->prewarm = true;
         e->startColor = {1, 1, 1, 0.9f};
         e->endColor = {1, 1, 1, 0.6f};
     } else {
@@ -192,8 +224,9 @@ std::string PreviewLevelName(int level) { return "PreviewLevel" + std::to_string
 void RegisterPreviewLevels() {
     for (int level = 1; level <= 6; ++level) {
         const Biome& b = kBiomes[(level - 1) / 2 % 2];
-        SceneManager::RegisterScene(PreviewLevelName(level),
-                                    SceneDefinition{nullptr, [&b](Scene& s, std::shared_ptr<void>) { Build(s, b); }});
+        SceneManager::RegisterScene(
+            PreviewLevelName(level),
+            SceneDefinition{nullptr, [&b](Scene& s, std::shared_ptr<void>) { Build(s, b); }});
     }
 }
 

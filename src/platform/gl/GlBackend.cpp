@@ -24,15 +24,22 @@ KeyCode MapKey(SDL_Keycode k) {
     if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
     if (k >= SDLK_0 && k <= SDLK_9)
         return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
-    if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
+    if (k >= SDLK_F1 && k <= SDLK_F12)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
     switch (k) {
-        case SDLK_KP_PLUS: return KeyCode::KeypadPlus;
-        case SDLK_KP_MINUS: return KeyCode::KeypadMinus;
-        case SDLK_SPACE: return KeyCode::Space;
-        case SDLK_ESCAPE: return KeyCode::Escape;
+        case SDLK_KP_PLUS:
+            return KeyCode::KeypadPlus;
+        case SDLK_KP_MINUS:
+            return KeyCode::KeypadMinus;
+        case SDLK_SPACE:
+            return KeyCode::Space;
+        case SDLK_ESCAPE:
+            return KeyCode::Escape;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return KeyCode::Return;
-        default: return KeyCode::None;
+        case SDLK_KP_ENTER:
+            return KeyCode::Return;
+        default:
+            return KeyCode::None;
     }
 }
 
@@ -59,7 +66,8 @@ public:
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | (o.resizable ? SDL_WINDOW_RESIZABLE : 0);
+        Uint32 flags =
+            SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | (o.resizable ? SDL_WINDOW_RESIZABLE : 0);
         window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
                                    o.height, flags);
         if (!window_) {
@@ -86,7 +94,8 @@ public:
         if (!scene_->Init(textures_.get(), error)) return false;
         ui_ = std::make_unique<GlUiRenderer>();
         std::string fonts = Paths::AssetsPath() + "/fonts/";
-        if (!ui_->Init(textures_.get(), {fonts + "DejaVuSans.ttf", fonts + "wqy-microhei.ttc"}, error)) return false;
+        if (!ui_->Init(textures_.get(), {fonts + "DejaVuSans.ttf", fonts + "wqy-microhei.ttc"}, error))
+            return false;
         return true;
     }
 
@@ -95,10 +104,14 @@ public:
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
-                case SDL_QUIT: open_ = false; break;
+                case SDL_QUIT:
+                    open_ = false;
+                    break;
                 case SDL_MOUSEBUTTONDOWN:
                 case SDL_MOUSEBUTTONUP: {
-                    int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
+                    int button = e.button.button == SDL_BUTTON_LEFT    ? 0
+                                 : e.button.button == SDL_BUTTON_RIGHT ? 1
+                                                                       : 2;
                     Vector2 p = ToScreen(e.button.x, e.button.y);
                     if (e.type == SDL_MOUSEBUTTONDOWN)
                         Input::Feed::PointerDown(p, button);
@@ -106,8 +119,12 @@ public:
                         Input::Feed::PointerUp(p, button);
                     break;
                 }
-                case SDL_MOUSEMOTION: Input::Feed::PointerMove(ToScreen(e.motion.x, e.motion.y)); break;
-                case SDL_MOUSEWHEEL: Input::Feed::Scroll(e.wheel.preciseY); break;
+                case SDL_MOUSEMOTION:
+                    Input::Feed::PointerMove(ToScreen(e.motion.x, e.motion.y));
+                    break;
+                case SDL_MOUSEWHEEL:
+                    Input::Feed::Scroll(e.wheel.preciseY);
+                    break;
                 case SDL_KEYDOWN:
                 case SDL_KEYUP: {
                     if (e.key.repeat) break;
@@ -117,16 +134,30 @@ public:
                 }
                 case SDL_WINDOWEVENT:
                     switch (e.window.event) {
-                        case SDL_WINDOWEVENT_FOCUS_GAINED: Engine::Instance().SendApplicationFocus(true); break;
-                        case SDL_WINDOWEVENT_FOCUS_LOST: Engine::Instance().SendApplicationFocus(false); break;
-                        case SDL_WINDOWEVENT_MINIMIZED: Engine::Instance().SendApplicationPause(true); break;
-                        case SDL_WINDOWEVENT_RESTORED: Engine::Instance().SendApplicationPause(false); break;
-                        case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateSize(); break;
-                        case SDL_WINDOWEVENT_CLOSE: open_ = false; break;
-                        default: break;
+                        case SDL_WINDOWEVENT_FOCUS_GAINED:
+                            Engine::Instance().SendApplicationFocus(true);
+                            break;
+                        case SDL_WINDOWEVENT_FOCUS_LOST:
+                            Engine::Instance().SendApplicationFocus(false);
+                            break;
+                        case SDL_WINDOWEVENT_MINIMIZED:
+                            Engine::Instance().SendApplicationPause(true);
+                            break;
+                        case SDL_WINDOWEVENT_RESTORED:
+                            Engine::Instance().SendApplicationPause(false);
+                            break;
+                        case SDL_WINDOWEVENT_SIZE_CHANGED:
+                            UpdateSize();
+                            break;
+                        case SDL_WINDOWEVENT_CLOSE:
+                            open_ = false;
+                            break;
+                        default:
+                            break;
                     }
                     break;
-                default: break;
+                default:
+                    break;
             }
         }
         return open_;
@@ -181,7 +212,8 @@ private:
     }
     // SDL reports window points from the top left; the game reads pixels from the bottom left.
     Vector2 ToScreen(int x, int y) const {
-        return Vector2{static_cast<float>(x) * pixelScale_, static_cast<float>(drawH_) - static_cast<float>(y) * pixelScale_};
+        return Vector2{static_cast<float>(x) * pixelScale_,
+                       static_cast<float>(drawH_) - static_cast<float>(y) * pixelScale_};
     }
 
     SDL_Window* window_ = nullptr;

@@ -398,13 +398,17 @@ GlSceneRenderer::GpuMesh* GlSceneRenderer::MeshFor(const MeshDesc& d) {
                  data.indices.data(), GL_STATIC_DRAW);
     constexpr GLsizei stride = sizeof(MeshVertex);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, color)));
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     for (int i = 0; i < 5; ++i) {
         glEnableVertexAttribArray(4 + i);
@@ -417,7 +421,8 @@ GlSceneRenderer::GpuMesh* GlSceneRenderer::MeshFor(const MeshDesc& d) {
 
 void GlSceneRenderer::UploadInstances(const std::vector<Batch*>& batches) {
     instanceData_.clear();
-    for (Batch* b : batches) instanceData_.insert(instanceData_.end(), b->instances.begin(), b->instances.end());
+    for (Batch* b : batches)
+        instanceData_.insert(instanceData_.end(), b->instances.begin(), b->instances.end());
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(Instance)),
                  instanceData_.data(), GL_STREAM_DRAW);
@@ -446,7 +451,8 @@ void GlSceneRenderer::DrawBatches(const std::vector<Batch*>& batches, RenderStat
         }
         glBindVertexArray(b->mesh->vao);
         BindInstanceAttribs(first);
-        glDrawElementsInstanced(GL_TRIANGLES, b->mesh->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(n));
+        glDrawElementsInstanced(GL_TRIANGLES, b->mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(n));
         stats.drawCalls++;
         stats.triangles += static_cast<int>(n) * b->mesh->indexCount / 3;
         first += n;
@@ -460,7 +466,8 @@ void GlSceneRenderer::RenderCameras(int screenW, int screenH, RenderStats& stats
     haveShadow_ = false;
     // Cameras with a target first, so the screen pass can show their pictures.
     for (Camera* c : cams)
-        if (c->targetTexture) RenderCamera(*c, c->targetTexture->width(), c->targetTexture->height(), stats, false);
+        if (c->targetTexture)
+            RenderCamera(*c, c->targetTexture->width(), c->targetTexture->height(), stats, false);
     for (Camera* c : cams)
         if (!c->targetTexture) RenderCamera(*c, screenW, screenH, stats, true);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -550,7 +557,8 @@ void GlSceneRenderer::RenderCamera(Camera& cam, int w, int h, RenderStats& stats
     if (doShadows) {
         Vector3 up = std::fabs(sun.dir.y) > 0.99f ? Vector3{0, 0, 1} : Vector3{0, 1, 0};
         Matrix4x4 lv = glm::lookAtLH(focus - sun.dir * 200.0f, focus, up);
-        Matrix4x4 lp = glm::orthoLH_NO(-shadowRadius, shadowRadius, -shadowRadius, shadowRadius, 1.0f, 400.0f);
+        Matrix4x4 lp =
+            glm::orthoLH_NO(-shadowRadius, shadowRadius, -shadowRadius, shadowRadius, 1.0f, 400.0f);
         lightViewProj_ = lp * lv;
         std::vector<Batch*> list;
         for (auto& [k, b] : casters) list.push_back(&b);
@@ -579,7 +587,8 @@ void GlSceneRenderer::RenderCamera(Camera& cam, int w, int h, RenderStats& stats
         glDepthMask(GL_FALSE);
         glDisable(GL_BLEND);
         skyShader_.Use();
-        glUniformMatrix4fv(skyShader_.Loc("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
+        glUniformMatrix4fv(skyShader_.Loc("uInvViewProj"), 1, GL_FALSE,
+                           glm::value_ptr(glm::inverse(viewProj)));
         glUniform3fv(skyShader_.Loc("uCamPos"), 1, glm::value_ptr(camPos));
         glUniform3fv(skyShader_.Loc("uTop"), 1, glm::value_ptr(Rgb(env.skyTopColor)));
         glUniform3fv(skyShader_.Loc("uHorizon"), 1, glm::value_ptr(Rgb(env.skyHorizonColor)));
@@ -653,12 +662,13 @@ void GlSceneRenderer::RenderCamera(Camera& cam, int w, int h, RenderStats& stats
 void GlSceneRenderer::DrawParticles(Camera& cam, const Matrix4x4& viewProj, RenderStats& stats) {
     std::vector<float> normal, glow;
     for (ParticleEmitter* e : ParticleEmitter::All()) {
-        if (!e->gameObject() || !e->gameObject()->activeInHierarchy() || !cam.DrawsLayer(e->gameObject()->layer))
+        if (!e->gameObject() || !e->gameObject()->activeInHierarchy() ||
+            !cam.DrawsLayer(e->gameObject()->layer))
             continue;
         auto& out = e->additive ? glow : normal;
         for (const Particle& p : e->particles())
-            out.insert(out.end(), {p.position.x, p.position.y, p.position.z, p.size, p.color.r, p.color.g, p.color.b,
-                                   p.color.a});
+            out.insert(out.end(), {p.position.x, p.position.y, p.position.z, p.size, p.color.r, p.color.g,
+                                   p.color.b, p.color.a});
     }
     if (normal.empty() && glow.empty()) return;
     particleShader_.Use();
@@ -695,14 +705,17 @@ void GlSceneRenderer::DrawRibbons(Camera& cam, const Matrix4x4& viewProj, Render
             side = glm::normalize(side);
             Vector3 sa = side * widths[i] * 0.5f, sb = side * widths[i + 1] * 0.5f;
             const Color &ca = colors[i], &cb = colors[i + 1];
-            auto put = [&](Vector3 p, const Color& c) { v.insert(v.end(), {p.x, p.y, p.z, c.r, c.g, c.b, c.a}); };
+            auto put = [&](Vector3 p, const Color& c) {
+                v.insert(v.end(), {p.x, p.y, p.z, c.r, c.g, c.b, c.a});
+            };
             put(a - sa, ca), put(a + sa, ca), put(b + sb, cb);
             put(a - sa, ca), put(b + sb, cb), put(b - sb, cb);
         }
     };
     float now = 0;
     for (TrailRenderer* t : TrailRenderer::All()) {
-        if (!t->gameObject() || !t->gameObject()->activeInHierarchy() || !cam.DrawsLayer(t->gameObject()->layer))
+        if (!t->gameObject() || !t->gameObject()->activeInHierarchy() ||
+            !cam.DrawsLayer(t->gameObject()->layer))
             continue;
         const auto& pts = t->points();
         if (pts.size() < 2) continue;
@@ -719,7 +732,8 @@ void GlSceneRenderer::DrawRibbons(Camera& cam, const Matrix4x4& viewProj, Render
         strip(p, w, c);
     }
     for (LineRenderer* l : LineRenderer::All()) {
-        if (!l->isActiveAndEnabled() || !cam.DrawsLayer(l->gameObject()->layer) || l->positions.size() < 2) continue;
+        if (!l->isActiveAndEnabled() || !cam.DrawsLayer(l->gameObject()->layer) || l->positions.size() < 2)
+            continue;
         std::vector<Vector3> p = l->WorldPositions();
         if (l->loop) p.push_back(p.front());
         std::vector<float> w;
@@ -736,7 +750,8 @@ void GlSceneRenderer::DrawRibbons(Camera& cam, const Matrix4x4& viewProj, Render
     glUniformMatrix4fv(ribbonShader_.Loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
     glBindVertexArray(ribbonVao_);
     glBindBuffer(GL_ARRAY_BUFFER, ribbonVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
+                 GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size() / 7));
     stats.drawCalls++;
     stats.triangles += static_cast<int>(v.size() / 21);

@@ -24,7 +24,8 @@ bool Compile(GLenum kind, const std::string& src, GLuint& out, std::string& erro
 
 std::string GlShader::Preamble() {
 #ifdef TRAILSCOPE_GLES
-    return "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n";
+    return "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp "
+           "sampler2DShadow;\n";
 #else
     return "#version 330 core\n";
 #endif
@@ -34,7 +35,8 @@ GlShader::~GlShader() {
     if (program_) glDeleteProgram(program_);
 }
 
-bool GlShader::Build(const char* name, const std::string& vertex, const std::string& fragment, std::string& error) {
+bool GlShader::Build(const char* name, const std::string& vertex, const std::string& fragment,
+                     std::string& error) {
     GLuint vs = 0, fs = 0;
     std::string err;
     bool ok = Compile(GL_VERTEX_SHADER, Preamble() + vertex, vs, err) &&

@@ -57,7 +57,8 @@ uint32_t NextCodepoint(const std::string& s, size_t& i) {
 }
 }  // namespace
 
-bool GlUiRenderer::Init(GlTextureCache* textures, const std::vector<std::string>& fontFiles, std::string& error) {
+bool GlUiRenderer::Init(GlTextureCache* textures, const std::vector<std::string>& fontFiles,
+                        std::string& error) {
     textures_ = textures;
     if (!shader_.Build("ui", kUiVs, kUiFs, error)) return false;
     std::string fontError;
@@ -70,7 +71,8 @@ bool GlUiRenderer::Init(GlTextureCache* textures, const std::vector<std::string>
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
                           reinterpret_cast<void*>(offsetof(UiVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(offsetof(UiVertex, uv)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
                           reinterpret_cast<void*>(offsetof(UiVertex, color)));
@@ -111,7 +113,9 @@ void GlUiRenderer::LayoutText(const UiCommand& cmd, std::vector<UiVertex>& out) 
     float top = row == 0 ? r.y + r.height : row == 1 ? r.y + (r.height + blockH) * 0.5f : r.y + blockH;
     float baseline = top - font_.Ascent(px);
     for (size_t li = 0; li < lines.size(); ++li, baseline -= lineH) {
-        float x = col == 0 ? r.x : col == 1 ? r.x + (r.width - widths[li]) * 0.5f : r.x + r.width - widths[li];
+        float x = col == 0   ? r.x
+                  : col == 1 ? r.x + (r.width - widths[li]) * 0.5f
+                             : r.x + r.width - widths[li];
         x = std::round(x);
         float by = std::round(baseline);
         for (uint32_t cp : lines[li]) {
@@ -141,8 +145,8 @@ void GlUiRenderer::Flush(RenderStats& stats) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, pendingTex_);
     glUniform1i(shader_.Loc("uMode"), pendingMode_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pending_.size() * sizeof(UiVertex)), pending_.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pending_.size() * sizeof(UiVertex)),
+                 pending_.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(pending_.size()));
     stats.drawCalls++;
     stats.triangles += static_cast<int>(pending_.size() / 3);

@@ -13,7 +13,9 @@ namespace platform {
 namespace {
 long gNextOrder = 0;
 
-bool Usable(const Camera* c) { return c->enabled() && c->gameObject() && c->gameObject()->activeInHierarchy(); }
+bool Usable(const Camera* c) {
+    return c->enabled() && c->gameObject() && c->gameObject()->activeInHierarchy();
+}
 
 // Guards the projection against values a data file or a tween can push out of range.
 float SafeFov(float fov) { return Mathf::Clamp(std::isfinite(fov) ? fov : 60.0f, 0.01f, 179.0f); }
@@ -56,7 +58,8 @@ int Camera::pixelHeight() const { return targetTexture ? targetTexture->height()
 float Camera::aspect() const { return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight()); }
 
 Matrix4x4 Camera::worldToCameraMatrix() const {
-    Matrix4x4 m = glm::translate(Matrix4x4(1.0f), transform().position()) * glm::mat4_cast(transform().rotation());
+    Matrix4x4 m =
+        glm::translate(Matrix4x4(1.0f), transform().position()) * glm::mat4_cast(transform().rotation());
     return glm::inverse(m);
 }
 
@@ -77,8 +80,8 @@ Ray Camera::ViewportPointToRay(const Vector3& vp) const {
 }
 
 Ray Camera::ScreenPointToRay(const Vector3& sp) const {
-    return ViewportPointToRay(Vector3{sp.x / static_cast<float>(pixelWidth()),
-                                      sp.y / static_cast<float>(pixelHeight()), 0.0f});
+    return ViewportPointToRay(
+        Vector3{sp.x / static_cast<float>(pixelWidth()), sp.y / static_cast<float>(pixelHeight()), 0.0f});
 }
 
 Vector3 Camera::WorldToViewportPoint(const Vector3& world) const {

@@ -90,15 +90,14 @@ void Sphere(MeshData& m, float r, float stretch, int seg) {
     int rows = 0;
     for (int side = 0; side < 2; ++side) {
         for (int i = 0; i <= half; ++i, ++rows) {
-            float lat = Mathf::PI * 0.5f * (side == 0 ? static_cast<float>(i) / half - 1.0f
-                                                        : static_cast<float>(i) / half);
+            float lat = Mathf::PI * 0.5f *
+                        (side == 0 ? static_cast<float>(i) / half - 1.0f : static_cast<float>(i) / half);
             float y = std::sin(lat), cr = std::cos(lat);
             float offset = side == 0 ? -stretch : stretch;
             for (int j = 0; j <= seg; ++j) {
                 float lon = 2.0f * Mathf::PI * j / seg;
                 Vector3 n{cr * std::sin(lon), y, cr * std::cos(lon)};
-                Push(m, n * r + Vector3{0, offset, 0}, n,
-                     {static_cast<float>(j) / seg, 0.5f + 0.5f * y});
+                Push(m, n * r + Vector3{0, offset, 0}, n, {static_cast<float>(j) / seg, 0.5f + 0.5f * y});
             }
         }
     }
@@ -106,8 +105,8 @@ void Sphere(MeshData& m, float r, float stretch, int seg) {
     for (int i = 0; i + 1 < rows; ++i) {
         if (i == half && stretch == 0.0f) continue;  // the two equator rings coincide
         for (int j = 0; j < seg; ++j)
-            m.indices.insert(m.indices.end(),
-                             {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j), at(i + 1, j + 1), at(i, j + 1)});
+            m.indices.insert(m.indices.end(), {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j),
+                                               at(i + 1, j + 1), at(i, j + 1)});
     }
 }
 
@@ -116,10 +115,10 @@ void Disc(MeshData& m, float r, float y, Vector3 n, int seg) {
     Push(m, {0, y, 0}, n, {0.5f, 0.5f});
     for (int j = 0; j <= seg; ++j) {
         float a = 2.0f * Mathf::PI * j / seg;
-        Push(m, {std::sin(a) * r, y, std::cos(a) * r}, n, {0.5f + 0.5f * std::sin(a), 0.5f + 0.5f * std::cos(a)});
+        Push(m, {std::sin(a) * r, y, std::cos(a) * r}, n,
+             {0.5f + 0.5f * std::sin(a), 0.5f + 0.5f * std::cos(a)});
     }
-    for (int j = 0; j < seg; ++j)
-        m.indices.insert(m.indices.end(), {centre, centre + 1 + j, centre + 2 + j});
+    for (int j = 0; j < seg; ++j) m.indices.insert(m.indices.end(), {centre, centre + 1 + j, centre + 2 + j});
 }
 
 // A cylinder (topRadius == r) or cone (topRadius == 0) standing on its centre.
@@ -163,7 +162,8 @@ void Terrain(MeshData& m, const TerrainData& t) {
             // Steep ground reads as bare earth or rock; the band keeps gentle hills green.
             float steep = Mathf::Clamp01((0.92f - n.y) / 0.25f);
             col = Color::Lerp(col, t.slopeColor, steep);
-            if (y + t.origin.y > t.peakHeight) col = Color::Lerp(col, t.peakColor, 0.85f * (1.0f - steep * 0.5f));
+            if (y + t.origin.y > t.peakHeight)
+                col = Color::Lerp(col, t.peakColor, 0.85f * (1.0f - steep * 0.5f));
             Vector3 p = t.origin + Vector3{c * t.cellSize, y, r * t.cellSize};
             Push(m, p, n, {static_cast<float>(c), static_cast<float>(r)}, col);
         }
@@ -188,8 +188,12 @@ MeshData BuildMesh(const MeshDesc& d) {
     Vector3 s = d.size;
     if (d.kind != MeshKind::Terrain && (!Finite(s) || s.x <= 0 || s.y < 0 || s.z < 0)) return m;
     switch (d.kind) {
-        case MeshKind::Box: Box(m, s); break;
-        case MeshKind::Sphere: Sphere(m, s.x * 0.5f, 0.0f, seg); break;
+        case MeshKind::Box:
+            Box(m, s);
+            break;
+        case MeshKind::Sphere:
+            Sphere(m, s.x * 0.5f, 0.0f, seg);
+            break;
         case MeshKind::Capsule: {
             float r = s.x * 0.5f;
             Sphere(m, r, std::max(0.0f, s.y * 0.5f - r), seg);

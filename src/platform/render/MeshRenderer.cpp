@@ -4,6 +4,8 @@
 
 namespace platform {
 
-bool MeshRenderer::isVisible() const { return enabled() && gameObject() && gameObject()->activeInHierarchy(); }
+bool MeshRenderer::isVisible() const {
+    return enabled() && gameObject() && gameObject()->activeInHierarchy();
+}
 
 }  // namespace platform

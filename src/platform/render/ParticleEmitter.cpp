@@ -15,9 +15,11 @@ constexpr int kParticleCap = 20000;
 }  // namespace
 
 void ParticleEmitter::Awake() {
-    // Each emitter has its own generator so effects never shift the game's random sequence.
-    rng_.seed(seed ? seed : gSeedCounter++);
     if (playOnAwake) Play();
+    if (playing_ && prewarm) {
+        for (float t = 0; t < std::min(duration, 30.0f); t += 0.1f) Simulate(0.1f);
+        elapsed_ = 0;
+    }
 }
 
 void ParticleEmitter::Play() {
@@ -42,7 +44,15 @@ void ParticleEmitter::Emit(int count) {
     for (int i = 0; i < count; ++i) Spawn();
 }
 
-float ParticleEmitter::Unit() { return static_cast<float>(rng_() - rng_.min()) / static_cast<float>(rng_.max() - rng_.min() + 1.0); }
+float ParticleEmitter::Unit() {
+    // Each emitter has its own generator so effects never shift the game's random sequence;
+    // seeded on first use so a seed set after creation still counts.
+    if (!seeded_) {
+        rng_.seed(seed ? seed : gSeedCounter++);
+        seeded_ = true;
+    }
+    return static_cast<float>(rng_() - rng_.min()) / static_cast<float>(rng_.max() - rng_.min() + 1.0);
+}
 
 void ParticleEmitter::Spawn() {
     int cap = std::clamp(maxParticles, 0, kParticleCap);
@@ -68,7 +78,8 @@ void ParticleEmitter::Spawn() {
             break;
         }
         case EmitterShape::Box: {
-            Vector3 local{(Unit() - 0.5f) * shapeSize.x, (Unit() - 0.5f) * shapeSize.y, (Unit() - 0.5f) * shapeSize.z};
+            Vector3 local{(Unit() - 0.5f) * shapeSize.x, (Unit() - 0.5f) * shapeSize.y,
+                          (Unit() - 0.5f) * shapeSize.z};
             origin = t.TransformPoint(local);
             dir = t.forward();
             break;

@@ -36,7 +36,7 @@ public:
     float startSpeed = 2.0f;
     float startSize = 0.2f;
     Color startColor{1, 1, 1, 1};
-    Color endColor{1, 1, 1, 0};  // colour at the end of a particle's life
+    Color endColor{1, 1, 1, 0};    // colour at the end of a particle's life
     float gravityModifier = 0.0f;  // times 9.81 m/s^2 downwards
     EmitterShape shape = EmitterShape::Cone;
     float coneAngle = 25.0f;
@@ -44,6 +44,7 @@ public:
     float duration = 5.0f;  // one cycle; emitting stops after it unless looping
     bool loop = true;
     bool playOnAwake = true;
+    bool prewarm = false;   // starts as if it had already run one cycle (weather)
     bool additive = false;  // glows (flashes, stars) instead of blending
     uint32_t seed = 0;      // 0 = a fresh seed per emitter
 
@@ -69,6 +70,7 @@ private:
 
     std::vector<Particle> particles_;
     std::minstd_rand rng_;
+    bool seeded_ = false;
     bool playing_ = false;
     bool emitting_ = false;
     float elapsed_ = 0;

@@ -9,9 +9,9 @@ namespace platform {
 
 void TrailRenderer::LateUpdate() {
     float now = Time::time();
-    points_.erase(std::remove_if(points_.begin(), points_.end(),
-                                 [&](const Point& p) { return now - p.birth > time; }),
-                  points_.end());
+    points_.erase(
+        std::remove_if(points_.begin(), points_.end(), [&](const Point& p) { return now - p.birth > time; }),
+        points_.end());
     if (!emitting) return;
     Vector3 pos = transform().position();
     if (points_.empty() || Distance(points_.back().position, pos) >= minVertexDistance)

@@ -33,7 +33,9 @@ void UiDrawList::Touch() {
 }
 
 void UiDrawList::PushClip(const UiRect& r) {
-    Touch(); clips_.push_back(clips_.empty() ? r : UiRect::Intersect(clips_.back(), r)); }
+    Touch();
+    clips_.push_back(clips_.empty() ? r : UiRect::Intersect(clips_.back(), r));
+}
 void UiDrawList::PopClip() {
     if (!clips_.empty()) clips_.pop_back();
 }
@@ -69,10 +71,11 @@ UiCommand& UiDrawList::Triangles(const UiTexture& tex) {
     return commands_.back();
 }
 
-void UiDrawList::Quad(UiCommand& cmd, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
-                      Color c) {
+void UiDrawList::Quad(UiCommand& cmd, float x0, float y0, float x1, float y1, float u0, float v0, float u1,
+                      float v1, Color c) {
     if (x1 <= x0 || y1 <= y0) return;
-    UiVertex a{{x0, y0}, {u0, v0}, c}, b{{x1, y0}, {u1, v0}, c}, d{{x1, y1}, {u1, v1}, c}, e{{x0, y1}, {u0, v1}, c};
+    UiVertex a{{x0, y0}, {u0, v0}, c}, b{{x1, y0}, {u1, v0}, c}, d{{x1, y1}, {u1, v1}, c},
+        e{{x0, y1}, {u0, v1}, c};
     cmd.vertices.insert(cmd.vertices.end(), {a, b, d, a, d, e});
 }
 
@@ -83,7 +86,8 @@ void UiDrawList::AddRect(const UiRect& r, Color c, const UiTexture& tex, Vector4
     Quad(Triangles(tex), r.x, r.y, r.x + r.width, r.y + r.height, uv.x, uv.y, uv.z, uv.w, c);
 }
 
-void UiDrawList::AddNineSlice(const UiRect& r, Color c, const UiTexture& tex, Vector4 border, Vector4 uvBorder) {
+void UiDrawList::AddNineSlice(const UiRect& r, Color c, const UiTexture& tex, Vector4 border,
+                              Vector4 uvBorder) {
     Touch();
     c = Faded(c);
     if (c.a <= 0.0f || r.width <= 0 || r.height <= 0) return;
@@ -96,10 +100,12 @@ void UiDrawList::AddNineSlice(const UiRect& r, Color c, const UiTexture& tex, Ve
     float vs[4] = {0, uvBorder.y, 1 - uvBorder.w, 1};
     UiCommand& cmd = Triangles(tex);
     for (int j = 0; j < 3; ++j)
-        for (int i = 0; i < 3; ++i) Quad(cmd, xs[i], ys[j], xs[i + 1], ys[j + 1], us[i], vs[j], us[i + 1], vs[j + 1], c);
+        for (int i = 0; i < 3; ++i)
+            Quad(cmd, xs[i], ys[j], xs[i + 1], ys[j + 1], us[i], vs[j], us[i + 1], vs[j + 1], c);
 }
 
-void UiDrawList::AddFilled(const UiRect& r, Color c, const UiTexture& tex, FillMethod m, float amount, bool fromEnd) {
+void UiDrawList::AddFilled(const UiRect& r, Color c, const UiTexture& tex, FillMethod m, float amount,
+                           bool fromEnd) {
     Touch();
     amount = std::isfinite(amount) ? Mathf::Clamp01(amount) : 0.0f;
     c = Faded(c);

@@ -27,7 +27,9 @@ struct UiVertex {
 struct UiTexture {
     std::string sprite;
     std::shared_ptr<RenderTexture> renderTexture;
-    bool operator==(const UiTexture& o) const { return sprite == o.sprite && renderTexture == o.renderTexture; }
+    bool operator==(const UiTexture& o) const {
+        return sprite == o.sprite && renderTexture == o.renderTexture;
+    }
 };
 
 enum class TextAnchor {
@@ -79,13 +81,15 @@ public:
     void AddNineSlice(const UiRect& r, Color c, const UiTexture& tex, Vector4 border, Vector4 uvBorder);
     // A partly filled image (bars, cooldown rings). Horizontal fills from the left (or the right
     // when `fromEnd`), vertical from the bottom (or the top), radial clockwise from the top.
-    void AddFilled(const UiRect& r, Color c, const UiTexture& tex, FillMethod m, float amount, bool fromEnd = false);
+    void AddFilled(const UiRect& r, Color c, const UiTexture& tex, FillMethod m, float amount,
+                   bool fromEnd = false);
     void AddText(const UiRect& r, std::string text, float fontSize, Color c,
                  TextAnchor anchor = TextAnchor::MiddleCenter);
 
 private:
     UiCommand& Triangles(const UiTexture& tex);
-    void Quad(UiCommand& cmd, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, Color c);
+    void Quad(UiCommand& cmd, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+              Color c);
     Color Faded(Color c) const;
     void Touch();  // starts afresh when the frame number moved on
 
