@@ -45,6 +45,7 @@ int RunDesktop(const DesktopOptions& o) {
     wo.width = std::clamp(o.width, 64, 8192);
     wo.height = std::clamp(o.height, 64, 8192);
     wo.vsync = o.screenshot.empty();
+    wo.allowOffscreen = !o.screenshot.empty();
     std::string error;
     if (!backend->Open(wo, error)) {
         std::cerr << "trailscope: cannot open the game window: " << error << "; run with --headless\n";

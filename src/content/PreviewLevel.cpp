@@ -196,7 +196,7 @@ void Build(Scene&, const Biome& b) {
     } else {
         // A camp-fire smoke plume on the hillside.
         GameObject* smoke = GameObject::Create("Smoke");
-        smoke->transform().SetPosition({18, terrain->HeightAt(18, 10) + 0.5f, 10});
+        smoke->transform().SetPosition({14, terrain->HeightAt(14, -35) + 0.5f, -35});
         smoke->transform().SetEulerAngles({-90, 0, 0});
         auto* e = smoke->AddComponent<ParticleEmitter>();
         e->rateOverTime = 25;

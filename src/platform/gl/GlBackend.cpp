@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <stb/stb_image_write.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -56,11 +57,29 @@ public:
     }
 
     bool Open(const WindowOptions& o, std::string& error) override {
+        // Probing for a display prints noise of its own (Wayland's client library); with neither
+        // X11 nor Wayland named there is nothing to find, so say so at once.
+        bool named =
+            std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER");
+        if (!named) {
+            if (!o.allowOffscreen) {
+                error = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+                return false;
+            }
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        }
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             error = std::string("no display (") + SDL_GetError() + ")";
             return false;
         }
         sdlUp_ = true;
+        // With no display SDL falls back to drivers that draw nowhere; a window nobody sees is
+        // no use to a player, only to a screenshot.
+        std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && !o.allowOffscreen) {
+            error = "no display (only SDL's '" + driver + "' video driver is available)";
+            return false;
+        }
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);

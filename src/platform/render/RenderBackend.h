@@ -9,6 +9,7 @@ struct WindowOptions {
     std::string title = "Trailscope";
     bool resizable = true;
     bool vsync = true;
+    bool allowOffscreen = false;  // accept a display-less GL driver (screenshots)
 };
 
 struct RenderStats {
