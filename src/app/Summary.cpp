@@ -3,7 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include "core/GameManager.h"
+#include "data/GameDefines.h"
+#include "data/SaveData.h"
 #include "data/TableRowCounts.h"
+#include "services/AudioManager.h"
 #include "platform/time/Time.h"
 
 namespace app {
@@ -26,6 +29,9 @@ nlohmann::json Summary() {
     j["nowLevel"] = gm.nowLevel;
     j["onlineRevenue"] = gm.OnlineRevenue;
     j["tables"] = Counts().ToJson();
+    j["money"] = game::SaveData::Instance().Money();
+    j["saveFile"] = game::GameDefines::SAVEDATA_FILENAME();
+    j["audioClips"] = game::AudioManager::LoadAllClips();
     return j;
 }
 

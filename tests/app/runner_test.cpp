@@ -104,3 +104,16 @@ TEST(HeadlessRunner, HelpListsEveryFlag) {
     for (const char* flag : {"--headless", "--seconds", "--seed", "--data-dir", "--assets-dir", "--help"})
         EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
 }
+
+TEST(HeadlessRunner, LevelFlagLoadsTheLevelsScene) {
+    std::string data = TempDir("level");
+    RunResult r = Exec("--headless --seconds 1 --level 8 --data-dir " + data);
+    ASSERT_EQ(r.code, 0) << r.out;
+    auto j = LastJson(r.out);
+    EXPECT_EQ(j["scene"], "2");
+    EXPECT_EQ(j["nowLevel"], 8);
+    EXPECT_GT(j["navPolygons"].get<int>(), 0);
+    EXPECT_GE(j["arcWalkable"].get<double>(), 0.95);
+    EXPECT_EQ(Exec("--headless --level 0").code, 2);
+    fs::remove_all(data);
+}

@@ -37,7 +37,6 @@ protected:
 TEST_F(HeadlessSaveTest, FirstRunCreatesTheSaveAndASecondRunKeepsIt) {
     nlohmann::json first = RunGame();
     ASSERT_TRUE(first.is_object());
-    if (!first.contains("saveFile")) GTEST_SKIP() << "the headless runner does not report saveFile yet";
     EXPECT_EQ(first["saveFile"], SaveFile());
     EXPECT_EQ(first["money"], 3000);
     const std::string text = platform::File::ReadAllText(SaveFile()).value_or("");
