@@ -6,6 +6,8 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "content/LevelDresser.h"
+#include "content/LevelScenes.h"
 #include "content/MenuPlaceholder.h"
 #include "content/PreviewLevel.h"
 #include "data/SaveData.h"
@@ -54,6 +56,9 @@ int RunDesktop(const DesktopOptions& o) {
 
     content::RegisterPreviewLevels();
     content::EnsureMenuCamera();
+    if (!GameObject::FindObjectOfType<content::LevelDresser>())
+        GameObject::CreateIn(SceneManager::PersistentScene(), "Level Dresser")
+            ->AddComponent<content::LevelDresser>();
     if (!GameObject::Find("Menu Placeholder"))
         GameObject::CreateIn(SceneManager::PersistentScene(), "Menu Placeholder")
             ->AddComponent<content::MenuPlaceholder>();
@@ -71,8 +76,11 @@ int RunDesktop(const DesktopOptions& o) {
         prev = start;
         engine.Frame(dt);
         // Nothing has loaded a level yet: show the stand-in for the player's level.
-        if (frame == 0 && !SceneManager::LevelScene())
-            SceneManager::LoadScene(content::PreviewLevelName(CurrentLevel(o.level)));
+        if (frame == 0 && !SceneManager::LevelScene()) {
+            int level = CurrentLevel(o.level);
+            if (!SceneManager::LoadScene(content::LevelSceneName(level)))
+                SceneManager::LoadScene(content::PreviewLevelName(level));
+        }
         backend->Render();
         last = backend->stats();
         ++frame;

@@ -35,7 +35,7 @@ void MenuPlaceholder::Awake() {
     auto* body = model_->AddComponent<MeshRenderer>();
     body->mesh.kind = MeshKind::Capsule;
     body->mesh.size = {0.9f, 2.2f, 0.9f};
-    body->material.color = {0.85f, 0.55f, 0.25f, 1};
+    body->material.color = {0.80f, 0.38f, 0.22f, 1};
     GameObject* base = GameObject::Create("Plinth", &stage->transform());
     base->layer = kPreviewLayer;
     base->transform().SetPosition(kStage + Vector3{0, -1.4f, 0});

@@ -65,6 +65,10 @@ uniform vec3 uAmbient;
 uniform vec3 uCamPos;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
+uniform vec2 uFogLinear;
+uniform int uFogMode;
+uniform vec3 uFillDir;
+uniform vec3 uFillColor;
 uniform int uPointCount;
 uniform vec4 uPointPos[4];
 uniform vec3 uPointColor[4];
@@ -84,7 +88,7 @@ void main() {
                 sh = texture(uShadow, vec3(p.xy, p.z - bias));
             }
         }
-        vec3 light = uAmbient + uSunColor * nd * sh;
+        vec3 light = uAmbient + uSunColor * nd * sh + uFillColor * max(dot(n, -uFillDir), 0.0);
         for (int i = 0; i < uPointCount; ++i) {
             vec3 d = uPointPos[i].xyz - vWorld;
             float k = clamp(1.0 - length(d) / uPointPos[i].w, 0.0, 1.0);
@@ -92,8 +96,13 @@ void main() {
         }
         c *= light;
     }
-    float dist = length(vWorld - uCamPos) * uFogDensity;
-    float fog = clamp(1.0 - exp(-dist * dist), 0.0, 1.0);
+    float fog;
+    if (uFogMode == 1) {
+        fog = clamp((length(vWorld - uCamPos) - uFogLinear.x) / max(uFogLinear.y - uFogLinear.x, 0.001), 0.0, 1.0);
+    } else {
+        float dist = length(vWorld - uCamPos) * uFogDensity;
+        fog = clamp(1.0 - exp(-dist * dist), 0.0, 1.0);
+    }
     fragColor = vec4(mix(c, uFogColor, fog), base.a);
 }
 )";
@@ -261,6 +270,9 @@ struct Sun {
     Vector3 dir{0.3f, -0.8f, 0.5f};
     Vector3 color{0, 0, 0};
     bool shadows = false;
+    // The other directional lights, summed into one fill light without shadows.
+    Vector3 fillDir{0, -1, 0};
+    Vector3 fillColor{0, 0, 0};
 };
 
 Sun FindSun() {
@@ -273,6 +285,15 @@ Sun FindSun() {
         s.color = Vector3{l->color.r, l->color.g, l->color.b} * l->intensity;
         s.shadows = l->shadows;
     }
+    Vector3 sum{0, 0, 0};
+    for (Light* l : Light::All()) {
+        if (!l->isLit() || l->type != LightType::Directional) continue;
+        Vector3 col = Vector3{l->color.r, l->color.g, l->color.b} * l->intensity;
+        if (col == s.color && glm::normalize(l->transform().forward()) == s.dir) continue;
+        s.fillColor += col;
+        sum += glm::normalize(l->transform().forward()) * glm::length(col);
+    }
+    if (glm::length(sum) > 1e-4f) s.fillDir = glm::normalize(sum);
     return s;
 }
 
@@ -621,6 +642,10 @@ void GlSceneRenderer::RenderCamera(Camera& cam, int w, int h, RenderStats& stats
     glUniform3fv(meshShader_.Loc("uCamPos"), 1, glm::value_ptr(camPos));
     glUniform3fv(meshShader_.Loc("uFogColor"), 1, glm::value_ptr(Rgb(env.fogColor)));
     glUniform1f(meshShader_.Loc("uFogDensity"), env.fog ? std::max(0.0f, env.fogDensity) : 0.0f);
+    glUniform1i(meshShader_.Loc("uFogMode"), env.fog && env.fogMode == FogMode::Linear ? 1 : 0);
+    glUniform2f(meshShader_.Loc("uFogLinear"), env.fogStart, std::max(env.fogStart + 0.01f, env.fogEnd));
+    glUniform3fv(meshShader_.Loc("uFillDir"), 1, glm::value_ptr(sun.fillDir));
+    glUniform3fv(meshShader_.Loc("uFillColor"), 1, glm::value_ptr(sun.fillColor));
     // The four point lights nearest the camera.
     std::vector<std::pair<float, Light*>> points;
     for (Light* l : Light::All())

@@ -14,7 +14,7 @@ uint32_t gSeedCounter = 12345;
 constexpr int kParticleCap = 20000;
 }  // namespace
 
-void ParticleEmitter::Awake() {
+void ParticleEmitter::Start() {
     if (playOnAwake) Play();
     if (playing_ && prewarm) {
         for (float t = 0; t < std::min(duration, 30.0f); t += 0.1f) Simulate(0.1f);

@@ -61,7 +61,8 @@ public:
     // Advances the simulation by dt seconds (the engine calls it with game time each frame).
     void Simulate(float dt);
 
-    void Awake() override;
+    // Plays on Start rather than Awake: whoever adds the emitter sets it up first.
+    void Start() override;
     void LateUpdate() override;
 
 private:

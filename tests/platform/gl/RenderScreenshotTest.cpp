@@ -144,7 +144,12 @@ TEST_P(RenderScreenshotTest, LevelBehindTheMenuLooksRight) {
     int inPanel = 0, outside = 0;
     for (int y = 0; y < img.h; ++y)
         for (int x = 0; x < img.w; ++x)
-            if (Dist(img.At(x, y), title) < 0.12f) (Inside(panel, x, y) ? inPanel : outside)++;
+            if (Dist(img.At(x, y), title) < 0.12f) {
+                if (Inside(panel, x, y))
+                    ++inPanel;
+                else if (!Inside(preview, x, y))  // the lit model may glint in any colour
+                    ++outside;
+            }
     EXPECT_GT(inPanel, 300) << "no title text in the panel";
     EXPECT_LT(outside, 20) << "title-coloured pixels outside the panel";
     // The panel itself shows (dark, over the sky).
@@ -177,9 +182,11 @@ TEST(DesktopShellTest, NoDisplaySaysSoInOneLine) {
     std::filesystem::remove_all(dir);
     EXPECT_NE(err.find("--headless"), std::string::npos) << err;
     EXPECT_NE(err.find("rc=3"), std::string::npos) << err;
-    size_t lines = 0;
-    for (char c : err.substr(0, err.find("rc="))) lines += c == '\n';
-    EXPECT_EQ(lines, 1u) << err;
+    // One line of ours (the developer log may have written before it).
+    size_t ours = 0;
+    for (size_t at = err.find("trailscope:"); at != std::string::npos; at = err.find("trailscope:", at + 1))
+        ++ours;
+    EXPECT_EQ(ours, 1u) << err;
 }
 
 }  // namespace
