@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <iostream>
 #include <nlohmann/json.hpp>
 
@@ -33,6 +34,21 @@ int CurrentLevel(int asked) {
     }
 }
 }  // namespace
+
+bool DesktopAvailable(std::string& why) {
+#if !TRAILSCOPE_HAVE_GL
+    why = "trailscope: this build has no desktop window (SDL2/GLEW missing); run with --headless";
+    return false;
+#else
+    if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER"))
+        return true;
+    why =
+        "trailscope: cannot open the game window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+        "run "
+        "with --headless";
+    return false;
+#endif
+}
 
 int RunDesktop(const DesktopOptions& o) {
 #if !TRAILSCOPE_HAVE_GL

@@ -9,6 +9,14 @@ namespace platform {
 class RenderTexture {
 public:
     RenderTexture(int width, int height, std::string name = {});
+    ~RenderTexture();
+    RenderTexture(const RenderTexture&) = delete;
+    RenderTexture& operator=(const RenderTexture&) = delete;
+
+    // A small number naming this texture for widgets that keep an id (a raw image's texture);
+    // Find gives the texture back while it exists, else nullptr. Ids are never reused.
+    int id() const { return id_; }
+    static RenderTexture* Find(int id);
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -24,6 +32,7 @@ private:
     int height_;
     std::string name_;
     int version_ = 0;
+    int id_ = 0;
 };
 
 }  // namespace platform

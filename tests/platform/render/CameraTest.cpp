@@ -66,6 +66,12 @@ TEST_F(CameraTest, PixelSizeFollowsTheTargetTexture) {
     EXPECT_EQ(cam->pixelWidth(), 256);
     EXPECT_FLOAT_EQ(cam->aspect(), 2.0f);
     ExpectNear(cam->ScreenPointToRay({128, 64, 0}).direction, {0, 0, 1});
+    // Widgets that keep a texture id find it while it lives.
+    int id = cam->targetTexture->id();
+    EXPECT_EQ(RenderTexture::Find(id), cam->targetTexture.get());
+    cam->targetTexture.reset();
+    EXPECT_EQ(RenderTexture::Find(id), nullptr);
+    EXPECT_EQ(RenderTexture::Find(0), nullptr);
     // Sizes from outside are kept within what a GPU can make.
     RenderTexture bad(-5, 1 << 20);
     EXPECT_EQ(bad.width(), 1);
