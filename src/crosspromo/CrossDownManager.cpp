@@ -1,0 +1,309 @@
+#include "crosspromo/CrossDownManager.h"
+
+#include "crosspromo/CrossDownload.h"
+#include "crosspromo/CrossGameDefines.h"
+#include "crosspromo/CrossIOHelper.h"
+#include "crosspromo/CrossSaveData.h"
+#include "crosspromo/CrossSaveManager.h"
+#include "crosspromo/ZipManager.h"
+#include "platform/io/Paths.h"
+#include "platform/log/Log.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/Url.h"
+#include "platform/os/Device.h"
+#include "platform/scene/GameObject.h"
+#include "services/DeploymentSettings.h"
+
+namespace game {
+
+using platform::Log;
+using platform::NextFrame;
+using platform::WaitForSeconds;
+using platform::WaitUntil;
+
+CrossDownManager* CrossDownManager::instance = nullptr;
+
+CrossDownManager::CrossDownManager() = default;
+
+CrossDownManager::~CrossDownManager() {
+    StopWorkers();
+    if (instance == this) instance = nullptr;
+}
+
+void CrossDownManager::Awake() {
+    instance = this;
+    const auto& s = DeploymentSettings::Instance();
+    App_Name = s.App_Name;
+    serverBase_ = s.cross_server;
+    ownPackage_ = s.package_name;
+}
+
+void CrossDownManager::Start() {
+    if (serverBase_.empty()) {
+        Log::Info("cross-promotion: no server address set; not downloading");
+        return;
+    }
+    StartRoutine(IenumGetAdid());
+    StartRoutine(DelayStart());
+}
+
+void CrossDownManager::OnDestroy() { StopWorkers(); }
+
+void CrossDownManager::StopWorkers() {
+    std::vector<std::unique_ptr<CrossDownload>> downloads;
+    std::vector<std::unique_ptr<ZipManager>> unzips;
+    {
+        std::lock_guard lock(workersMutex_);
+        stopping_ = true;
+        downloads.swap(downloads_);
+        unzips.swap(unzips_);
+    }
+    // Destroying them aborts the transfers and joins the threads, outside the lock: a callback
+    // finishing meanwhile may still try to start the next one (and is refused).
+    downloads.clear();
+    unzips.clear();
+}
+
+platform::Routine CrossDownManager::IenumGetAdid() {
+    adid = GetAdID();
+    co_await WaitForSeconds{2.f};
+    if (adid.empty()) StartRoutine(IenumGetAdid());
+}
+
+std::string CrossDownManager::GetAdID() {
+    std::string id;
+    platform::Device::RequestAdvertisingIdentifier([&](const platform::Device::AdvertisingAnswer& a) {
+        std::string line = "advertisingId: " + a.advertisingId +
+                           " trackingEnabled: " + (a.trackingEnabled ? "true" : "false") +
+                           " error: " + a.error;
+        // The request repeats every 2 s until an id arrives; the same answer is logged once.
+        if (line != lastAdAnswer_) Log::Info(line);
+        lastAdAnswer_ = line;
+        id = a.advertisingId;
+    });
+    return id;
+}
+
+platform::Routine CrossDownManager::DelayStart() {
+    co_await WaitForSeconds{3.f};
+    if (!GetComponent<CrossSaveManager>()) gameObject()->AddComponent<CrossSaveManager>();
+    StartRoutine(GetUrlAndDownLoadImage());
+}
+
+std::string CrossDownManager::ListUrl() const {
+    std::string base = serverBase_;
+    while (!base.empty() && base.back() == '/') base.pop_back();
+    return base + "/adjust/cache_cross_video?ifa=" + platform::Url::Encode(adid) +
+           "&app_name=" + platform::Url::Encode(App_Name) + "&os=" + "android";
+}
+
+platform::Routine CrossDownManager::GetUrlAndDownLoadImage() {
+    if (adid.empty()) adid = GetAdID();
+    savepath = platform::Paths::PersistentDataPath();
+    platform::HttpRequest req;
+    req.url = ListUrl();
+    req.timeoutMs = 30000;
+    auto op = platform::HttpClient::Instance().Send(req);
+    co_await op;
+    bool ok = op->response().status == 200;
+    if (ok) {
+        Log::Info("请求成功");
+        ok = ApplyList(op->response().body);
+    } else {
+        Log::Info("请求错误,等待之后重新请求");
+    }
+    if (!ok) {
+        co_await WaitForSeconds{RETRY_SECONDS};
+        Log::Info("等待结束");
+        StartRoutine(GetUrlAndDownLoadImage());
+        co_return;
+    }
+    DownLoadStart();
+    StartRoutine(waitToUnpackVideoZip());
+    StartRoutine(waittoGoUnpack(true));
+}
+
+bool CrossDownManager::ApplyList(const std::string& body) {
+    auto j = nlohmann::json::parse(body, nullptr, false);
+    const nlohmann::json* data = nullptr;
+    if (!j.is_discarded() && j.is_object()) {
+        auto it = j.find("data");
+        if (it != j.end() && (it->is_array() || it->is_null())) data = &*it;
+    }
+    if (!data) {
+        Log::Error("cross-promotion list: the answer is not a game list; retrying");
+        return false;
+    }
+    auto& save = CrossSaveData::Instance();
+    save.ad_cache_start = true;
+    CrossIOHelper::CreateDirectory(savepath + "/Video");
+    CrossIOHelper::CreateDirectory(savepath + "/Gif");
+    if (!save.packageNeeds) save.packageNeeds.emplace();
+    auto& stored = *save.packageNeeds;
+    // The server list only ever grows: entries already stored stay as stored.
+    if (data->is_array())
+        for (size_t i = stored.size(); i < data->size(); ++i)
+            stored.push_back(std::make_shared<CrossPackageNeed>(CrossPackageNeed::FromJson((*data)[i])));
+
+    packageNeeds = stored;
+    for (auto it = packageNeeds.begin(); it != packageNeeds.end(); ++it) {
+        if ((*it)->package_name == ownPackage_) {
+            packageNeeds.erase(it);
+            break;
+        }
+    }
+    std::vector<std::shared_ptr<CrossPackageNeed>> usable;
+    for (auto& p : packageNeeds) {
+        std::replace(p->game_name.begin(), p->game_name.end(), ':',
+                     '-');  // shared: the stored name changes too
+        if (CrossGameDefines::MediaName(p->game_name).empty()) {
+            Log::Error("cross-promotion list: game_name \"" + p->game_name + "\" of " + p->package_name +
+                       " is not a plain file name; skipped");
+            continue;
+        }
+        usable.push_back(p);
+    }
+    packageNeeds = std::move(usable);
+    return true;
+}
+
+void CrossDownManager::StartDownload(const std::string& url, const std::string& file, bool isVideo) {
+    std::lock_guard lock(workersMutex_);
+    if (stopping_) return;
+    downloads_.push_back(
+        std::make_unique<CrossDownload>(url, file, true, [this, isVideo] { ComputeDownState(isVideo); }));
+}
+
+void CrossDownManager::StartUnzip(const std::string& zip, const std::string& dir, bool isVideo) {
+    std::lock_guard lock(workersMutex_);
+    if (stopping_) return;
+    unzips_.push_back(std::make_unique<ZipManager>(zip, dir, [this, isVideo] { ZipComplete(isVideo); }));
+}
+
+void CrossDownManager::DownLoadStart() {
+    auto& save = CrossSaveData::Instance();
+    const int i = save.DownLoadVideo.load();
+    if (i >= static_cast<int>(packageNeeds.size())) {
+        Log::Info("全部下载完毕");
+        save.ad_cache_end = true;
+        return;
+    }
+    const auto& p = *packageNeeds[static_cast<size_t>(i)];
+    Log::Info(p.download_url);
+    Log::Info("开始下载 " + std::to_string(i));
+    StartDownload(p.download_url, savepath + "/Video/" + p.game_name + ".zip", true);
+}
+
+void CrossDownManager::StartDownLoadGif() {
+    auto& save = CrossSaveData::Instance();
+    const int i = save.DownLoadGif.load();
+    if (i >= static_cast<int>(packageNeeds.size())) {
+        Log::Info("全部Gif下载完毕");
+        return;
+    }
+    const auto& p = *packageNeeds[static_cast<size_t>(i)];
+    Log::Info(p.gif_download_url);
+    Log::Info("开始下载Gif " + std::to_string(i));
+    StartDownload(p.gif_download_url, savepath + "/Gif/" + p.game_name + ".zip", false);
+}
+
+void CrossDownManager::ComputeDownState(bool isVideo) {
+    auto& save = CrossSaveData::Instance();
+    auto& counter = isVideo ? save.DownLoadVideo : save.DownLoadGif;
+    Log::Info("下载完成 " + std::to_string(counter.load()));
+    const int now = ++counter;
+    if (now < static_cast<int>(packageNeeds.size())) {
+        if (isVideo)
+            DownLoadStart();
+        else
+            StartDownLoadGif();
+    }
+}
+
+platform::Routine CrossDownManager::waitToUnpackVideoZip() {
+    auto& save = CrossSaveData::Instance();
+    const int n = static_cast<int>(packageNeeds.size());
+    // The GIF stage starts once per run; a later wake-up must not start it again or clear the
+    // flag the GIF chain is waiting for.
+    if (gifStageStarted_ && save.ZipVideoUnpackNum.load() >= n) co_return;
+    isUnpack = false;
+    if (save.ZipVideoUnpackNum.load() >= n) {
+        co_await NextFrame{};
+        if (gifStageStarted_) co_return;
+        gifStageStarted_ = true;
+        Log::Info("视频解压数量已最大 可以开始处理Gif了");
+        StartDownLoadGif();
+        StartRoutine(waitToUnpackGifZip());
+        StartRoutine(waittoGoUnpack(false));
+        co_return;
+    }
+    co_await WaitUntil([&save, n] {
+        int z = save.ZipVideoUnpackNum.load();
+        return z < save.DownLoadVideo.load() && z < n;
+    });
+    const int k = save.ZipVideoUnpackNum.load();
+    Log::Info("开始解压视频 " + std::to_string(k));
+    const auto& p = *packageNeeds[static_cast<size_t>(k)];
+    const std::string dir = savepath + "/Video/" + p.game_name;
+    if (CrossIOHelper::IsDirectoryExists(dir))
+        ZipComplete(true);
+    else
+        StartUnzip(dir + ".zip", dir, true);
+}
+
+platform::Routine CrossDownManager::waitToUnpackGifZip() {
+    auto& save = CrossSaveData::Instance();
+    isUnpack = false;
+    const int n = static_cast<int>(packageNeeds.size());
+    if (save.ZipGifUnpackNum.load() >= n) co_return;
+    co_await WaitUntil([&save, n] {
+        int z = save.ZipGifUnpackNum.load();
+        return z < save.DownLoadGif.load() && z < n;
+    });
+    const int k = save.ZipGifUnpackNum.load();
+    Log::Info("开始解压Gif " + std::to_string(k));
+    const auto& p = *packageNeeds[static_cast<size_t>(k)];
+    const std::string dir = savepath + "/Gif/" + p.game_name;
+    if (CrossIOHelper::IsDirectoryExists(dir))
+        ZipComplete(false);
+    else
+        StartUnzip(dir + ".zip", dir, false);
+}
+
+void CrossDownManager::ZipComplete(bool isVideo) {
+    auto& save = CrossSaveData::Instance();
+    auto& counter = isVideo ? save.ZipVideoUnpackNum : save.ZipGifUnpackNum;
+    Log::Info((isVideo ? "视频解压完成 " : "Gif解压完成 ") + std::to_string(counter.load()));
+    ++counter;
+    isUnpack = true;
+}
+
+platform::Routine CrossDownManager::waittoGoUnpack(bool isVideo) {
+    co_await WaitUntil([this] { return isUnpack.load(); });
+    auto& save = CrossSaveData::Instance();
+    const int n = static_cast<int>(packageNeeds.size());
+    if (isVideo) {
+        if (save.ZipVideoUnpackNum.load() >= n && save.DownLoadVideo.load() >= n) {
+            if (!gifStageStarted_) StartRoutine(waitToUnpackVideoZip());
+        } else {
+            Log::Info("继续解压video");
+            StartRoutine(waitToUnpackVideoZip());
+            StartRoutine(waittoGoUnpack(true));
+        }
+    } else {
+        if (save.ZipGifUnpackNum.load() >= n && save.DownLoadGif.load() >= n) co_return;
+        Log::Info("继续解压Gif");
+        StartRoutine(waitToUnpackGifZip());
+        StartRoutine(waittoGoUnpack(false));
+    }
+}
+
+nlohmann::json CrossDownManager::CountersJson() {
+    auto& s = CrossSaveData::Instance();
+    return {{"DownLoadVideo", s.DownLoadVideo.load()},
+            {"DownLoadGif", s.DownLoadGif.load()},
+            {"ZipVideoUnpackNum", s.ZipVideoUnpackNum.load()},
+            {"ZipGifUnpackNum", s.ZipGifUnpackNum.load()}};
+}
+
+}  // namespace game

@@ -1,0 +1,144 @@
+#include "crosspromo/CrossDownload.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "platform/log/Log.h"
+#include "platform/net/BlockingHttp.h"
+
+namespace game {
+
+namespace {
+
+struct FileCloser {
+    void operator()(FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<FILE, FileCloser>;
+
+void Fail(const std::string& url, const std::string& why) {
+    platform::Log::Error("下载失败 " + url + ": " + why);
+}
+
+}  // namespace
+
+CrossDownload::CrossDownload(std::string url, std::string desDir, bool isSupportResume,
+                             std::function<void()> callback)
+    : worker_("cross-download", [this, url = std::move(url), desDir = std::move(desDir), isSupportResume,
+                                 callback = std::move(callback)](std::stop_token) {
+          bool complete = Run(url, desDir, isSupportResume, progress_, cancel_);
+          if (complete && !cancel_.load() && callback) callback();
+          finished_ = true;
+      }) {}
+
+CrossDownload::~CrossDownload() {
+    cancel_ = true;
+    worker_.Join();
+}
+
+bool CrossDownload::Run(const std::string& url, const std::string& desDir, bool isSupportResume,
+                        std::atomic<float>& progress, const std::atomic<bool>& cancel) {
+    // With resume the bytes already there stay; without it the file starts empty.
+    File file(std::fopen(desDir.c_str(), isSupportResume ? "ab" : "wb"));
+    if (!file) {
+        Fail(url, "cannot open " + desDir);
+        return false;
+    }
+    platform::TransferOptions head;
+    head.timeoutMs = TIMEOUT;
+    auto h = platform::BlockingHttp::Head(url, head, &cancel);
+    if (!h.transferOk) {
+        Fail(url, h.error);
+        return false;
+    }
+    // An error page's length is not the archive's.
+    if (h.status < 200 || h.status >= 300) {
+        Fail(url, "HEAD answered " + std::to_string(h.status));
+        return false;
+    }
+    const int64_t total = h.contentLength;  // -1: the server does not say
+    std::error_code ec;
+    int64_t have = static_cast<int64_t>(std::filesystem::file_size(desDir, ec));
+    if (ec) have = 0;
+
+    if (total >= 0 && have == total) {
+        progress = 1.f;
+        return true;
+    }
+    if (total >= 0 && have > total) {
+        // Longer than the server's file: it cannot be a prefix of it, so start over.
+        platform::Log::Warning("下载文件比服务器文件长, 重新下载 " + desDir);
+        file.reset(std::fopen(desDir.c_str(), "wb"));
+        if (!file) {
+            Fail(url, "cannot open " + desDir);
+            return false;
+        }
+        have = 0;
+    }
+
+    platform::TransferOptions get;
+    get.timeoutMs = TIMEOUT;
+    bool done416 = false;
+    std::string refused;
+    auto onStart = [&](const platform::BlockingHttp::ResponseStart& s) {
+        if (s.status == 206) {
+            if (s.rangeStart >= 0 && s.rangeStart != have) {
+                refused = "range answer starts at " + std::to_string(s.rangeStart) + ", not " +
+                          std::to_string(have);
+                return false;
+            }
+            return true;
+        }
+        if (s.status == 200) {
+            // The whole file again: appending it would corrupt the archive, so restart it.
+            if (have > 0) {
+                file.reset(std::fopen(desDir.c_str(), "wb"));
+                if (!file) {
+                    refused = "cannot open " + desDir;
+                    return false;
+                }
+                have = 0;
+            }
+            return true;
+        }
+        if (s.status == 416 && s.rangeTotal >= 0 && s.rangeTotal == have) {
+            done416 = true;  // the server says the file is already whole
+            return false;
+        }
+        refused = "GET answered " + std::to_string(s.status);
+        return false;
+    };
+    auto onData = [&](std::string_view chunk) {
+        if (std::fwrite(chunk.data(), 1, chunk.size(), file.get()) != chunk.size()) {
+            refused = "cannot write " + desDir;
+            return false;
+        }
+        have += static_cast<int64_t>(chunk.size());
+        if (total > 0) progress = static_cast<float>(static_cast<double>(have) / static_cast<double>(total));
+        return true;
+    };
+    auto r = platform::BlockingHttp::Get(url, have > 0 ? have : -1, get, onStart, onData, &cancel);
+    if (std::fflush(file.get()) != 0 && refused.empty()) refused = "cannot write " + desDir;
+    file.reset();
+    if (done416) {
+        progress = 1.f;
+        return true;
+    }
+    if (!refused.empty()) {
+        Fail(url, refused);
+        return false;
+    }
+    if (!r.transferOk) {
+        Fail(url, r.error.empty() ? "transfer stopped" : r.error);
+        return false;
+    }
+    // Without a length the transfer ending cleanly is the only sign of a whole file.
+    if (total < 0 || have == total) {
+        progress = 1.f;
+        return true;
+    }
+    Fail(url, "got " + std::to_string(have) + " of " + std::to_string(total) + " bytes");
+    return false;
+}
+
+}  // namespace game

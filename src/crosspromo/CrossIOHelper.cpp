@@ -1,0 +1,81 @@
+#include "crosspromo/CrossIOHelper.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/log/Log.h"
+
+namespace game {
+
+namespace fs = std::filesystem;
+
+bool CrossIOHelper::SetData(const std::string& fileName, const nlohmann::ordered_json& object) {
+    // Server text may hold broken UTF-8; replace it instead of failing the whole save.
+    return CreateFile(fileName, object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+std::optional<nlohmann::json> CrossIOHelper::GetData(const std::string& fileName, std::string* error) {
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in) {
+        if (error) *error = "cannot read " + fileName;
+        return std::nullopt;
+    }
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    if (in.bad()) {
+        if (error) *error = "cannot read " + fileName;
+        return std::nullopt;
+    }
+    if (error) error->clear();
+    if (text.empty()) return std::nullopt;
+    auto j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded()) {
+        if (error) *error = fileName + " is not valid JSON";
+        return std::nullopt;
+    }
+    return j;
+}
+
+bool CrossIOHelper::IsFileExists(const std::string& fileName) {
+    std::error_code ec;
+    return fs::is_regular_file(fileName, ec);
+}
+
+bool CrossIOHelper::IsDirectoryExists(const std::string& fileName) {
+    std::error_code ec;
+    return fs::is_directory(fileName, ec);
+}
+
+bool CrossIOHelper::CreateFile(const std::string& fileName, const std::string& content) {
+    std::string tmp = fileName + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out << content;
+        out.flush();
+        if (!out) {
+            platform::Log::Error("cannot write " + tmp);
+            return false;
+        }
+    }
+    std::error_code ec;
+    fs::rename(tmp, fileName, ec);
+    if (ec) {
+        platform::Log::Error("cannot replace " + fileName + ": " + ec.message());
+        fs::remove(tmp, ec);
+        return false;
+    }
+    return true;
+}
+
+bool CrossIOHelper::CreateDirectory(const std::string& fileName) {
+    std::error_code ec;
+    if (fs::is_directory(fileName, ec)) return true;
+    fs::create_directories(fileName, ec);
+    if (ec) {
+        platform::Log::Error("cannot create " + fileName + ": " + ec.message());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace game

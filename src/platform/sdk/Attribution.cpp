@@ -1,0 +1,38 @@
+#include "platform/sdk/Attribution.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <nlohmann/json.hpp>
+
+#include "platform/io/Paths.h"
+#include "platform/log/Log.h"
+
+namespace platform {
+
+std::string Attribution::EventFile() { return Paths::PersistentDataPath() + "/Attribution/events.jsonl"; }
+
+void Attribution::TrackEvent(const std::string& token, const Parameters& callbackParameters) {
+    nlohmann::ordered_json line;
+    line["time"] =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    line["token"] = token;
+    auto params = nlohmann::ordered_json::array();
+    for (const auto& [k, v] : callbackParameters) params.push_back({k, v});
+    line["params"] = params;
+    const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    Log::Info("attribution event " + text);
+
+    static std::mutex mutex;
+    std::lock_guard lock(mutex);
+    const std::string file = EventFile();
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
+    std::ofstream out(file, std::ios::app | std::ios::binary);
+    out << text << '\n';
+    if (!out) Log::Error("cannot append to " + file);
+}
+
+}  // namespace platform

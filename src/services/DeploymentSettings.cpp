@@ -1,0 +1,142 @@
+#include "services/DeploymentSettings.h"
+
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+
+#include "data/IOHelper.h"
+#include "platform/io/Paths.h"
+#include "platform/log/Log.h"
+#include "platform/os/Device.h"
+#include "platform/sdk/DeepLinkPlugin.h"
+
+namespace game {
+
+namespace {
+
+struct Field {
+    const char* key;
+    std::string DeploymentSettings::*member;
+    bool address;
+};
+
+const Field kFields[] = {
+    {"event_server", &DeploymentSettings::event_server, true},
+    {"cross_server", &DeploymentSettings::cross_server, true},
+    {"App_name", &DeploymentSettings::App_name, false},
+    {"App_Name", &DeploymentSettings::App_Name, false},
+    {"package_name", &DeploymentSettings::package_name, false},
+    {"ad_sdk_key", &DeploymentSettings::ad_sdk_key, false},
+    {"ad_rewarded_unit_id", &DeploymentSettings::ad_rewarded_unit_id, false},
+    {"ad_interstitial_unit_id", &DeploymentSettings::ad_interstitial_unit_id, false},
+    {"save_key", &DeploymentSettings::save_key, false},
+    {"advertising_id", &DeploymentSettings::advertising_id, false},
+};
+
+}  // namespace
+
+DeploymentSettings& DeploymentSettings::Instance() {
+    static DeploymentSettings s;
+    return s;
+}
+
+void DeploymentSettings::Clear() { *this = DeploymentSettings(); }
+
+bool DeploymentSettings::IsHttpAddress(std::string_view s) {
+    auto rest = s.substr(0, 7) == "http://"    ? s.substr(7)
+                : s.substr(0, 8) == "https://" ? s.substr(8)
+                                               : s.substr(0, 0);
+    if (rest.empty() || rest.front() == '/') return false;
+    for (unsigned char c : s)
+        if (c <= 0x20 || c == 0x7f) return false;
+    return true;
+}
+
+bool DeploymentSettings::Load() {
+    bool ok = LoadFile(platform::Paths::AssetsPath() + "/settings.json", true);
+    ok = LoadFile(platform::Paths::PersistentDataPath() + "/settings.json", false) && ok;
+    return ok;
+}
+
+bool DeploymentSettings::LoadFile(const std::string& path, bool required) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (required) platform::Log::Error("settings: cannot read " + path + "; using built-in defaults");
+        return !required;
+    }
+    return LoadText(std::string((std::istreambuf_iterator<char>(in)), {}), path);
+}
+
+bool DeploymentSettings::LoadText(const std::string& text, const std::string& where) {
+    auto j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        platform::Log::Error("settings: " + where + " is not a JSON object; ignored");
+        return false;
+    }
+    bool ok = true;
+    for (const auto& f : kFields) {
+        auto it = j.find(f.key);
+        if (it == j.end()) continue;
+        if (!it->is_string()) {
+            platform::Log::Error("settings: " + where + ": \"" + f.key + "\" must be text; ignored");
+            ok = false;
+            continue;
+        }
+        std::string v = it->get<std::string>();
+        if (f.address && !v.empty() && !IsHttpAddress(v)) {
+            platform::Log::Error("settings: " + where + ": \"" + f.key +
+                                 "\" is not an http(s) address; ignored");
+            ok = false;
+            continue;
+        }
+        this->*f.member = std::move(v);
+    }
+    return ok;
+}
+
+bool DeploymentSettings::ApplyFlag(std::string_view flag, std::string_view value, std::string& error) {
+    error.clear();
+    std::string* target = flag == "--event-server"   ? &event_server
+                          : flag == "--cross-server" ? &cross_server
+                          : flag == "--deeplink"     ? &deeplink
+                                                     : nullptr;
+    if (!target) return false;
+    if (target != &deeplink && !value.empty() && !IsHttpAddress(value)) {
+        error = std::string(flag) + ": \"" + std::string(value) + "\" is not an http(s) address";
+        return true;
+    }
+    *target = std::string(value);
+    return true;
+}
+
+const std::vector<std::pair<std::string, std::string>>& DeploymentSettings::FlagHelp() {
+    static const std::vector<std::pair<std::string, std::string>> help = {
+        {"--event-server URL", "event server base address, ending in /event/ (empty: off)"},
+        {"--cross-server URL", "cross-promotion server base address (empty: off)"},
+        {"--deeplink URI", "the link the game was opened with"},
+    };
+    return help;
+}
+
+void DeploymentSettings::LogDisabledServices() const {
+    if (event_server.empty()) platform::Log::Info("event log: no event server address set; not reporting");
+    if (cross_server.empty()) platform::Log::Info("cross-promotion: no server address set; not downloading");
+}
+
+bool DeploymentSettings::ApplyToPlatform() const {
+    bool ok = true;
+    if (!save_key.empty()) {
+        std::string error;
+        if (!IOHelper::SetKey(save_key, &error)) {
+            // The key itself is never written to the log.
+            platform::Log::Error("settings: \"save_key\" refused (" + error + "); the build's key stays");
+            ok = false;
+        }
+    }
+    platform::DeepLinkPlugin::SetLaunchUri(deeplink);
+    platform::Device::SetAdvertisingIdentifier(advertising_id);
+    LogDisabledServices();
+    return ok;
+}
+
+}  // namespace game

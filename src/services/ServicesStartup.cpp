@@ -1,0 +1,20 @@
+#include "services/ServicesStartup.h"
+
+#include "crosspromo/CrossDownManager.h"
+#include "platform/scene/GameObject.h"
+#include "services/DeepLink.h"
+#include "services/DeploymentSettings.h"
+#include "services/LogServerManager.h"
+
+namespace game {
+
+bool ServicesStartup::LoadSettings() { return DeploymentSettings::Instance().Load(); }
+
+void ServicesStartup::CreateManagers(platform::Scene& start) {
+    DeploymentSettings::Instance().ApplyToPlatform();
+    platform::GameObject::CreateIn(start, "LogServerManager")->AddComponent<LogServerManager>();
+    platform::GameObject::CreateIn(start, "CrossDownManager")->AddComponent<CrossDownManager>();
+    platform::GameObject::CreateIn(start, "DeepLink")->AddComponent<DeepLink>();
+}
+
+}  // namespace game

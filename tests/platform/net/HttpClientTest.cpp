@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <thread>
+
+#include "platform/net/HttpClient.h"
+#include "support/Nginx.h"
+
+using namespace platform;
+
+namespace {
+
+// Pumps the client's completion queue like a frame loop would, until `op` is done (bounded).
+bool PumpUntilDone(HttpClient& client, const HttpOperation& op, int maxMs = 10000) {
+    for (int i = 0; i < maxMs / 5 && !op.isDone(); ++i) {
+        client.PumpCompletions();
+        if (!op.isDone()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return op.isDone();
+}
+
+struct LoopbackServer {
+    httplib::Server server;
+    int port = 0;
+    std::thread thread;
+    LoopbackServer() {
+        port = server.bind_to_any_port("127.0.0.1");
+        thread = std::thread([this] { server.listen_after_bind(); });
+        for (int i = 0; i < 400 && !server.is_running(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ~LoopbackServer() {
+        server.stop();
+        thread.join();
+    }
+    std::string Url(const std::string& p) const { return "http://127.0.0.1:" + std::to_string(port) + p; }
+};
+
+HttpRequest GetReq(std::string url) {
+    HttpRequest r;
+    r.url = std::move(url);
+    return r;
+}
+
+}  // namespace
+
+TEST(HttpClient, PostsExactBodyAndDeliversOnlyWhenPumped) {
+    LoopbackServer s;
+    std::string gotBody, gotType, gotMethod;
+    s.server.Post("/event/", [&](const httplib::Request& req, httplib::Response& res) {
+        gotMethod = req.method;
+        gotBody = req.body;
+        gotType = req.get_header_value("Content-Type");
+        res.status = 201;
+        res.set_content("fine", "text/plain");
+    });
+    HttpClient client;
+    const std::string body = "{\"event\":{\"name\":\"\xE5\x90\xAF\"}}";
+    HttpRequest req;
+    req.method = "POST";
+    req.url = s.Url("/event/");
+    req.headers = {{"Content-Type", "application/json"}};
+    req.body = body;
+    std::thread::id completedOn;
+    auto op = client.Send(req, [&](const HttpResponse&) { completedOn = std::this_thread::get_id(); });
+    // The answer arrives on the worker; nothing completes until the main thread pumps.
+    for (int i = 0; i < 200 && client.InFlight() == 1 && gotBody.empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(op->isDone());
+    ASSERT_TRUE(PumpUntilDone(client, *op));
+    EXPECT_EQ(completedOn, std::this_thread::get_id());
+    EXPECT_EQ(op->response().status, 201);
+    EXPECT_EQ(op->response().body, "fine");
+    EXPECT_EQ(gotMethod, "POST");
+    EXPECT_EQ(gotType, "application/json");
+    EXPECT_EQ(gotBody, body);
+    EXPECT_EQ(client.InFlight(), 0u);
+}
+
+TEST(HttpClient, DispatcherReceivesCompletions) {
+    LoopbackServer s;
+    s.server.Get("/x", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+    HttpClient client;
+    std::mutex m;
+    std::vector<std::function<void()>> posted;
+    client.SetDispatcher([&](std::function<void()> fn) {
+        std::lock_guard lock(m);
+        posted.push_back(std::move(fn));
+    });
+    auto op = client.Send(GetReq(s.Url("/x")));
+    for (int i = 0; i < 1000; ++i) {
+        {
+            std::lock_guard lock(m);
+            if (!posted.empty()) break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::lock_guard lock(m);
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_FALSE(op->isDone());
+    posted[0]();
+    EXPECT_TRUE(op->isDone());
+    EXPECT_EQ(op->response().status, 404);
+}
+
+TEST(HttpClient, FailuresCompleteWithStatusZeroAndAReason) {
+    HttpClient client;
+    struct Case {
+        std::string url;
+    } cases[] = {
+        {"http://127.0.0.1:" + std::to_string(testsupport::FreeLoopbackPort()) +
+         "/closed"},               // nothing listens
+        {"file:///etc/hostname"},  // not http
+        {"not a url"},
+    };
+    for (const auto& c : cases) {
+        auto op = client.Send(GetReq(c.url));
+        ASSERT_TRUE(PumpUntilDone(client, *op)) << c.url;
+        EXPECT_EQ(op->response().status, 0) << c.url;
+        EXPECT_FALSE(op->response().error.empty()) << c.url;
+        EXPECT_TRUE(op->response().body.empty()) << c.url;
+    }
+}
+
+TEST(HttpClient, ManyRequestsInFlightAtOnce) {
+    // Each handler holds its answer until all eight requests are in the server at once (or 5 s
+    // pass): a client that sent them one after another would never get there.
+    LoopbackServer s;
+    std::mutex m;
+    std::condition_variable cv;
+    int inside = 0, most = 0;
+    s.server.Get("/slow", [&](const httplib::Request& req, httplib::Response& res) {
+        std::unique_lock lock(m);
+        most = std::max(most, ++inside);
+        cv.notify_all();
+        cv.wait_for(lock, std::chrono::seconds(5), [&] { return most >= 8; });
+        --inside;
+        res.set_content(req.get_param_value("n"), "text/plain");
+    });
+    HttpClient client;
+    std::vector<std::shared_ptr<HttpOperation>> ops;
+    for (int i = 0; i < 8; ++i) ops.push_back(client.Send(GetReq(s.Url("/slow?n=" + std::to_string(i)))));
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_TRUE(PumpUntilDone(client, *ops[i]));
+        EXPECT_EQ(ops[i]->response().body, std::to_string(i));
+    }
+    EXPECT_EQ(most, 8) << "requests were not in flight together";
+}

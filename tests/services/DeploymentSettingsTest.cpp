@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include "data/IOHelper.h"
+#include "data/SaveData.h"
+#include "platform/io/Paths.h"
+#include "platform/log/Log.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneManager.h"
+#include "services/DeploymentSettings.h"
+#include "services/ServicesStartup.h"
+#include "support/TempDir.h"
+
+using namespace game;
+
+TEST(DeploymentSettings, ShippedDefaultsPointAtNoOutsideHost) {
+    platform::Paths::SetAssetsPath(TRAILSCOPE_SOURCE_ASSETS);
+    testsupport::TempDir data;
+    platform::Paths::SetPersistentDataPath(data.path());
+    DeploymentSettings s;
+    platform::LogCapture cap;
+    EXPECT_TRUE(s.Load());
+    EXPECT_EQ(s.event_server, "");
+    EXPECT_EQ(s.cross_server, "");
+    EXPECT_FALSE(s.App_name.empty());
+    EXPECT_FALSE(s.package_name.empty());
+    s.LogDisabledServices();
+    EXPECT_EQ(cap.Count(platform::LogLevel::Info), 2);
+    EXPECT_EQ(cap.Count(platform::LogLevel::Error), 0);
+}
+
+TEST(DeploymentSettings, DataFolderFileThenFlagsOverride) {
+    platform::Paths::SetAssetsPath(TRAILSCOPE_SOURCE_ASSETS);
+    testsupport::TempDir data;
+    platform::Paths::SetPersistentDataPath(data.path());
+    testsupport::WriteFile(
+        data / "settings.json",
+        R"({"event_server":"http://127.0.0.1:9/event/","App_Name":"Other","save_key":"k"})");
+    DeploymentSettings s;
+    ASSERT_TRUE(s.Load());
+    EXPECT_EQ(s.event_server, "http://127.0.0.1:9/event/");
+    EXPECT_EQ(s.App_Name, "Other");
+    EXPECT_EQ(s.App_name, "Trailscope") << "keys the override does not name keep the shipped value";
+    EXPECT_EQ(s.save_key, "k");
+    std::string error;
+    EXPECT_TRUE(s.ApplyFlag("--event-server", "", error));
+    EXPECT_EQ(s.event_server, "") << "an empty flag switches the service off";
+    EXPECT_TRUE(s.ApplyFlag("--cross-server", "http://127.0.0.1:8/", error));
+    EXPECT_EQ(s.cross_server, "http://127.0.0.1:8/");
+    EXPECT_TRUE(s.ApplyFlag("--deeplink", "trailscope://x", error));
+    EXPECT_EQ(s.deeplink, "trailscope://x");
+    EXPECT_FALSE(s.ApplyFlag("--seconds", "3", error)) << "not ours";
+}
+
+TEST(DeploymentSettings, BadValuesAreRefusedWithTheirPlace) {
+    struct Case {
+        const char* text;
+        const char* mention;
+    } cases[] = {
+        {"not json", "not a JSON object"},
+        {R"({"cross_server":"file:///etc/passwd"})", "\"cross_server\""},
+        {R"({"event_server":"ftp://x/event/"})", "\"event_server\""},
+        {R"({"App_name":42})", "\"App_name\""},
+        {R"({"cross_server":"http://a b/"})", "\"cross_server\""},
+    };
+    for (const auto& c : cases) {
+        DeploymentSettings s;
+        s.cross_server = "http://127.0.0.1:1/";
+        platform::LogCapture cap;
+        EXPECT_FALSE(s.LoadText(c.text, "/data/settings.json")) << c.text;
+        EXPECT_TRUE(cap.Contains("/data/settings.json")) << c.text;
+        EXPECT_TRUE(cap.Contains(c.mention)) << c.text;
+        EXPECT_EQ(s.cross_server, "http://127.0.0.1:1/") << c.text << ": a refused value changes nothing";
+    }
+    DeploymentSettings s;
+    std::string error;
+    EXPECT_TRUE(s.ApplyFlag("--cross-server", "javascript:alert(1)", error));
+    EXPECT_NE(error.find("--cross-server"), std::string::npos);
+    EXPECT_EQ(s.cross_server, "");
+}
+
+TEST(DeploymentSettings, SaveKeyOverrideReachesTheSaveFileAndIsNeverLogged) {
+    DeploymentSettings s;
+    s.save_key = "0123456789abcdef0123456789ABCDEF";
+    platform::LogCapture cap;
+    EXPECT_TRUE(s.ApplyToPlatform());
+    testsupport::TempDir d;
+    ASSERT_TRUE(game::IOHelper::SetData(d / "Save", game::SaveData::GetDefaultSaveData()));
+    EXPECT_NO_THROW(game::IOHelper::RijndaelDecrypt(testsupport::ReadFile(d / "Save"), s.save_key));
+    s.save_key = "short-secret";
+    EXPECT_FALSE(s.ApplyToPlatform());
+    EXPECT_TRUE(cap.Contains("\"save_key\" refused"));
+    EXPECT_FALSE(cap.Contains("short-secret"));
+    EXPECT_FALSE(cap.Contains("0123456789abcdef"));
+    game::IOHelper::ResetKey();
+}
+
+TEST(ServicesStartup, CreatesTheThreeManagersInTheStartScene) {
+    platform::Engine::Instance().Reset();
+    DeploymentSettings::Instance().Clear();
+    platform::LogCapture cap;
+    game::ServicesStartup::CreateManagers(platform::SceneManager::PersistentScene());
+    for (const char* name : {"LogServerManager", "CrossDownManager", "DeepLink"})
+        EXPECT_NE(platform::GameObject::Find(name), nullptr) << name;
+    EXPECT_TRUE(cap.Contains("cross-promotion: no server address set"));
+    platform::Engine::Instance().Reset();
+}
