@@ -132,6 +132,17 @@ void GlUiRenderer::LayoutText(const UiCommand& cmd, std::vector<UiVertex>& out) 
     }
 }
 
+float GlUiRenderer::MeasureText(std::string_view text, float px) {
+    if (!font_.loaded() || !(px > 0)) return 0;
+    std::string s(text);
+    float k = px / GlFont::BucketOf(px), w = 0;
+    for (size_t i = 0; i < s.size();) {
+        uint32_t cp = NextCodepoint(s, i);
+        if (const auto* g = font_.Get(cp, px)) w += g->advance * k;
+    }
+    return w;
+}
+
 void GlUiRenderer::Flush(RenderStats& stats) {
     if (pending_.empty()) return;
     if (pendingClip_) {

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/gl/GlFont.h"
@@ -21,8 +22,10 @@ public:
     ~GlUiRenderer();
     void Draw(const UiDrawList& list, int screenW, int screenH, RenderStats& stats);
 
-    // Lays text out as glyph quads (exposed for measuring labels).
+    // Lays text out as glyph quads.
     void LayoutText(const UiCommand& cmd, std::vector<UiVertex>& out);
+    // Width in pixels of one line of UTF-8 text at `pixelSize` (labels measure with it to wrap).
+    float MeasureText(std::string_view text, float pixelSize);
 
 private:
     void Flush(RenderStats& stats);
