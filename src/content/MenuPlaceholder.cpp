@@ -69,7 +69,7 @@ void MenuPlaceholder::Update() {
 
 void MenuPlaceholder::LateUpdate() {
     int w = Screen::width(), h = Screen::height();
-    auto& ui = UiDrawList::Current();
+    auto& ui = UiRenderList::Current();
     UiRect panel = PanelRect(w, h);
     ui.AddRect(panel, kPanelColor);
     float line = panel.height / 3.0f;

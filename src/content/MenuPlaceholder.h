@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/render/UiDrawList.h"
+#include "platform/render/UiRenderList.h"
 #include "platform/scene/Component.h"
 
 namespace platform {

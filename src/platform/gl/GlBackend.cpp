@@ -14,7 +14,7 @@
 #include "platform/input/Input.h"
 #include "platform/io/Paths.h"
 #include "platform/render/Screen.h"
-#include "platform/render/UiDrawList.h"
+#include "platform/render/UiRenderList.h"
 #include "platform/scene/Engine.h"
 
 namespace platform::gl {
@@ -193,7 +193,7 @@ public:
             glClearColor(0.05f, 0.05f, 0.06f, 1);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         }
-        ui_->Draw(UiDrawList::Current(), drawW_, drawH_, stats_);
+        ui_->Draw(UiRenderList::Current(), drawW_, drawH_, stats_);
     }
 
     void Present() override { SDL_GL_SwapWindow(window_); }

@@ -164,7 +164,7 @@ void GlUiRenderer::Flush(RenderStats& stats) {
     pending_.clear();
 }
 
-void GlUiRenderer::Draw(const UiDrawList& list, int screenW, int screenH, RenderStats& stats) {
+void GlUiRenderer::Draw(const UiRenderList& list, int screenW, int screenH, RenderStats& stats) {
     if (list.commands().empty()) return;
     screenW_ = screenW;
     screenH_ = screenH;

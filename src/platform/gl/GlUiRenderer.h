@@ -10,7 +10,7 @@
 #include "platform/gl/GlShader.h"
 #include "platform/gl/GlTextureCache.h"
 #include "platform/render/RenderBackend.h"
-#include "platform/render/UiDrawList.h"
+#include "platform/render/UiRenderList.h"
 
 namespace platform::gl {
 
@@ -20,7 +20,7 @@ class GlUiRenderer {
 public:
     bool Init(GlTextureCache* textures, const std::vector<std::string>& fontFiles, std::string& error);
     ~GlUiRenderer();
-    void Draw(const UiDrawList& list, int screenW, int screenH, RenderStats& stats);
+    void Draw(const UiRenderList& list, int screenW, int screenH, RenderStats& stats);
 
     // Lays text out as glyph quads.
     void LayoutText(const UiCommand& cmd, std::vector<UiVertex>& out);

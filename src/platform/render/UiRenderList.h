@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/math/Math.h"
+#include "platform/render/TextAnchor.h"
 
 namespace platform {
 
@@ -32,18 +33,6 @@ struct UiTexture {
     }
 };
 
-enum class TextAnchor {
-    UpperLeft,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight
-};
-
 enum class FillMethod { Horizontal, Vertical, Radial360 };
 
 struct UiCommand {
@@ -61,9 +50,9 @@ struct UiCommand {
 // The UI of one frame as a list of draw commands in painter's order. Widgets add to it during
 // the frame (LateUpdate or a render hook); the backend draws it over the 3D view after the frame.
 // The first addition of a new frame starts the list afresh, so a headless run never piles up.
-class UiDrawList {
+class UiRenderList {
 public:
-    static UiDrawList& Current();
+    static UiRenderList& Current();
 
     void Clear();
     const std::vector<UiCommand>& commands() const { return commands_; }

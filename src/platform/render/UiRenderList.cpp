@@ -1,4 +1,4 @@
-#include "platform/render/UiDrawList.h"
+#include "platform/render/UiRenderList.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,18 +13,18 @@ UiRect UiRect::Intersect(const UiRect& a, const UiRect& b) {
     return UiRect{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
-UiDrawList& UiDrawList::Current() {
-    static UiDrawList list;
+UiRenderList& UiRenderList::Current() {
+    static UiRenderList list;
     return list;
 }
 
-void UiDrawList::Clear() {
+void UiRenderList::Clear() {
     commands_.clear();
     clips_.clear();
     alphas_.clear();
 }
 
-void UiDrawList::Touch() {
+void UiRenderList::Touch() {
     int f = Time::frameCount();
     if (f != frame_) {
         Clear();
@@ -32,28 +32,28 @@ void UiDrawList::Touch() {
     }
 }
 
-void UiDrawList::PushClip(const UiRect& r) {
+void UiRenderList::PushClip(const UiRect& r) {
     Touch();
     clips_.push_back(clips_.empty() ? r : UiRect::Intersect(clips_.back(), r));
 }
-void UiDrawList::PopClip() {
+void UiRenderList::PopClip() {
     if (!clips_.empty()) clips_.pop_back();
 }
-void UiDrawList::PushAlpha(float a) {
+void UiRenderList::PushAlpha(float a) {
     Touch();
     float base = alphas_.empty() ? 1.0f : alphas_.back();
     alphas_.push_back(base * Mathf::Clamp01(a));
 }
-void UiDrawList::PopAlpha() {
+void UiRenderList::PopAlpha() {
     if (!alphas_.empty()) alphas_.pop_back();
 }
 
-Color UiDrawList::Faded(Color c) const {
+Color UiRenderList::Faded(Color c) const {
     if (!alphas_.empty()) c.a *= alphas_.back();
     return c;
 }
 
-UiCommand& UiDrawList::Triangles(const UiTexture& tex) {
+UiCommand& UiRenderList::Triangles(const UiTexture& tex) {
     std::optional<UiRect> clip;
     if (!clips_.empty()) clip = clips_.back();
     // Consecutive triangles with the same texture and clip go into one command (one draw).
@@ -71,23 +71,23 @@ UiCommand& UiDrawList::Triangles(const UiTexture& tex) {
     return commands_.back();
 }
 
-void UiDrawList::Quad(UiCommand& cmd, float x0, float y0, float x1, float y1, float u0, float v0, float u1,
-                      float v1, Color c) {
+void UiRenderList::Quad(UiCommand& cmd, float x0, float y0, float x1, float y1, float u0, float v0, float u1,
+                        float v1, Color c) {
     if (x1 <= x0 || y1 <= y0) return;
     UiVertex a{{x0, y0}, {u0, v0}, c}, b{{x1, y0}, {u1, v0}, c}, d{{x1, y1}, {u1, v1}, c},
         e{{x0, y1}, {u0, v1}, c};
     cmd.vertices.insert(cmd.vertices.end(), {a, b, d, a, d, e});
 }
 
-void UiDrawList::AddRect(const UiRect& r, Color c, const UiTexture& tex, Vector4 uv) {
+void UiRenderList::AddRect(const UiRect& r, Color c, const UiTexture& tex, Vector4 uv) {
     Touch();
     c = Faded(c);
     if (c.a <= 0.0f || r.width <= 0 || r.height <= 0) return;
     Quad(Triangles(tex), r.x, r.y, r.x + r.width, r.y + r.height, uv.x, uv.y, uv.z, uv.w, c);
 }
 
-void UiDrawList::AddNineSlice(const UiRect& r, Color c, const UiTexture& tex, Vector4 border,
-                              Vector4 uvBorder) {
+void UiRenderList::AddNineSlice(const UiRect& r, Color c, const UiTexture& tex, Vector4 border,
+                                Vector4 uvBorder) {
     Touch();
     c = Faded(c);
     if (c.a <= 0.0f || r.width <= 0 || r.height <= 0) return;
@@ -104,8 +104,8 @@ void UiDrawList::AddNineSlice(const UiRect& r, Color c, const UiTexture& tex, Ve
             Quad(cmd, xs[i], ys[j], xs[i + 1], ys[j + 1], us[i], vs[j], us[i + 1], vs[j + 1], c);
 }
 
-void UiDrawList::AddFilled(const UiRect& r, Color c, const UiTexture& tex, FillMethod m, float amount,
-                           bool fromEnd) {
+void UiRenderList::AddFilled(const UiRect& r, Color c, const UiTexture& tex, FillMethod m, float amount,
+                             bool fromEnd) {
     Touch();
     amount = std::isfinite(amount) ? Mathf::Clamp01(amount) : 0.0f;
     c = Faded(c);
@@ -144,7 +144,7 @@ void UiDrawList::AddFilled(const UiRect& r, Color c, const UiTexture& tex, FillM
     }
 }
 
-void UiDrawList::AddText(const UiRect& r, std::string text, float fontSize, Color c, TextAnchor anchor) {
+void UiRenderList::AddText(const UiRect& r, std::string text, float fontSize, Color c, TextAnchor anchor) {
     Touch();
     c = Faded(c);
     if (c.a <= 0.0f || text.empty() || !(fontSize > 0)) return;

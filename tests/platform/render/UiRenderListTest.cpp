@@ -4,7 +4,7 @@
 
 #include "RenderFixture.h"
 #include "platform/render/RenderTexture.h"
-#include "platform/render/UiDrawList.h"
+#include "platform/render/UiRenderList.h"
 
 using namespace platform;
 
@@ -19,10 +19,10 @@ float Area(const std::vector<UiVertex>& v) {
 }
 }  // namespace
 
-using UiDrawListTest = RenderTest;
+using UiRenderListTest = RenderTest;
 
-TEST_F(UiDrawListTest, RunsOfOneTextureAndClipShareACommand) {
-    UiDrawList list;
+TEST_F(UiRenderListTest, RunsOfOneTextureAndClipShareACommand) {
+    UiRenderList list;
     UiTexture panel{"panel", nullptr};
     list.AddRect({0, 0, 10, 10}, {1, 1, 1, 1});
     list.AddRect({10, 0, 10, 10}, {1, 0, 0, 1});
@@ -49,8 +49,8 @@ TEST_F(UiDrawListTest, RunsOfOneTextureAndClipShareACommand) {
     EXPECT_TRUE(c[4].texture.renderTexture);
 }
 
-TEST_F(UiDrawListTest, FadeGroupsMultiplyAndHideWhatIsFullyFaded) {
-    UiDrawList list;
+TEST_F(UiRenderListTest, FadeGroupsMultiplyAndHideWhatIsFullyFaded) {
+    UiRenderList list;
     list.PushAlpha(0.5f);
     list.PushAlpha(0.5f);
     list.AddRect({0, 0, 1, 1}, {1, 1, 1, 0.8f});
@@ -66,8 +66,8 @@ TEST_F(UiDrawListTest, FadeGroupsMultiplyAndHideWhatIsFullyFaded) {
     EXPECT_FLOAT_EQ(list.commands()[1].color.a, 0.5f);
 }
 
-TEST_F(UiDrawListTest, NineSliceKeepsCornersAndFilledImagesCoverTheirShare) {
-    UiDrawList list;
+TEST_F(UiRenderListTest, NineSliceKeepsCornersAndFilledImagesCoverTheirShare) {
+    UiRenderList list;
     UiTexture t{"panel", nullptr};
     list.AddNineSlice({0, 0, 100, 40}, {1, 1, 1, 1}, t, {10, 10, 10, 10}, {0.25f, 0.25f, 0.25f, 0.25f});
     const auto& v = list.commands()[0].vertices;
@@ -104,8 +104,8 @@ TEST_F(UiDrawListTest, NineSliceKeepsCornersAndFilledImagesCoverTheirShare) {
     EXPECT_FLOAT_EQ(list.commands()[0].vertices[0].uv.x, 0.75f);
 }
 
-TEST_F(UiDrawListTest, TheSharedListStartsAfreshEachFrame) {
-    auto& ui = UiDrawList::Current();
+TEST_F(UiRenderListTest, TheSharedListStartsAfreshEachFrame) {
+    auto& ui = UiRenderList::Current();
     Frames(1);
     ui.AddRect({0, 0, 1, 1}, {1, 1, 1, 1});
     ui.AddText({0, 0, 1, 1}, "a", 10, {1, 1, 1, 1});
