@@ -194,6 +194,7 @@ public:
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         }
         ui_->Draw(UiRenderList::Current(), drawW_, drawH_, stats_);
+        UiRenderList::Current().Clear();  // drawn; the next frame starts afresh
     }
 
     void Present() override { SDL_GL_SwapWindow(window_); }
