@@ -72,7 +72,10 @@ void InputField::ProcessText(std::string_view typed) {
     size_t start = 0;
     for (size_t i = 0; i <= typed.size(); ++i) {
         if (i < typed.size() && typed[i] != '\b' && typed[i] != '\n' && typed[i] != '\r') continue;
-        s += typed.substr(start, i - start);
+        s += CleanText(typed.substr(start, i - start));
+        // Typing past the limit is dropped as it arrives, as on a keyboard.
+        if (characterLimit > 0)
+            while (CodePoints(s) > static_cast<size_t>(characterLimit)) PopCodePoint(s);
         start = i + 1;
         if (i == typed.size()) break;
         if (typed[i] == '\b') {
