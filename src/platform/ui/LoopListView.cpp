@@ -156,6 +156,26 @@ void LoopListView::Rebuild(int index, float top) {
     if (count_ <= 0) return;
     index = std::clamp(index, 0, count_ - 1);
     LoopListViewItem* it = Acquire(index);
+    if (!it && index > 0) {
+        // The factory ends the list before `index`: find its last cell (the cells it gives form
+        // a prefix), so a jump past the end lands on the end rather than on nothing.
+        int lo = 0, hi = index - 1, found = -1;
+        while (lo <= hi) {
+            int mid = lo + (hi - lo) / 2;
+            if (LoopListViewItem* probe = Acquire(mid)) {
+                Shown tmp{Ref<LoopListViewItem>(probe), mid, 0, 0};
+                Recycle(tmp);
+                found = mid;
+                lo = mid + 1;
+            } else {
+                hi = mid - 1;
+            }
+        }
+        if (found >= 0) {
+            index = found;
+            it = Acquire(found);
+        }
+    }
     if (!it) return;
     shown_.push_back({Ref<LoopListViewItem>(it), index, top, HeightOf(it)});
     Place(shown_.back());
