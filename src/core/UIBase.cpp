@@ -13,7 +13,9 @@ using platform::Transform;
 using platform::Tweens;
 using platform::Vector3;
 
-Transform* UIBase::background() const { return transform().childCount() > 0 ? transform().GetChild(0) : nullptr; }
+Transform* UIBase::background() const {
+    return transform().childCount() > 0 ? transform().GetChild(0) : nullptr;
+}
 
 Transform* UIBase::body() const {
     Transform* bg = background();
@@ -43,11 +45,14 @@ void UIBase::ToBig() {
     Tweens::Kill(b);  // a close still running must not shrink the panel afterwards
     b->SetLocalScale(platform::Vec3::zero);
     Ref<Transform> rb(b);
-    Tweens::To([rb] { return rb ? rb->localScale() : Vector3{1, 1, 1}; },
-               [rb](Vector3 v) {
-                   if (rb) rb->SetLocalScale(v);
-               },
-               platform::Vec3::one, 0.2f)
+    Tweens::To(
+        [rb] {
+            return rb ? rb->localScale() : Vector3{1, 1, 1};
+        },
+        [rb](Vector3 v) {
+            if (rb) rb->SetLocalScale(v);
+        },
+        platform::Vec3::one, 0.2f)
         ->SetEase(platform::Ease::OutBack)
         .SetTarget(b);
 }
@@ -61,11 +66,14 @@ void UIBase::ToSmall() {
     Tweens::Kill(b);
     Ref<Transform> rb(b);
     Ref<UIBase> self(this);
-    Tweens::To([rb] { return rb ? rb->localScale() : Vector3{0, 0, 0}; },
-               [rb](Vector3 v) {
-                   if (rb) rb->SetLocalScale(v);
-               },
-               platform::Vec3::zero, 0.2f)
+    Tweens::To(
+        [rb] {
+            return rb ? rb->localScale() : Vector3{0, 0, 0};
+        },
+        [rb](Vector3 v) {
+            if (rb) rb->SetLocalScale(v);
+        },
+        platform::Vec3::zero, 0.2f)
         ->SetEase(platform::Ease::InBack)
         .SetTarget(b)
         .OnComplete([self] {

@@ -17,8 +17,12 @@ float CanvasScaler::ScaleFor(Vector2 screen) const {
                 s = std::pow(2.0f, std::log2(rx) * (1 - m) + std::log2(ry) * m);
                 break;
             }
-            case ScreenMatchMode::Expand: s = std::min(rx, ry); break;
-            case ScreenMatchMode::Shrink: s = std::max(rx, ry); break;
+            case ScreenMatchMode::Expand:
+                s = std::min(rx, ry);
+                break;
+            case ScreenMatchMode::Shrink:
+                s = std::max(rx, ry);
+                break;
         }
     }
     return std::isfinite(s) && s > 0 ? s : 1.0f;

@@ -72,8 +72,8 @@ void Dropdown::Show() {
     list->AddComponent<Image>();
     list_.Reset(list);
     for (size_t i = 0; i < options.size(); ++i) {
-        GameObject* item = RectTransform::Create("Item " + std::to_string(i) + ": " + options[i].text,
-                                                 &list->transform());
+        GameObject* item =
+            RectTransform::Create("Item " + std::to_string(i) + ": " + options[i].text, &list->transform());
         auto* irt = RectTransform::Of(item);
         irt->SetAnchors({0, 1}, {1, 1});
         irt->SetPivot({0.5f, 1});

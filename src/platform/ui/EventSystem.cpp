@@ -127,7 +127,8 @@ void EventSystem::UpdateHover(GameObject* hit) {
         if (GameObject* g = r.get()) old.push_back(g);
     data_.pointerEnter.Reset(hit);
     for (GameObject* g : old)
-        if (!contains(now, g)) Execute<IPointerExitHandler>(g, [&](IPointerExitHandler& h) { h.OnPointerExit(data_); });
+        if (!contains(now, g))
+            Execute<IPointerExitHandler>(g, [&](IPointerExitHandler& h) { h.OnPointerExit(data_); });
     for (GameObject* g : now)
         if (!contains(old, g))
             Execute<IPointerEnterHandler>(g, [&](IPointerEnterHandler& h) { h.OnPointerEnter(data_); });
@@ -147,7 +148,8 @@ void EventSystem::PressBegin(GameObject* hit) {
     // A press anywhere but on the selected control clears the selection; a control selects itself.
     if (GetEventHandler<ISelectHandler>(hit) != selected_.get()) SetSelectedGameObject(nullptr);
     GameObject* pressed = GetEventHandler<IPointerDownHandler>(hit);
-    if (pressed) Execute<IPointerDownHandler>(pressed, [&](IPointerDownHandler& h) { h.OnPointerDown(data_); });
+    if (pressed)
+        Execute<IPointerDownHandler>(pressed, [&](IPointerDownHandler& h) { h.OnPointerDown(data_); });
     if (!pressed) pressed = GetEventHandler<IPointerClickHandler>(hit);
     data_.pointerPress.Reset(pressed);
     data_.pointerDrag.Reset(GetEventHandler<IDragHandler>(hit));

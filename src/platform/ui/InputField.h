@@ -14,7 +14,7 @@ namespace platform {
 // the edit (onEndEdit).
 class InputField : public Selectable, public IPointerClickHandler {
 public:
-    Ref<Text> textComponent;  // shows the text
+    Ref<Text> textComponent;   // shows the text
     Ref<Graphic> placeholder;  // shown while the text is empty
     int characterLimit = 0;    // in characters (code points); 0: no limit
     UIEvent<const std::string&> onValueChanged;

@@ -199,7 +199,8 @@ void LoopListView::Fill() {
         shown_.insert(shown_.begin(), s);
         Place(shown_.front());
     }
-    while (shown_.back().top + shown_.back().height < h + createDistance && shown_.back().index < count_ - 1) {
+    while (shown_.back().top + shown_.back().height < h + createDistance &&
+           shown_.back().index < count_ - 1) {
         LoopListViewItem* it = Acquire(shown_.back().index + 1);
         if (!it) {
             nullBelow_ = true;
@@ -233,8 +234,10 @@ float LoopListView::Clamp() {
         const float line = SnapLine();
         const Shown& f = shown_.front();
         const Shown& b = shown_.back();
-        if (atStart && f.top + ItemSnapOffset(f.height) > line) shift = line - (f.top + ItemSnapOffset(f.height));
-        if (atEnd && b.top + ItemSnapOffset(b.height) < line) shift = line - (b.top + ItemSnapOffset(b.height));
+        if (atStart && f.top + ItemSnapOffset(f.height) > line)
+            shift = line - (f.top + ItemSnapOffset(f.height));
+        if (atEnd && b.top + ItemSnapOffset(b.height) < line)
+            shift = line - (b.top + ItemSnapOffset(b.height));
     } else {
         const Shown& f = shown_.front();
         const Shown& b = shown_.back();
@@ -357,7 +360,8 @@ LoopListViewItem* LoopListView::GetShownItemByItemIndex(int itemIndex) const {
 void LoopListView::UpdateAllShownItemSnapData() {
     const float line = SnapLine();
     for (auto& s : shown_)
-        if (auto* it = s.item.get()) it->distanceWithViewPortSnapCenter = s.top + ItemSnapOffset(s.height) - line;
+        if (auto* it = s.item.get())
+            it->distanceWithViewPortSnapCenter = s.top + ItemSnapOffset(s.height) - line;
     UpdateNearest();
 }
 
@@ -399,7 +403,9 @@ void LoopListView::ClearSnapData() {
 bool LoopListView::StepTowards(float dt) {
     const int target = gliding_ ? glideIndex_ : snapTarget_;
     if (shown_.empty() || target < 0) return true;
-    auto desiredTop = [&](float height) { return gliding_ ? glideOffset_ : SnapLine() - ItemSnapOffset(height); };
+    auto desiredTop = [&](float height) {
+        return gliding_ ? glideOffset_ : SnapLine() - ItemSnapOffset(height);
+    };
     float d;
     if (const Shown* s = Find(target)) {
         d = desiredTop(s->height) - s->top;

@@ -20,7 +20,9 @@ GameObject* RectTransform::Create(std::string name, Transform* parent) {
     return go;
 }
 
-RectTransform* RectTransform::Of(const GameObject* go) { return go ? go->GetComponent<RectTransform>() : nullptr; }
+RectTransform* RectTransform::Of(const GameObject* go) {
+    return go ? go->GetComponent<RectTransform>() : nullptr;
+}
 
 namespace {
 RectTransform* ParentRect(const Component& c) {

@@ -86,7 +86,7 @@ private:
     Vector2 anchorMin_{0.5f, 0.5f}, anchorMax_{0.5f, 0.5f}, pivot_{0.5f, 0.5f};
     Vector2 sizeDelta_{100, 100};
     Vector2 anchoredPosition_{0, 0};
-    Vector2 written_{0, 0};    // the local position last written
+    Vector2 written_{0, 0};     // the local position last written
     Vector2 writtenRef_{0, 0};  // the anchor reference it was written against
 };
 

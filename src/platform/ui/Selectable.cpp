@@ -38,17 +38,28 @@ void Selectable::ApplyState() {
     Graphic* g = targetGraphic.get();
     if (!g) return;
     switch (state()) {
-        case State::Normal: g->tint = normalColor; break;
-        case State::Highlighted: g->tint = highlightedColor; break;
-        case State::Pressed: g->tint = pressedColor; break;
-        case State::Selected: g->tint = selectedColor; break;
-        case State::Disabled: g->tint = disabledColor; break;
+        case State::Normal:
+            g->tint = normalColor;
+            break;
+        case State::Highlighted:
+            g->tint = highlightedColor;
+            break;
+        case State::Pressed:
+            g->tint = pressedColor;
+            break;
+        case State::Selected:
+            g->tint = selectedColor;
+            break;
+        case State::Disabled:
+            g->tint = disabledColor;
+            break;
     }
 }
 
 void Selectable::OnPointerDown(PointerEventData& e) {
     if (e.button != 0) return;
-    if (IsInteractable() && EventSystem::current()) EventSystem::current()->SetSelectedGameObject(gameObject());
+    if (IsInteractable() && EventSystem::current())
+        EventSystem::current()->SetSelectedGameObject(gameObject());
     pressed_ = true;
     ApplyState();
 }

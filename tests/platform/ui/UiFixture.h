@@ -49,7 +49,8 @@ protected:
     // A widget with an image under `parent`: point anchors at the centre.
     platform::GameObject* Box(const char* name, platform::Transform* parent, platform::Vector2 pos,
                               platform::Vector2 size) {
-        platform::GameObject* go = platform::RectTransform::Create(name, parent ? parent : &canvasGo->transform());
+        platform::GameObject* go =
+            platform::RectTransform::Create(name, parent ? parent : &canvasGo->transform());
         auto* rt = platform::RectTransform::Of(go);
         rt->SetSizeDelta(size);
         rt->SetAnchoredPosition(pos);

@@ -83,7 +83,8 @@ TEST_F(EventTest, DispatchThroughNestedFadeGroups) {
         Tap({540, 960});
         EXPECT_EQ(front, std::string(c.clicked) == "front" ? 1 : 0);
         EXPECT_EQ(back, std::string(c.clicked) == "back" ? 1 : 0);
-        EXPECT_NEAR(frontGo->GetComponent<Image>()->drawColor().a, c.alpha * frontGo->GetComponent<Image>()->tint.a, 1e-5f);
+        EXPECT_NEAR(frontGo->GetComponent<Image>()->drawColor().a,
+                    c.alpha * frontGo->GetComponent<Image>()->tint.a, 1e-5f);
         EXPECT_EQ(button->state() == Selectable::State::Disabled, !button->IsInteractable());
     }
 }
@@ -240,7 +241,9 @@ TEST_F(EventTest, SliderDropdownAndTextField) {
     ASSERT_TRUE(field->isFocused());
     EventSystem::current()->SendTextInput("Jägerin\b\b");
     EXPECT_EQ(field->text(), "Jäg");
-    EventSystem::current()->SendTextInput("ab\x01" "cdef");
+    EventSystem::current()->SendTextInput(
+        "ab\x01"
+        "cdef");
     EXPECT_EQ(field->text(), "Jägab");  // control bytes dropped, limit in characters
     Tap({100, 100});
     EXPECT_FALSE(field->isFocused());

@@ -51,9 +51,8 @@ protected:
             root.AddComponent<RectTransform>()->SetSizeDelta({1000, kCell});
             root.AddComponent<Image>();
         });
-        list->onSnapItemFinished.AddListener([this](LoopListView&, LoopListViewItem& it) {
-            settled.push_back(it.itemIndex());
-        });
+        list->onSnapItemFinished.AddListener(
+            [this](LoopListView&, LoopListViewItem& it) { settled.push_back(it.itemIndex()); });
         list->onBeginDrag.AddListener([this] { ++begins; });
         list->onEndDrag.AddListener([this] { ++ends; });
     }
@@ -195,7 +194,8 @@ TEST_F(ListTest, ScrollingTenThousandItemsKeepsMemoryFlat) {
     EXPECT_LE(maxShown, 9);
     EXPECT_EQ(list->createdItemCount(), created);
     EXPECT_LE(static_cast<int>(created), 10);
-    EXPECT_EQ(list->createdItemCount(), list->pooledItemCount() + static_cast<size_t>(list->ShownItemCount()));
+    EXPECT_EQ(list->createdItemCount(),
+              list->pooledItemCount() + static_cast<size_t>(list->ShownItemCount()));
     EXPECT_LE(std::labs(gLiveBlocks.load() - blocks), 8L);
     // And it settled on the nearest cell, reported once at the end.
     ASSERT_FALSE(settled.empty());

@@ -28,12 +28,30 @@ TEST_F(RectTest, AnchorsAndPivotResolveToHandComputedRectangles) {
         Rect expected;
     };
     const Case cases[] = {
-        {"centre point", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 100}, {50, -30}, {490, 880, 200, 100}},
+        {"centre point",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {200, 100},
+         {50, -30},
+         {490, 880, 200, 100}},
         {"top-left point, top-left pivot", {0, 1}, {0, 1}, {0, 1}, {300, 80}, {20, -40}, {20, 1800, 300, 80}},
-        {"bottom-right point, centre pivot", {1, 0}, {1, 0}, {0.5f, 0.5f}, {100, 60}, {-60, 40}, {970, 10, 100, 60}},
+        {"bottom-right point, centre pivot",
+         {1, 0},
+         {1, 0},
+         {0.5f, 0.5f},
+         {100, 60},
+         {-60, 40},
+         {970, 10, 100, 60}},
         {"full stretch, inset", {0, 0}, {1, 1}, {0.5f, 0.5f}, {-40, -60}, {-10, -10}, {10, 20, 1040, 1860}},
         {"bottom bar stretched across", {0, 0}, {1, 0}, {0.5f, 0}, {-100, 156}, {0, 0}, {50, 0, 980, 156}},
-        {"right column stretched up", {1, 0}, {1, 1}, {1, 0.5f}, {120, -200}, {-10, 0}, {950, 100, 120, 1720}},
+        {"right column stretched up",
+         {1, 0},
+         {1, 1},
+         {1, 0.5f},
+         {120, -200},
+         {-10, 0},
+         {950, 100, 120, 1720}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -113,9 +131,12 @@ TEST_F(RectTest, ScalerFitsAnyWindow) {
     };
     using M = CanvasScaler::ScreenMatchMode;
     const Case cases[] = {
-        {M::Expand, 0, {540, 960}, 0.5f},       {M::Expand, 0, {1080, 1080}, 0.5625f},
-        {M::Expand, 0, {2160, 1920}, 1.0f},     {M::Shrink, 0, {1080, 1080}, 1.0f},
-        {M::MatchWidthOrHeight, 0, {540, 1920}, 0.5f}, {M::MatchWidthOrHeight, 1, {540, 1920}, 1.0f},
+        {M::Expand, 0, {540, 960}, 0.5f},
+        {M::Expand, 0, {1080, 1080}, 0.5625f},
+        {M::Expand, 0, {2160, 1920}, 1.0f},
+        {M::Shrink, 0, {1080, 1080}, 1.0f},
+        {M::MatchWidthOrHeight, 0, {540, 1920}, 0.5f},
+        {M::MatchWidthOrHeight, 1, {540, 1920}, 1.0f},
         {M::MatchWidthOrHeight, 0.5f, {540, 1920}, std::sqrt(0.5f)},
     };
     auto* scaler = canvasGo->GetComponent<CanvasScaler>();
@@ -166,7 +187,7 @@ TEST_F(RectTest, FilledImagesCoverTheirFillAmount) {
     };
     // Radial fills from the centre of a square cover exactly their share at eighths of a turn;
     // corner and edge fans at halves.
-    const Case cases[] = {{F::Horizontal, 0, 0.25f}, {F::Horizontal, 1, 0.6f}, {F::Vertical, 0, 0.3f},
+    const Case cases[] = {{F::Horizontal, 0, 0.25f}, {F::Horizontal, 1, 0.6f},  {F::Vertical, 0, 0.3f},
                           {F::Vertical, 1, 0.9f},    {F::Radial360, 0, 0.125f}, {F::Radial360, 2, 0.5f},
                           {F::Radial360, 1, 0.75f},  {F::Radial90, 0, 0.5f},    {F::Radial90, 2, 0.5f},
                           {F::Radial180, 0, 0.5f},   {F::Radial180, 3, 0.5f}};
