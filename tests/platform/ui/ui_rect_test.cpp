@@ -3,8 +3,11 @@
 #include <cmath>
 
 #include "UiFixture.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectMask2D.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UIDrawList.h"
 
 using namespace platform;
 
@@ -237,4 +240,31 @@ TEST_F(RectTest, LabelsWrapToTheirWidth) {
     t->text = "我的枪我的枪我的枪我的枪";  // 12 characters without spaces wrap anywhere
     EXPECT_EQ(t->Lines().size(), 2u);
     EXPECT_FALSE(t->raycastTarget);  // labels let touches through to their button
+}
+
+TEST_F(RectTest, DrawListFollowsHierarchyOrderWithClipAndFade) {
+    Box("back", nullptr, {0, 0}, {400, 400});
+    GameObject* panel = RectTransform::Create("panel", &canvasGo->transform());
+    RectTransform::Of(panel)->Stretch();
+    panel->AddComponent<CanvasGroup>()->alpha = 0.5f;
+    GameObject* viewport = Box("viewport", &panel->transform(), {0, 0}, {200, 200});
+    viewport->AddComponent<RectMask2D>();
+    Box("inside", &viewport->transform(), {0, 50}, {100, 100});
+    Box("outside", &viewport->transform(), {0, 600}, {100, 100});  // clipped away entirely
+    GameObject* label = RectTransform::Create("label", &panel->transform());
+    label->AddComponent<Text>()->text = "hi";
+    Box("hidden", &panel->transform(), {0, 0}, {50, 50})->GetComponent<Image>()->color.a = 0;
+    Box("off", &panel->transform(), {0, 0}, {50, 50})->SetActive(false);
+
+    auto items = UIDrawList::Collect();
+    std::vector<std::string> names;
+    for (auto& it : items) names.push_back(it.graphic->gameObject()->name);
+    EXPECT_EQ(names, (std::vector<std::string>{"back", "viewport", "inside", "label"}));
+    ASSERT_EQ(items.size(), 4u);
+    EXPECT_FALSE(items[0].clipped);
+    EXPECT_FLOAT_EQ(items[0].color.a, 1.0f);
+    EXPECT_TRUE(items[2].clipped);
+    ExpectRect(items[2].clip, 440, 860, 200, 200);
+    EXPECT_FLOAT_EQ(items[2].color.a, 0.5f);
+    EXPECT_NEAR(items[2].corners[1].y, 1060, 1e-3f);  // upper-left corner of "inside"
 }
