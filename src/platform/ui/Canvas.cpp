@@ -4,6 +4,7 @@
 
 #include "platform/scene/GameObject.h"
 #include "platform/ui/CanvasScaler.h"
+#include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RectTransform.h"
 
 namespace platform {
@@ -16,6 +17,7 @@ std::vector<Canvas*>& Enabled() {
 }
 
 void LayoutSubtree(Transform& t) {
+    if (auto* g = t.gameObject()->GetComponent<LayoutGroup>(); g && g->isActiveAndEnabled()) g->SetLayout();
     for (int i = 0; i < t.childCount(); ++i) {
         Transform* c = t.GetChild(i);
         if (auto* r = RectTransform::Of(c->gameObject())) r->ApplyLayout();

@@ -5,6 +5,8 @@
 #include "UiFixture.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LayoutElement.h"
+#include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIDrawList.h"
@@ -267,4 +269,45 @@ TEST_F(RectTest, DrawListFollowsHierarchyOrderWithClipAndFade) {
     ExpectRect(items[2].clip, 440, 860, 200, 200);
     EXPECT_FLOAT_EQ(items[2].color.a, 0.5f);
     EXPECT_NEAR(items[2].corners[1].y, 1060, 1e-3f);  // upper-left corner of "inside"
+}
+
+TEST_F(RectTest, RowLayoutFollowsPreferredSizes) {
+    // A 1080-wide bottom bar of five tabs; the selected one asks for 1.3 times the width.
+    GameObject* bar = RectTransform::Create("bar", &canvasGo->transform());
+    auto* brt = RectTransform::Of(bar);
+    brt->SetAnchors({0, 0}, {1, 0});
+    brt->SetPivot({0.5f, 0});
+    brt->SetSizeDelta({0, 122});
+    auto* row = bar->AddComponent<HorizontalLayoutGroup>();
+    row->childControlWidth = row->childControlHeight = true;
+    row->childAlignment = TextAnchor::MiddleCenter;
+    std::vector<LayoutElement*> tabs;
+    for (int i = 0; i < 5; ++i) {
+        GameObject* tab = RectTransform::Create("tab" + std::to_string(i), &bar->transform());
+        auto* le = tab->AddComponent<LayoutElement>();
+        le->preferredWidth = 1080 / 5.0f;
+        le->preferredHeight = 122;
+        tabs.push_back(le);
+    }
+    for (auto* le : tabs)
+        le->preferredWidth = le == tabs[2] ? 216 * 1.3f : 216 * 0.925f;  // 4 x 199.8 + 280.8
+    Canvas::UpdateAll();
+    float x = 0;
+    for (auto* le : tabs) {
+        Rect r = RectTransform::Of(le->gameObject())->worldRect();
+        EXPECT_NEAR(r.x, x, 1e-2f);
+        EXPECT_NEAR(r.width, le->preferredWidth, 1e-2f);
+        EXPECT_NEAR(r.y, 0, 1e-2f);
+        EXPECT_NEAR(r.height, 122, 1e-2f);
+        x += r.width;
+    }
+    EXPECT_NEAR(x, 1080, 1e-2f);
+
+    // Narrower tabs are centred as a group; hidden and ignored children take no room.
+    for (auto* le : tabs) le->preferredWidth = 200;
+    tabs[4]->gameObject()->SetActive(false);
+    tabs[3]->ignoreLayout = true;
+    Canvas::UpdateAll();
+    EXPECT_NEAR(RectTransform::Of(tabs[0]->gameObject())->worldRect().x, (1080 - 600) / 2.0f, 1e-2f);
+    EXPECT_NEAR(RectTransform::Of(tabs[2]->gameObject())->worldRect().max().x, 1080 - 240, 1e-2f);
 }
