@@ -72,8 +72,16 @@ UIBase* UIManager::Top() {
 
 void UIManager::PushPanel(UIPanelType type) {
     SetDic(type);
-    if (UIBase* top = Top()) top->OnPause();
-    UIBase* ui = GetPanel(type);
+    UIBase* top = Top();
+    if (top) top->OnPause();
+    UIBase* ui = nullptr;
+    try {
+        ui = GetPanel(type);
+    } catch (...) {
+        // Nothing came in front after all: the paused panel is the front one again.
+        if (top) top->OnResume();
+        throw;
+    }
     ui->gameObject()->SetActive(true);
     ui->transform().SetAsLastSibling();
     // The previous front panel is still the top while the new one enters.

@@ -321,8 +321,12 @@ TEST_F(UIManagerTest, MissingTemplatesAndLayerFailWithAnError) {
     Resources::RegisterTemplate("Prefabs/UI/HookPanel",
                                 [](GameObject& root) { root.AddComponent<RectTransform>(); });
     int children = pop->transform().childCount();
+    gTrace.clear();
     EXPECT_THROW(M().PushPanel(UIPanelType::HookPanel), GameError);
     EXPECT_EQ(pop->transform().childCount(), children);
+    EXPECT_EQ(gTrace,
+              (std::vector<std::string>{"Battle.Pause", "Battle.Resume"}));  // paused, then back in front
+    EXPECT_EQ(StackNames(), (std::vector<std::string>{"BattlePanel(Clone)"}));
 
     // Without the pop-up layer nothing can be created.
     Engine::Instance().Reset();

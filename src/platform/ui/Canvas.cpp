@@ -16,12 +16,17 @@ std::vector<Canvas*>& Enabled() {
     return v;
 }
 
-void LayoutSubtree(Transform& t) {
+// Top-down, handing each child its parent's size and pivot, so no rectangle looks upwards.
+void LayoutSubtree(Transform& t, Vector2 size, Vector2 pivot) {
     if (auto* g = t.gameObject()->GetComponent<LayoutGroup>(); g && g->isActiveAndEnabled()) g->SetLayout();
     for (int i = 0; i < t.childCount(); ++i) {
         Transform* c = t.GetChild(i);
-        if (auto* r = RectTransform::Of(c->gameObject())) r->ApplyLayout();
-        LayoutSubtree(*c);
+        if (auto* r = RectTransform::Of(c->gameObject())) {
+            r->ApplyLayoutWith(size, pivot);
+            LayoutSubtree(*c, r->RectFor(size).size(), r->pivot());
+        } else {
+            LayoutSubtree(*c, {0, 0}, {0.5f, 0.5f});
+        }
     }
 }
 }  // namespace
@@ -60,7 +65,7 @@ void Canvas::UpdateLayout() {
         rt->SetSizeDelta(gScreen / s);
         rt->SetAnchoredPosition(gScreen * 0.5f);
     }
-    LayoutSubtree(transform());
+    LayoutSubtree(transform(), rt->rect().size(), rt->pivot());
 }
 
 void Canvas::SetScreenSize(Vector2 pixels) {

@@ -11,6 +11,7 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UIWalk.h"
 
 namespace platform {
 
@@ -20,40 +21,6 @@ std::vector<EventSystem*>& Systems() {
     return v;
 }
 
-struct RaycastWalk {
-    Vector2 p;
-    GameObject* best = nullptr;
-
-    void Visit(GameObject& go, bool allowed, bool clipped, Rect clip) {
-        if (!go.activeInHierarchy()) return;
-        // Fade groups on this object: one that ignores its parents restarts the cascade.
-        bool restart = false, blocks = true;
-        for (auto* g : go.GetComponents<CanvasGroup>()) {
-            if (!g->enabled()) continue;
-            restart = restart || g->ignoreParentGroups;
-            blocks = blocks && g->blocksRaycasts;
-        }
-        allowed = (restart ? true : allowed) && blocks;
-        if (auto* m = go.GetComponent<RectMask2D>(); m && m->enabled()) {
-            Rect r = m->clipRect();
-            clip = clipped ? Rect::Intersect(clip, r) : r;
-            clipped = true;
-        }
-        if (allowed && (!clipped || clip.Contains(p))) {
-            for (auto& c : go.components()) {
-                auto* g = dynamic_cast<Graphic*>(c.get());
-                if (!g || !g->enabled() || !g->raycastTarget) continue;
-                auto* rt = g->rectTransform();
-                if (rt && rt->worldRect().Contains(p)) {
-                    best = &go;
-                    break;
-                }
-            }
-        }
-        Transform& t = go.transform();
-        for (int i = 0; i < t.childCount(); ++i) Visit(*t.GetChild(i)->gameObject(), allowed, clipped, clip);
-    }
-};
 }  // namespace
 
 void EventSystem::OnEnable() {
@@ -92,13 +59,21 @@ void EventSystem::SendTextInput(std::string_view utf8) {
 }
 
 GameObject* EventSystem::Raycast(Vector2 screen) {
-    RaycastWalk w{screen};
-    for (Canvas* c : Canvas::RootCanvases()) w.Visit(*c->gameObject(), true, false, Rect{});
-    return w.best;
+    // The last hit in draw order is the one on top.
+    GameObject* best = nullptr;
+    UIWalk::Run([&](const UIWalkNode& n) {
+        if (!n.blocksRaycasts || !n.rt || (n.clipped && !n.clip.Contains(screen))) return;
+        for (auto& c : n.go->components()) {
+            auto* g = dynamic_cast<Graphic*>(c.get());
+            if (!g || !g->enabled() || !g->raycastTarget) continue;
+            if (n.Bounds().Contains(screen)) best = n.go;
+            return;
+        }
+    });
+    return best;
 }
 
 void EventSystem::Process() {
-    Canvas::UpdateAll();
     Vector2 pos = Input::mousePosition();
     data_.delta = hasLast_ ? pos - last_ : Vector2{0, 0};
     data_.position = pos;

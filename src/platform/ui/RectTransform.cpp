@@ -41,14 +41,15 @@ Vector2 RectTransform::ParentPivot() const {
     return p ? p->pivot_ : Vector2{0.5f, 0.5f};
 }
 
-Rect RectTransform::rect() const {
-    Vector2 size = ParentSize() * (anchorMax_ - anchorMin_) + sizeDelta_;
+Rect RectTransform::rect() const { return RectFor(ParentSize()); }
+
+Rect RectTransform::RectFor(Vector2 parentSize) const {
+    Vector2 size = parentSize * (anchorMax_ - anchorMin_) + sizeDelta_;
     return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
 }
 
-Vector2 RectTransform::AnchorReference() const {
-    Vector2 parent = ParentSize();
-    Vector2 pmin = -ParentPivot() * parent;
+Vector2 RectTransform::AnchorReference(Vector2 parent, Vector2 parentPivot) const {
+    Vector2 pmin = -parentPivot * parent;
     Vector2 aMin = pmin + anchorMin_ * parent;
     Vector2 aMax = pmin + anchorMax_ * parent;
     return aMin + (aMax - aMin) * pivot_;
@@ -63,9 +64,11 @@ void RectTransform::SyncFromTransform() {
     }
 }
 
-void RectTransform::ApplyLayout() {
+void RectTransform::ApplyLayout() { ApplyLayoutWith(ParentSize(), ParentPivot()); }
+
+void RectTransform::ApplyLayoutWith(Vector2 parentSize, Vector2 parentPivot) {
     SyncFromTransform();
-    Vector2 ref = AnchorReference();
+    Vector2 ref = AnchorReference(parentSize, parentPivot);
     Vector2 pos = ref + anchoredPosition_;
     Vector3 lp = transform().localPosition();
     transform().SetLocalPosition({pos.x, pos.y, lp.z});

@@ -63,6 +63,8 @@ public:
 
     // The rectangle in local space (relative to the pivot).
     Rect rect() const;
+    // The same for a given parent size (tree walks pass it down instead of looking it up).
+    Rect RectFor(Vector2 parentSize) const;
     // Corners in world space (lower-left, upper-left, upper-right, lower-right), with the
     // Transform's scale and rotation; under a screen canvas world space is screen pixels.
     std::array<Vector3, 4> GetWorldCorners();
@@ -75,12 +77,14 @@ public:
     // Writes the Transform from the layout values (after a parent's size changed). Called for
     // the whole tree by Canvas::UpdateLayout; setters call it for this object.
     void ApplyLayout();
+    void ApplyLayoutWith(Vector2 parentSize, Vector2 parentPivot);
 
 private:
     Vector2 ParentSize() const;
     Vector2 ParentPivot() const;
-    Vector2 AnchorReference() const;  // the anchor point the pivot is offset from, parent space
-    void SyncFromTransform();         // picks up a direct change of the Transform
+    // The anchor point the pivot is offset from, in the parent's space.
+    Vector2 AnchorReference(Vector2 parentSize, Vector2 parentPivot) const;
+    void SyncFromTransform();  // picks up a direct change of the Transform
     void SyncAncestors();
 
     Vector2 anchorMin_{0.5f, 0.5f}, anchorMax_{0.5f, 0.5f}, pivot_{0.5f, 0.5f};
