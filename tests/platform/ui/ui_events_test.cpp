@@ -250,4 +250,8 @@ TEST_F(EventTest, SliderDropdownAndTextField) {
     EXPECT_EQ(ends, (std::vector<std::string>{"Jägab"}));
     field->SetTextWithoutNotify("Bob");
     EXPECT_EQ(field->text(), "Bob");
+
+    // Left open when everything is torn down: no crash, no stray list.
+    Tap({540, 1360});
+    ASSERT_TRUE(dd->isExpanded());
 }
