@@ -4,6 +4,10 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Summary.h"
+#include "content/LevelScenes.h"
+#include "core/GameManager.h"
+#include "data/MyData.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/scene/Engine.h"
 #include "platform/time/Time.h"
 
@@ -12,9 +16,19 @@ namespace app {
 nlohmann::json RunHeadless(const Options& options) {
     constexpr double kFrame = 1.0 / 60.0;
     auto& engine = platform::Engine::Instance();
+    if (options.level) {
+        game::GameManager::Instance().SetNowLevel(*options.level);
+        platform::SceneManager::LoadScene(content::LevelSceneName(*options.level));
+    }
     long frames = std::lround(options.seconds / kFrame);
     for (long i = 0; i < frames; ++i) engine.Frame(static_cast<float>(kFrame));
-    return Summary();
+    engine.SendApplicationQuit();  // saves as a quit does
+    nlohmann::json summary = Summary();
+    if (options.level) {
+        float dir = game::MyData::GetSceneDataByID(*options.level).dir;
+        summary.update(content::LevelWorldSummary(*options.level, dir));
+    }
+    return summary;
 }
 
 }  // namespace app

@@ -11,6 +11,7 @@ struct Options {
     bool help = false;
     double seconds = 60.0;
     std::optional<uint32_t> seed;
+    std::optional<int> level;  // load this level's scene at start
     std::string dataDir;
     std::string assetsDir;
 };

@@ -3,9 +3,22 @@
 #include <nlohmann/json.hpp>
 
 #include "core/GameManager.h"
+#include "data/GameDefines.h"
+#include "data/SaveData.h"
+#include "data/TableRowCounts.h"
+#include "services/AudioManager.h"
 #include "platform/time/Time.h"
 
 namespace app {
+
+namespace {
+game::TableRowCounts& Counts() {
+    static game::TableRowCounts c;
+    return c;
+}
+}  // namespace
+
+void SetTableCounts(const game::TableRowCounts& counts) { Counts() = counts; }
 
 nlohmann::json Summary() {
     auto& gm = game::GameManager::Instance();
@@ -15,6 +28,10 @@ nlohmann::json Summary() {
     j["gameState"] = game::GameStateName(gm.gameState);
     j["nowLevel"] = gm.nowLevel;
     j["onlineRevenue"] = gm.OnlineRevenue;
+    j["tables"] = Counts().ToJson();
+    j["money"] = game::SaveData::Instance().Money();
+    j["saveFile"] = game::GameDefines::SAVEDATA_FILENAME();
+    j["audioClips"] = game::AudioManager::LoadAllClips();
     return j;
 }
 

@@ -1,5 +1,6 @@
 // Trailscope: command line, start-up and the headless runner.
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -7,9 +8,13 @@
 
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
+#include "app/Summary.h"
 #include "content/Content.h"
+#include "data/DataLoadError.h"
+#include "data/LoadAllTables.h"
 #include "platform/io/Paths.h"
 #include "platform/log/GameError.h"
+#include "platform/log/Log.h"
 #include "platform/math/Random.h"
 #include "platform/scene/Engine.h"
 
@@ -28,9 +33,17 @@ int main(int argc, char** argv) {
     if (!options->dataDir.empty()) platform::Paths::SetPersistentDataPath(options->dataDir);
     if (!options->assetsDir.empty()) platform::Paths::SetAssetsPath(options->assetsDir);
     if (options->seed) platform::Random::Seed(*options->seed);
+    {
+        // The developer log also goes to a file in the data folder.
+        std::error_code ec;
+        std::filesystem::create_directories(platform::Paths::PersistentDataPath(), ec);
+        platform::Log::OpenFile(platform::Paths::PersistentDataPath() + "/trailscope.log");
+    }
 
     try {
         content::RegisterContent();
+        // The tables first: a bad table ends the run with one line naming file, row and column.
+        app::SetTableCounts(game::LoadAllTables());
         content::BuildStartScene();
         if (!options->headless)
             std::cerr << "trailscope: the desktop window is not built yet; running headless for "
@@ -38,6 +51,9 @@ int main(int argc, char** argv) {
         nlohmann::json summary = app::RunHeadless(*options);
         std::cout << summary.dump() << std::endl;
         platform::Engine::Instance().Reset();
+    } catch (const game::DataLoadError& e) {
+        std::cerr << "trailscope: " << e.what() << "\n";
+        return 2;
     } catch (const std::exception& e) {
         std::cerr << "trailscope: " << e.what() << "\n";
         return 2;

@@ -1,6 +1,10 @@
 #include "content/Content.h"
 
+#include "content/AudioContent.h"
+#include "content/LevelScenes.h"
+
 #include "core/GameManager.h"
+#include "data/SaveManager.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/SceneManager.h"
@@ -10,9 +14,11 @@ namespace content {
 using namespace platform;
 
 void RegisterContent() {
+    RegisterSoundTemplates();
     // The floating combat-text pair the game manager creates on its first frame.
     Resources::RegisterTemplate("Combat Text System", [](GameObject&) {});
     Resources::RegisterTemplate("Combat Text Canvas", [](GameObject&) {});
+    RegisterLevelScenes();
 }
 
 void BuildStartScene() {
@@ -21,6 +27,8 @@ void BuildStartScene() {
     GameObject* gm = GameObject::CreateIn(start, "GameManager");
     auto* manager = gm->AddComponent<game::GameManager>();
     manager->sceneCamera = cam;
+    GameObject::CreateIn(start, "SaveManager")->AddComponent<game::SaveManager>();
+    BuildAudioManager(start);
 }
 
 }  // namespace content

@@ -1,5 +1,7 @@
 #include "core/GameManager.h"
 
+#include "data/MyData.h"
+
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Resources.h"
@@ -30,6 +32,7 @@ void GameManager::SetBulletNumber(int v) {
 
 void GameManager::Awake() {
     // No instanced-shading keyword to switch off here: the renderer picks instancing itself.
+    MyData::InitMyData();
     Log::SetEnabled(true);
 }
 

@@ -1,10 +1,9 @@
 #include "data/PlayerLanguage.h"
 
+#include "data/SaveData.h"
+
 namespace game {
 
-// Until the save record is in, every player reads English.
-int PlayerLanguage() {
-    return 10;
-}
+int PlayerLanguage() { return SaveData::Instance().language; }
 
 }  // namespace game

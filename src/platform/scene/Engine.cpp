@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "platform/audio/Audio.h"
 #include "platform/log/Log.h"
 #include "platform/routine/RoutineScheduler.h"
 #include "platform/scene/Component.h"
@@ -173,6 +174,7 @@ void Engine::Frame(float realDt) {
     RunAll(&Component::Update);
     RoutineScheduler::Instance().TickUpdate();
     Tweens::Update(Time::deltaTime(), Time::unscaledDeltaTime());
+    Audio::Update(Time::unscaledDeltaTime());  // sounds run on real time, not the game clock
     RunAll(&Component::LateUpdate);
     RunHooks(kRender);
     RoutineScheduler::Instance().TickEndOfFrame();

@@ -1,0 +1,238 @@
+#include "platform/nav/NavMesh.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <DetourNavMeshQuery.h>
+#include <Recast.h>
+
+#include "platform/nav/NavMeshImpl.h"
+
+namespace platform {
+
+namespace {
+
+constexpr unsigned short kWalkFlag = 1;
+
+template <class T, void (*Free)(T*)>
+struct Owned {
+    T* p = nullptr;
+    ~Owned() {
+        if (p) Free(p);
+    }
+};
+
+bool Fail(std::string* error, const std::string& why) {
+    if (error) *error = why;
+    return false;
+}
+
+}  // namespace
+
+NavMesh::NavMesh() : impl_(std::make_unique<Impl>()) {}
+
+NavMesh::~NavMesh() {
+    if (impl_->query) dtFreeNavMeshQuery(impl_->query);
+    if (impl_->mesh) dtFreeNavMesh(impl_->mesh);
+}
+
+std::shared_ptr<NavMesh> NavMesh::Bake(const NavBuildInput& in, std::string* error) {
+    const int nverts = static_cast<int>(in.vertices.size() / 3);
+    const int ntris = static_cast<int>(in.indices.size() / 3);
+    if (nverts == 0 || ntris == 0 || in.vertices.size() % 3 || in.indices.size() % 3) {
+        Fail(error, "nav bake: no ground triangles");
+        return nullptr;
+    }
+    for (int32_t i : in.indices) {
+        if (i < 0 || i >= nverts) {
+            Fail(error, "nav bake: triangle index " + std::to_string(i) + " out of range");
+            return nullptr;
+        }
+    }
+    if (!std::all_of(in.vertices.begin(), in.vertices.end(), [](float v) { return std::isfinite(v); })) {
+        Fail(error, "nav bake: vertex that is not a number");
+        return nullptr;
+    }
+    const NavBuildSettings& s = in.settings;
+    rcConfig cfg{};
+    cfg.cs = s.cellSize;
+    cfg.ch = s.cellHeight;
+    cfg.walkableSlopeAngle = s.agentMaxSlope;
+    cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
+    cfg.walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / cfg.ch));
+    cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
+    cfg.maxEdgeLen = static_cast<int>(12.f / cfg.cs);
+    cfg.maxSimplificationError = 1.3f;
+    cfg.minRegionArea = 8 * 8;
+    cfg.mergeRegionArea = 20 * 20;
+    cfg.maxVertsPerPoly = 6;
+    cfg.detailSampleDist = cfg.cs * 6.f;
+    cfg.detailSampleMaxError = cfg.ch;
+    rcCalcBounds(in.vertices.data(), nverts, cfg.bmin, cfg.bmax);
+    for (const NavObstacle& o : in.obstacles) cfg.bmax[1] = std::max(cfg.bmax[1], o.base.y + o.height);
+    cfg.bmax[1] += s.agentHeight;
+    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+    if (cfg.width <= 0 || cfg.height <= 0 || static_cast<long>(cfg.width) * cfg.height > 4096L * 4096L) {
+        Fail(error, "nav bake: ground of " + std::to_string(cfg.width) + " x " + std::to_string(cfg.height) +
+                        " cells is out of range");
+        return nullptr;
+    }
+
+    rcContext ctx(false);
+    Owned<rcHeightfield, rcFreeHeightField> hf{rcAllocHeightfield()};
+    if (!hf.p ||
+        !rcCreateHeightfield(&ctx, *hf.p, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
+        Fail(error, "nav bake: out of memory");
+        return nullptr;
+    }
+    std::vector<unsigned char> areas(static_cast<size_t>(ntris), 0);
+    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, in.vertices.data(), nverts, in.indices.data(),
+                            ntris, areas.data());
+    if (!rcRasterizeTriangles(&ctx, in.vertices.data(), nverts, in.indices.data(), areas.data(), ntris, *hf.p,
+                              cfg.walkableClimb)) {
+        Fail(error, "nav bake: rasterising failed");
+        return nullptr;
+    }
+    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf.p);
+    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf.p);
+    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *hf.p);
+
+    Owned<rcCompactHeightfield, rcFreeCompactHeightfield> chf{rcAllocCompactHeightfield()};
+    if (!chf.p || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf.p, *chf.p)) {
+        Fail(error, "nav bake: compacting failed");
+        return nullptr;
+    }
+    // Carve the obstacles before eroding, so the agent radius keeps agents clear of them too.
+    for (const NavObstacle& o : in.obstacles) {
+        if (o.kind == NavObstacle::Kind::Cylinder) {
+            const float base[3] = {o.base.x, o.base.y - 1.f, o.base.z};
+            rcMarkCylinderArea(&ctx, base, o.radius, o.height + 1.f, RC_NULL_AREA, *chf.p);
+        } else {
+            const float c = std::cos(o.yaw * 3.1415927f / 180.f), sn = std::sin(o.yaw * 3.1415927f / 180.f);
+            float verts[12];
+            const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+            for (int k = 0; k < 4; ++k) {
+                const float lx = corners[k][0] * o.halfExtents.x, lz = corners[k][1] * o.halfExtents.z;
+                // Yaw turns +z towards +x, like every heading in the game.
+                verts[k * 3 + 0] = o.base.x + lx * c + lz * sn;
+                verts[k * 3 + 1] = o.base.y;
+                verts[k * 3 + 2] = o.base.z - lx * sn + lz * c;
+            }
+            rcMarkConvexPolyArea(&ctx, verts, 4, o.base.y - 1.f, o.base.y + o.height, RC_NULL_AREA, *chf.p);
+        }
+    }
+    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf.p) || !rcBuildDistanceField(&ctx, *chf.p) ||
+        !rcBuildRegions(&ctx, *chf.p, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
+        Fail(error, "nav bake: regions failed");
+        return nullptr;
+    }
+    Owned<rcContourSet, rcFreeContourSet> cset{rcAllocContourSet()};
+    if (!cset.p || !rcBuildContours(&ctx, *chf.p, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset.p)) {
+        Fail(error, "nav bake: contours failed");
+        return nullptr;
+    }
+    Owned<rcPolyMesh, rcFreePolyMesh> pmesh{rcAllocPolyMesh()};
+    if (!pmesh.p || !rcBuildPolyMesh(&ctx, *cset.p, cfg.maxVertsPerPoly, *pmesh.p)) {
+        Fail(error, "nav bake: polygons failed");
+        return nullptr;
+    }
+    Owned<rcPolyMeshDetail, rcFreePolyMeshDetail> dmesh{rcAllocPolyMeshDetail()};
+    if (!dmesh.p || !rcBuildPolyMeshDetail(&ctx, *pmesh.p, *chf.p, cfg.detailSampleDist,
+                                           cfg.detailSampleMaxError, *dmesh.p)) {
+        Fail(error, "nav bake: detail mesh failed");
+        return nullptr;
+    }
+    if (pmesh.p->npolys == 0) {
+        Fail(error, "nav bake: nothing walkable");
+        return nullptr;
+    }
+    if (pmesh.p->nverts >= 0xffff) {
+        Fail(error, "nav bake: too many vertices for one tile");
+        return nullptr;
+    }
+    for (int i = 0; i < pmesh.p->npolys; ++i) {
+        pmesh.p->flags[i] = pmesh.p->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
+    }
+
+    dtNavMeshCreateParams params{};
+    params.verts = pmesh.p->verts;
+    params.vertCount = pmesh.p->nverts;
+    params.polys = pmesh.p->polys;
+    params.polyAreas = pmesh.p->areas;
+    params.polyFlags = pmesh.p->flags;
+    params.polyCount = pmesh.p->npolys;
+    params.nvp = pmesh.p->nvp;
+    params.detailMeshes = dmesh.p->meshes;
+    params.detailVerts = dmesh.p->verts;
+    params.detailVertsCount = dmesh.p->nverts;
+    params.detailTris = dmesh.p->tris;
+    params.detailTriCount = dmesh.p->ntris;
+    params.walkableHeight = s.agentHeight;
+    params.walkableRadius = s.agentRadius;
+    params.walkableClimb = s.agentMaxClimb;
+    rcVcopy(params.bmin, pmesh.p->bmin);
+    rcVcopy(params.bmax, pmesh.p->bmax);
+    params.cs = cfg.cs;
+    params.ch = cfg.ch;
+    params.buildBvTree = true;
+    unsigned char* data = nullptr;
+    int dataSize = 0;
+    if (!dtCreateNavMeshData(&params, &data, &dataSize)) {
+        Fail(error, "nav bake: mesh data failed");
+        return nullptr;
+    }
+    std::shared_ptr<NavMesh> nav(new NavMesh());
+    nav->impl_->mesh = dtAllocNavMesh();
+    if (!nav->impl_->mesh || dtStatusFailed(nav->impl_->mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
+        dtFree(data);
+        Fail(error, "nav bake: mesh init failed");
+        return nullptr;
+    }
+    nav->impl_->query = dtAllocNavMeshQuery();
+    if (!nav->impl_->query || dtStatusFailed(nav->impl_->query->init(nav->impl_->mesh, 4096))) {
+        Fail(error, "nav bake: query init failed");
+        return nullptr;
+    }
+    nav->impl_->filter.setIncludeFlags(kWalkFlag);
+    nav->impl_->filter.setExcludeFlags(0);
+    nav->polygonCount_ = pmesh.p->npolys;
+    return nav;
+}
+
+bool NavMesh::SamplePosition(glm::vec3 point, float maxDistance, glm::vec3& onMesh) const {
+    if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) return false;
+    dtPolyRef ref = 0;
+    float nearest[3];
+    if (!impl_->Nearest(point, maxDistance, ref, nearest)) return false;
+    onMesh = {nearest[0], nearest[1], nearest[2]};
+    return true;
+}
+
+bool NavMesh::FindPath(glm::vec3 from, glm::vec3 to, std::vector<glm::vec3>& corners, bool& complete) const {
+    corners.clear();
+    complete = false;
+    dtPolyRef startRef = 0, endRef = 0;
+    float start[3], end[3];
+    if (!impl_->Nearest(from, 2.f, startRef, start) || !impl_->Nearest(to, 2.f, endRef, end)) return false;
+    std::vector<dtPolyRef> path(Impl::kMaxPath);
+    int n = 0;
+    impl_->query->findPath(startRef, endRef, start, end, &impl_->filter, path.data(), &n, Impl::kMaxPath);
+    if (n == 0) return false;
+    complete = path[static_cast<size_t>(n - 1)] == endRef;
+    float target[3] = {end[0], end[1], end[2]};
+    if (!complete) {
+        // Head for the closest reachable point of the last polygon.
+        impl_->query->closestPointOnPoly(path[static_cast<size_t>(n - 1)], end, target, nullptr);
+    }
+    std::vector<float> straight(Impl::kMaxPath * 3);
+    int count = 0;
+    impl_->query->findStraightPath(start, target, path.data(), n, straight.data(), nullptr, nullptr, &count,
+                                   Impl::kMaxPath);
+    for (int i = 0; i < count; ++i)
+        corners.emplace_back(straight[i * 3], straight[i * 3 + 1], straight[i * 3 + 2]);
+    return true;
+}
+
+}  // namespace platform
