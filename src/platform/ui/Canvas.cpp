@@ -49,7 +49,7 @@ bool Canvas::isRootCanvas() const {
 }
 
 float Canvas::scaleFactor() const {
-    if (!isRootCanvas()) return 1;
+    if (!isRootCanvas() || renderMode == RenderMode::WorldSpace) return 1;
     auto* s = GetComponent<CanvasScaler>();
     return s ? s->ScaleFor(gScreen) : 1.0f;
 }
@@ -57,7 +57,7 @@ float Canvas::scaleFactor() const {
 void Canvas::UpdateLayout() {
     auto* rt = GetComponent<RectTransform>();
     if (!rt) return;
-    if (isRootCanvas()) {
+    if (isRootCanvas() && renderMode == RenderMode::ScreenSpaceOverlay) {
         float s = scaleFactor();
         transform().SetLocalScale({s, s, 1});
         rt->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});

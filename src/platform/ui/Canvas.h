@@ -13,6 +13,11 @@ namespace platform {
 // children, earlier siblings before later ones; canvases by sortingOrder, then enabling order.
 class Canvas : public Component {
 public:
+    enum class RenderMode {
+        ScreenSpaceOverlay,  // covers the window (above)
+        WorldSpace,          // a rectangle placed in the 3D world by its Transform (health bars)
+    };
+    RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
     int sortingOrder = 0;
 
     void Awake() override;
@@ -25,7 +30,9 @@ public:
     // Lays out this canvas and every rectangle below it.
     void UpdateLayout();
 
-    // Window size in pixels; the desktop shell sets it on resize. Headless default 1080x1920.
+    // World-space canvases keep their own rectangle and Transform, take no pointer input and are
+    // drawn by the renderer in the 3D pass. Window size in pixels; the desktop shell sets it on resize.
+    // Headless default 1080x1920.
     static void SetScreenSize(Vector2 pixels);
     static Vector2 screenSize();
     // Enabled root canvases in draw order.

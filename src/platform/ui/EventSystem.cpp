@@ -62,7 +62,7 @@ GameObject* EventSystem::Raycast(Vector2 screen) {
     // The last hit in draw order is the one on top.
     GameObject* best = nullptr;
     UIWalk::Run([&](const UIWalkNode& n) {
-        if (!n.blocksRaycasts || !n.rt || (n.clipped && !n.clip.Contains(screen))) return;
+        if (n.worldSpace || !n.blocksRaycasts || !n.rt || (n.clipped && !n.clip.Contains(screen))) return;
         for (auto& c : n.go->components()) {
             auto* g = dynamic_cast<Graphic*>(c.get());
             if (!g || !g->enabled() || !g->raycastTarget) continue;

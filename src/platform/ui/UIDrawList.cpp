@@ -29,6 +29,7 @@ std::vector<UIDrawItem> UIDrawList::Collect() {
             item.corners = n.Corners();
             item.clipped = n.clipped;
             item.clip = n.clip;
+            item.worldSpace = n.worldSpace;
             out.push_back(std::move(item));
         }
     });

@@ -16,10 +16,12 @@ class Graphic;
 // without area) are left out.
 struct UIDrawItem {
     const Graphic* graphic = nullptr;
-    std::array<Vector3, 4> corners{};  // screen pixels: lower-left, upper-left, upper-right, lower-right
-    Color color;                       // colour x tint x fade-group alpha
-    bool clipped = false;              // inside a list viewport or other mask
-    Rect clip;                         // screen rectangle, when clipped
+    std::array<Vector3, 4>
+        corners{};         // screen pixels (or world units): lower-left, upper-left, upper-right, lower-right
+    Color color;           // colour x tint x fade-group alpha
+    bool clipped = false;  // inside a list viewport or other mask
+    Rect clip;             // screen rectangle, when clipped
+    bool worldSpace = false;  // corners in world units of a world-space canvas
 };
 
 class UIDrawList {

@@ -50,6 +50,7 @@ void Visit(GameObject& go, const UIWalkNode& parent, Vector2 parentSize,
     }
     n.alpha = (restart ? 1.0f : parent.alpha) * alpha;
     n.blocksRaycasts = (restart ? true : parent.blocksRaycasts) && blocks;
+    n.worldSpace = parent.worldSpace;
     n.clipped = parent.clipped;
     n.clip = parent.clip;
     if (auto* m = go.GetComponent<RectMask2D>(); m && m->enabled() && n.rt) {
@@ -69,6 +70,7 @@ void UIWalk::Run(const std::function<void(const UIWalkNode&)>& visit) {
     for (Canvas* c : roots) {
         GameObject* go = c->gameObject();
         UIWalkNode top;
+        top.worldSpace = c->renderMode == Canvas::RenderMode::WorldSpace;
         Transform* p = go->transform().parent();
         top.world = p ? p->localToWorldMatrix() : Matrix4x4(1.0f);
         Visit(*go, top, {0, 0}, visit);

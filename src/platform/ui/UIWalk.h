@@ -19,7 +19,8 @@ struct UIWalkNode {
     float alpha = 1;             // product of the fade groups above and on it
     bool blocksRaycasts = true;  // every fade group above and on it blocks touches
     bool clipped = false;
-    Rect clip;  // screen rectangle of the masks above and on it
+    Rect clip;                // screen rectangle of the masks above and on it
+    bool worldSpace = false;  // under a world-space canvas: world units, not pixels
 
     std::array<Vector3, 4> Corners() const;  // lower-left, upper-left, upper-right, lower-right
     Rect Bounds() const;

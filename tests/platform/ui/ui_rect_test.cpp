@@ -311,3 +311,26 @@ TEST_F(RectTest, RowLayoutFollowsPreferredSizes) {
     EXPECT_NEAR(RectTransform::Of(tabs[0]->gameObject())->worldRect().x, (1080 - 600) / 2.0f, 1e-2f);
     EXPECT_NEAR(RectTransform::Of(tabs[2]->gameObject())->worldRect().max().x, 1080 - 240, 1e-2f);
 }
+
+TEST_F(RectTest, WorldSpaceCanvasesKeepTheirPlacementAndTakeNoTouches) {
+    GameObject* bar = GameObject::Create("HealthBar");
+    bar->SetActive(false);  // set up before it wakes, as a template builder does
+    bar->transform().SetLocalPosition({10, 2, 30});
+    bar->transform().SetLocalScale({0.01f, 0.01f, 0.01f});
+    auto* rt = bar->AddComponent<RectTransform>();
+    rt->SetSizeDelta({100, 20});
+    auto* c = bar->AddComponent<Canvas>();
+    c->renderMode = Canvas::RenderMode::WorldSpace;
+    bar->AddComponent<Image>();
+    bar->SetActive(true);
+    Canvas::UpdateAll();
+    EXPECT_EQ(bar->transform().localPosition(), (Vector3{10, 2, 30}));
+    Rect r = rt->worldRect();
+    EXPECT_NEAR(r.width, 1, 1e-5f);
+    EXPECT_NEAR(r.x, 9.5f, 1e-5f);
+    EXPECT_EQ(EventSystem::Raycast({10, 2}), nullptr);
+    auto items = UIDrawList::Collect();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_TRUE(items[0].worldSpace);
+    EXPECT_NEAR(items[0].corners[0].z, 30, 1e-5f);
+}
