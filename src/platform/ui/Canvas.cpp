@@ -6,6 +6,7 @@
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UIKind.h"
 
 namespace platform {
 
@@ -18,7 +19,9 @@ std::vector<Canvas*>& Enabled() {
 
 // Top-down, handing each child its parent's size and pivot, so no rectangle looks upwards.
 void LayoutSubtree(Transform& t, Vector2 size, Vector2 pivot) {
-    if (auto* g = t.gameObject()->GetComponent<LayoutGroup>(); g && g->isActiveAndEnabled()) g->SetLayout();
+    if (t.childCount() == 0) return;
+    auto* g = static_cast<LayoutGroup*>(UIKinds::Find(t.gameObject(), UIKind::LayoutGroup));
+    if (g && g->isActiveAndEnabled()) g->SetLayout();
     for (int i = 0; i < t.childCount(); ++i) {
         Transform* c = t.GetChild(i);
         if (auto* r = RectTransform::Of(c->gameObject())) {

@@ -3,8 +3,12 @@
 #include <algorithm>
 
 #include "platform/scene/GameObject.h"
+#include "platform/ui/UIKind.h"
 
 namespace platform {
+
+CanvasGroup::CanvasGroup() { UIKinds::Add(this, UIKind::CanvasGroup); }
+CanvasGroup::~CanvasGroup() { UIKinds::Remove(this); }
 
 namespace {
 // Visits the enabled groups from `go` upwards until one that ignores its parents.

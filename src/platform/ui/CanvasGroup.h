@@ -10,6 +10,9 @@ class GameObject;
 // its ancestors' unless it sets ignoreParentGroups.
 class CanvasGroup : public Component {
 public:
+    CanvasGroup();
+    ~CanvasGroup() override;
+
     float alpha = 1;
     bool interactable = true;
     bool blocksRaycasts = true;

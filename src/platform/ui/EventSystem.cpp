@@ -63,9 +63,8 @@ GameObject* EventSystem::Raycast(Vector2 screen) {
     GameObject* best = nullptr;
     UIWalk::Run([&](const UIWalkNode& n) {
         if (n.worldSpace || !n.blocksRaycasts || !n.rt || (n.clipped && !n.clip.Contains(screen))) return;
-        for (auto& c : n.go->components()) {
-            auto* g = dynamic_cast<Graphic*>(c.get());
-            if (!g || !g->enabled() || !g->raycastTarget) continue;
+        for (Graphic* g : n.graphics) {
+            if (!g->enabled() || !g->raycastTarget) continue;
             if (n.Bounds().Contains(screen)) best = n.go;
             return;
         }

@@ -10,6 +10,9 @@ class RectTransform;
 // set for their pressed and disabled states. The renderer draws colour x tint x group alpha.
 class Graphic : public Component {
 public:
+    Graphic();
+    ~Graphic() override;
+
     Color color{1, 1, 1, 1};
     bool raycastTarget = true;
     Color tint{1, 1, 1, 1};

@@ -6,8 +6,12 @@
 #include "platform/scene/GameObject.h"
 #include "platform/ui/LayoutElement.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UIKind.h"
 
 namespace platform {
+
+LayoutGroup::LayoutGroup() { UIKinds::Add(this, UIKind::LayoutGroup); }
+LayoutGroup::~LayoutGroup() { UIKinds::Remove(this); }
 
 float LayoutGroup::PreferredSize(RectTransform& rt, int axis) {
     if (auto* le = rt.GetComponent<LayoutElement>(); le && le->enabled()) {

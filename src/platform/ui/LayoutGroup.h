@@ -10,6 +10,9 @@ class RectTransform;
 // their own size), with padding and spacing. Runs in the canvas layout pass.
 class LayoutGroup : public Component {
 public:
+    LayoutGroup();
+    ~LayoutGroup() override;
+
     struct Padding {
         float left = 0, right = 0, top = 0, bottom = 0;
     };

@@ -1,8 +1,12 @@
 #include "platform/ui/RectMask2D.h"
 
 #include "platform/scene/GameObject.h"
+#include "platform/ui/UIKind.h"
 
 namespace platform {
+
+RectMask2D::RectMask2D() { UIKinds::Add(this, UIKind::RectMask2D); }
+RectMask2D::~RectMask2D() { UIKinds::Remove(this); }
 
 Rect RectMask2D::clipRect() const {
     auto* rt = GetComponent<RectTransform>();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/scene/GameObject.h"
+#include "platform/ui/UIKind.h"
 
 namespace platform {
 
@@ -14,6 +15,9 @@ Rect Rect::Intersect(const Rect& a, const Rect& b) {
     return MinMax(lo, hi);
 }
 
+RectTransform::RectTransform() { UIKinds::Add(this, UIKind::RectTransform); }
+RectTransform::~RectTransform() { UIKinds::Remove(this); }
+
 GameObject* RectTransform::Create(std::string name, Transform* parent) {
     GameObject* go = GameObject::Create(std::move(name), parent);
     go->AddComponent<RectTransform>();
@@ -21,7 +25,7 @@ GameObject* RectTransform::Create(std::string name, Transform* parent) {
 }
 
 RectTransform* RectTransform::Of(const GameObject* go) {
-    return go ? go->GetComponent<RectTransform>() : nullptr;
+    return static_cast<RectTransform*>(UIKinds::Find(go, UIKind::RectTransform));
 }
 
 namespace {

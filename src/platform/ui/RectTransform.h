@@ -35,6 +35,9 @@ struct Rect {
 // A local position changed directly on the Transform is read back as a new anchored position.
 class RectTransform : public Component {
 public:
+    RectTransform();
+    ~RectTransform() override;
+
     // Creates a UI object with a RectTransform under `parent` (point anchors at the centre).
     static GameObject* Create(std::string name, Transform* parent = nullptr);
     static RectTransform* Of(const GameObject* go);  // nullptr when it has none

@@ -15,9 +15,8 @@ std::vector<UIDrawItem> UIDrawList::Collect() {
     std::vector<UIDrawItem> out;
     UIWalk::Run([&](const UIWalkNode& n) {
         if (!n.rt) return;
-        for (auto& c : n.go->components()) {
-            auto* g = dynamic_cast<Graphic*>(c.get());
-            if (!g || !g->enabled()) continue;
+        for (Graphic* g : n.graphics) {
+            if (!g->enabled()) continue;
             UIDrawItem item;
             item.graphic = g;
             item.color = {g->color.r * g->tint.r, g->color.g * g->tint.g, g->color.b * g->tint.b,

@@ -5,7 +5,9 @@
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/RectMask2D.h"
+#include "platform/ui/UIKind.h"
 
 namespace platform {
 
@@ -36,24 +38,33 @@ void Visit(GameObject& go, const UIWalkNode& parent, Vector2 parentSize,
     if (!go.activeInHierarchy()) return;
     UIWalkNode n;
     n.go = &go;
-    n.rt = RectTransform::Of(&go);
     n.world = parent.world * LocalMatrix(go.transform());
-    n.rect = n.rt ? n.rt->RectFor(parentSize) : Rect{};
     bool restart = false, blocks = true;
     float alpha = 1;
+    RectMask2D* mask = nullptr;
     for (auto& c : go.components()) {
-        auto* g = dynamic_cast<CanvasGroup*>(c.get());
-        if (!g || !g->enabled()) continue;
-        restart = restart || g->ignoreParentGroups;
-        blocks = blocks && g->blocksRaycasts;
-        alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
+        UIKind k = UIKinds::Of(c.get());
+        if (k == UIKind::CanvasGroup) {
+            auto* g = static_cast<CanvasGroup*>(c.get());
+            if (!g->enabled()) continue;
+            restart = restart || g->ignoreParentGroups;
+            blocks = blocks && g->blocksRaycasts;
+            alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
+        } else if (k == UIKind::RectMask2D && !mask) {
+            mask = static_cast<RectMask2D*>(c.get());
+        } else if (k == UIKind::Graphic) {
+            n.graphics.push_back(static_cast<Graphic*>(c.get()));
+        } else if (k == UIKind::RectTransform && !n.rt) {
+            n.rt = static_cast<RectTransform*>(c.get());
+        }
     }
+    n.rect = n.rt ? n.rt->RectFor(parentSize) : Rect{};
     n.alpha = (restart ? 1.0f : parent.alpha) * alpha;
     n.blocksRaycasts = (restart ? true : parent.blocksRaycasts) && blocks;
     n.worldSpace = parent.worldSpace;
     n.clipped = parent.clipped;
     n.clip = parent.clip;
-    if (auto* m = go.GetComponent<RectMask2D>(); m && m->enabled() && n.rt) {
+    if (mask && mask->enabled() && n.rt) {
         Rect r = n.Bounds();
         n.clip = n.clipped ? Rect::Intersect(n.clip, r) : r;
         n.clipped = true;

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <functional>
+#include <vector>
 
 #include "platform/math/Math.h"
 #include "platform/ui/RectTransform.h"
@@ -8,6 +9,7 @@
 namespace platform {
 
 class GameObject;
+class Graphic;
 
 // One active object of a canvas tree as a walk in draw order sees it, with everything inherited
 // from above already combined (world matrix, fade-group alpha and touch blocking, mask clip).
@@ -19,8 +21,9 @@ struct UIWalkNode {
     float alpha = 1;             // product of the fade groups above and on it
     bool blocksRaycasts = true;  // every fade group above and on it blocks touches
     bool clipped = false;
-    Rect clip;                // screen rectangle of the masks above and on it
-    bool worldSpace = false;  // under a world-space canvas: world units, not pixels
+    Rect clip;                       // screen rectangle of the masks above and on it
+    std::vector<Graphic*> graphics;  // its graphics, enabled or not, in component order
+    bool worldSpace = false;         // under a world-space canvas: world units, not pixels
 
     std::array<Vector3, 4> Corners() const;  // lower-left, upper-left, upper-right, lower-right
     Rect Bounds() const;
