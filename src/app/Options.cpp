@@ -1,5 +1,8 @@
 #include "app/Options.h"
 
+#include "services/DeploymentSettings.h"
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -22,6 +25,12 @@ bool ParseU32(const std::string& s, uint32_t& out) {
 }  // namespace
 
 std::string HelpText() {
+    std::string services;
+    for (auto& [flag, text] : game::DeploymentSettings::FlagHelp()) {
+        std::string left = "  " + flag;
+        left.resize(std::max<size_t>(left.size() + 1, 22), ' ');
+        services += left + text + "\n";
+    }
     return "usage: trailscope [flags]\n"
            "  --headless          run without a window, sound device or real-time clock\n"
            "  --seconds S         headless: run S seconds of frames of 1/60 s, then print the summary "
@@ -30,7 +39,8 @@ std::string HelpText() {
            "  --level N           show level N (N >= 1): its scene ((N - 1) mod 6) + 1 is loaded at start\n"
            "  --data-dir D        persistent data folder (default $XDG_DATA_HOME/trailscope)\n"
            "  --assets-dir A      assets folder (default: installed assets, else the source tree's assets/)\n"
-           "  --help              print this text\n";
+           "  --realtime          headless: pace frames to the wall clock (for runs that talk to servers)\n" +
+           services + "  --help              print this text\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -72,6 +82,11 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             o.level = static_cast<int>(n);
+        } else if (a == "--realtime") {
+            o.realtime = true;
+        } else if (a == "--event-server" || a == "--cross-server" || a == "--deeplink") {
+            if (!value(v)) return std::nullopt;
+            o.serviceFlags.emplace_back(a, v);
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return std::nullopt;
         } else if (a == "--assets-dir") {

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace app {
@@ -12,6 +13,9 @@ struct Options {
     double seconds = 60.0;
     std::optional<uint32_t> seed;
     std::optional<int> level;  // load this level's scene at start
+    bool realtime = false;     // pace frames to the wall clock (runs that talk to servers)
+    std::vector<std::pair<std::string, std::string>>
+        serviceFlags;  // --event-server, --cross-server, --deeplink
     std::string dataDir;
     std::string assetsDir;
 };

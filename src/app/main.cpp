@@ -17,6 +17,8 @@
 #include "platform/log/Log.h"
 #include "platform/math/Random.h"
 #include "platform/scene/Engine.h"
+#include "services/DeploymentSettings.h"
+#include "services/ServicesStartup.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -38,6 +40,16 @@ int main(int argc, char** argv) {
         std::error_code ec;
         std::filesystem::create_directories(platform::Paths::PersistentDataPath(), ec);
         platform::Log::OpenFile(platform::Paths::PersistentDataPath() + "/trailscope.log");
+    }
+
+    // Deployment settings: assets, then the data folder, then the command line.
+    game::ServicesStartup::LoadSettings();
+    for (auto& [flag, value] : options->serviceFlags) {
+        game::DeploymentSettings::Instance().ApplyFlag(flag, value, error);
+        if (!error.empty()) {
+            std::cerr << "trailscope: " << error << "\n";
+            return 2;
+        }
     }
 
     try {
