@@ -5,6 +5,7 @@
 
 #include "platform/gl/GlSceneRenderer.h"
 #include "platform/log/Log.h"
+#include "platform/render/RenderTexture.h"
 
 namespace platform::gl {
 
@@ -189,8 +190,11 @@ void GlUiRenderer::Draw(const UiRenderList& list, int screenW, int screenH, Rend
             text.clear();
             LayoutText(cmd, text);  // may grow the atlas: before the state check below
             tex = font_.texture();
-        } else if (cmd.texture.renderTexture) {
-            tex = GlSceneRenderer::ColorTextureOf(*cmd.texture.renderTexture);
+        } else if (cmd.texture.renderTexture || cmd.texture.renderTextureId) {
+            const RenderTexture* rt = cmd.texture.renderTexture
+                                          ? cmd.texture.renderTexture.get()
+                                          : RenderTexture::Find(cmd.texture.renderTextureId);
+            tex = rt ? GlSceneRenderer::ColorTextureOf(*rt) : 0;
             if (!tex) tex = textures_->White();
         } else {
             tex = textures_->Get(cmd.texture.sprite);

@@ -144,6 +144,15 @@ void UiRenderList::AddFilled(const UiRect& r, Color c, const UiTexture& tex, Fil
     }
 }
 
+void UiRenderList::AddTriangles(const std::vector<UiVertex>& triangles, const UiTexture& tex) {
+    Touch();
+    if (triangles.size() < 3) return;
+    UiCommand& cmd = Triangles(tex);
+    size_t n = triangles.size() - triangles.size() % 3;
+    for (size_t i = 0; i < n; ++i)
+        cmd.vertices.push_back(UiVertex{triangles[i].position, triangles[i].uv, Faded(triangles[i].color)});
+}
+
 void UiRenderList::AddText(const UiRect& r, std::string text, float fontSize, Color c, TextAnchor anchor) {
     Touch();
     c = Faded(c);

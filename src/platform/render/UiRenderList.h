@@ -72,6 +72,8 @@ public:
     // when `fromEnd`), vertical from the bottom (or the top), radial clockwise from the top.
     void AddFilled(const UiRect& r, Color c, const UiTexture& tex, FillMethod m, float amount,
                    bool fromEnd = false);
+    // Any triangles (a triangle list), e.g. a widget's fill fan mapped onto its corners.
+    void AddTriangles(const std::vector<UiVertex>& triangles, const UiTexture& tex = {});
     void AddText(const UiRect& r, std::string text, float fontSize, Color c,
                  TextAnchor anchor = TextAnchor::MiddleCenter);
 

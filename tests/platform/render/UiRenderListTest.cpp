@@ -104,6 +104,17 @@ TEST_F(UiRenderListTest, NineSliceKeepsCornersAndFilledImagesCoverTheirShare) {
     EXPECT_FLOAT_EQ(list.commands()[0].vertices[0].uv.x, 0.75f);
 }
 
+TEST_F(UiRenderListTest, RawTrianglesKeepWholeTrianglesAndFade) {
+    UiRenderList list;
+    UiVertex v{{0, 0}, {0, 0}, {1, 1, 1, 1}};
+    list.PushAlpha(0.5f);
+    list.AddTriangles({v, v, v, v, v});  // a stray fourth and fifth vertex are dropped
+    list.AddTriangles({v, v});
+    ASSERT_EQ(list.commands().size(), 1u);
+    EXPECT_EQ(list.commands()[0].vertices.size(), 3u);
+    EXPECT_FLOAT_EQ(list.commands()[0].vertices[0].color.a, 0.5f);
+}
+
 TEST_F(UiRenderListTest, TheSharedListStartsAfreshEachFrame) {
     auto& ui = UiRenderList::Current();
     Frames(1);
