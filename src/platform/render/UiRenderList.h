@@ -28,8 +28,9 @@ struct UiVertex {
 struct UiTexture {
     std::string sprite;
     std::shared_ptr<RenderTexture> renderTexture;
+    int renderTextureId = 0;  // a render texture by id (RenderTexture::Find), for widgets that keep ids
     bool operator==(const UiTexture& o) const {
-        return sprite == o.sprite && renderTexture == o.renderTexture;
+        return sprite == o.sprite && renderTexture == o.renderTexture && renderTextureId == o.renderTextureId;
     }
 };
 
