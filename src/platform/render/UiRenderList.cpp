@@ -25,6 +25,9 @@ void UiRenderList::Clear() {
 }
 
 void UiRenderList::Touch() {
+    // Only additions made inside a frame start a new list: the backend adds the widgets after
+    // the frame has ended (its counter already moved on) and clears the list once drawn.
+    if (!Time::inFrame()) return;
     int f = Time::frameCount();
     if (f != frame_) {
         Clear();

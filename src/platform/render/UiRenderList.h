@@ -50,7 +50,7 @@ struct UiCommand {
 
 // The UI of one frame as a list of draw commands in painter's order. Widgets add to it during
 // the frame (LateUpdate or a render hook); the backend draws it over the 3D view after the frame.
-// The first addition of a new frame starts the list afresh, so a headless run never piles up.
+// The first addition inside a new frame starts the list afresh, so a headless run never piles up.
 class UiRenderList {
 public:
     static UiRenderList& Current();

@@ -5,6 +5,8 @@
 #include "RenderFixture.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/UiRenderList.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/GameObject.h"
 
 using namespace platform;
 
@@ -115,13 +117,24 @@ TEST_F(UiRenderListTest, RawTrianglesKeepWholeTrianglesAndFade) {
     EXPECT_FLOAT_EQ(list.commands()[0].vertices[0].color.a, 0.5f);
 }
 
+namespace {
+// Adds one rectangle to the shared list each frame, as a widget would.
+struct Painter : Component {
+    void LateUpdate() override {
+        UiRenderList::Current().AddRect({0, 0, 1, 1}, {1, 1, 1, 1}, UiTexture{"w", nullptr, 0});
+    }
+};
+}  // namespace
+
 TEST_F(UiRenderListTest, TheSharedListStartsAfreshEachFrame) {
     auto& ui = UiRenderList::Current();
-    Frames(1);
-    ui.AddRect({0, 0, 1, 1}, {1, 1, 1, 1});
+    GameObject::Create("painter")->AddComponent<Painter>();
+    Frames(3);
+    EXPECT_EQ(ui.commands().size(), 1u);
+    EXPECT_EQ(ui.commands()[0].vertices.size(), 6u);  // this frame's rectangle only
+    // The backend appends after the frame (its widgets) without losing the frame's additions.
     ui.AddText({0, 0, 1, 1}, "a", 10, {1, 1, 1, 1});
     EXPECT_EQ(ui.commands().size(), 2u);
     Frames(1);
-    ui.AddRect({0, 0, 1, 1}, {1, 1, 1, 1});
     EXPECT_EQ(ui.commands().size(), 1u);
 }
