@@ -204,7 +204,7 @@ public:
         // The widgets go after what the frame added directly (the menu stand-in), so they lie on top.
         AppendWidgets(UiRenderList::Current());
         ui_->Draw(UiRenderList::Current(), drawW_, drawH_, stats_);
-        UiRenderList::Current().Clear();
+        UiRenderList::Current().Clear();  // drawn; the next frame starts afresh
     }
 
     void Present() override { SDL_GL_SwapWindow(window_); }
