@@ -15,7 +15,10 @@
 #include "platform/io/Paths.h"
 #include "platform/render/Screen.h"
 #include "platform/render/UiRenderList.h"
+#include "platform/render/WidgetPass.h"
 #include "platform/scene/Engine.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Text.h"
 
 namespace platform::gl {
 
@@ -47,6 +50,7 @@ KeyCode MapKey(SDL_Keycode k) {
 class SdlGlBackend : public RenderBackend {
 public:
     ~SdlGlBackend() override {
+        Text::SetMeasure(nullptr);  // the font goes with the window
         // GL objects go before the context that owns them.
         ui_.reset();
         scene_.reset();
@@ -115,6 +119,10 @@ public:
         std::string fonts = Paths::AssetsPath() + "/fonts/";
         if (!ui_->Init(textures_.get(), {fonts + "DejaVuSans.ttf", fonts + "wqy-microhei.ttc"}, error))
             return false;
+        // Labels wrap by the widths this font really draws.
+        Text::SetMeasure([ui = ui_.get()](std::string_view s, const std::string&, int size) {
+            return ui->MeasureText(s, static_cast<float>(size));
+        });
         return true;
     }
 
@@ -193,6 +201,8 @@ public:
             glClearColor(0.05f, 0.05f, 0.06f, 1);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         }
+        // The widgets go after what the frame added directly (the menu stand-in), so they lie on top.
+        AppendWidgets(UiRenderList::Current());
         ui_->Draw(UiRenderList::Current(), drawW_, drawH_, stats_);
         UiRenderList::Current().Clear();  // drawn; the next frame starts afresh
     }
@@ -229,6 +239,7 @@ private:
         drawH_ = std::max(1, h);
         pixelScale_ = ww > 0 ? static_cast<float>(drawW_) / static_cast<float>(ww) : 1.0f;
         Screen::SetSize(drawW_, drawH_);
+        Canvas::SetScreenSize(Vector2{static_cast<float>(drawW_), static_cast<float>(drawH_)});
     }
     // SDL reports window points from the top left; the game reads pixels from the bottom left.
     Vector2 ToScreen(int x, int y) const {

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/render/TextAnchor.h"
 #include <functional>
 #include <string>
 #include <string_view>
@@ -7,18 +8,6 @@
 #include "platform/ui/Graphic.h"
 
 namespace platform {
-
-enum class TextAnchor {
-    UpperLeft,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight
-};
 
 // A label: UTF-8 text, font, size, colour, alignment and wrapping inside its rectangle.
 class Text : public Graphic {
