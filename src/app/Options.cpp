@@ -39,7 +39,9 @@ std::string HelpText() {
            "  --level N           show level N (N >= 1): its scene ((N - 1) mod 6) + 1 is loaded at start\n"
            "  --data-dir D        persistent data folder (default $XDG_DATA_HOME/trailscope)\n"
            "  --assets-dir A      assets folder (default: installed assets, else the source tree's assets/)\n"
-           "  --realtime          headless: pace frames to the wall clock (for runs that talk to servers)\n" +
+           "  --realtime          headless: pace frames to the wall clock (for runs that talk to servers)\n"
+           "  --screenshot FILE   desktop: render --frames frames (default 1), save the last as PNG, quit\n"
+           "  --frames N          desktop: quit after N frames\n" +
            services + "  --help              print this text\n";
 }
 
@@ -87,6 +89,16 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--event-server" || a == "--cross-server" || a == "--deeplink") {
             if (!value(v)) return std::nullopt;
             o.serviceFlags.emplace_back(a, v);
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return std::nullopt;
+        } else if (a == "--frames") {
+            if (!value(v)) return std::nullopt;
+            uint32_t n = 0;
+            if (!ParseU32(v, n) || n > 1000000) {
+                error = "flag --frames: '" + v + "' is not a whole number from 0 to 1000000";
+                return std::nullopt;
+            }
+            o.frames = static_cast<int>(n);
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return std::nullopt;
         } else if (a == "--assets-dir") {

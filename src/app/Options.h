@@ -18,6 +18,8 @@ struct Options {
         serviceFlags;  // --event-server, --cross-server, --deeplink
     std::string dataDir;
     std::string assetsDir;
+    std::string screenshot;  // desktop: write a PNG after --frames frames (default 1) and quit
+    int frames = 0;          // desktop: quit after N frames (0 = when the window closes)
 };
 
 // Parses argv; on a bad flag or value returns nullopt and sets `error` to one line naming it.
