@@ -1,14 +1,16 @@
 #include "app/HeadlessRunner.h"
 
+#include <chrono>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "app/Summary.h"
 #include "content/LevelScenes.h"
 #include "core/GameManager.h"
 #include "data/MyData.h"
-#include "platform/scene/SceneManager.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/time/Time.h"
 
 namespace app {
@@ -21,7 +23,15 @@ nlohmann::json RunHeadless(const Options& options) {
         platform::SceneManager::LoadScene(content::LevelSceneName(*options.level));
     }
     long frames = std::lround(options.seconds / kFrame);
-    for (long i = 0; i < frames; ++i) engine.Frame(static_cast<float>(kFrame));
+    auto next = std::chrono::steady_clock::now();
+    for (long i = 0; i < frames; ++i) {
+        engine.Frame(static_cast<float>(kFrame));
+        if (options.realtime) {
+            // Paced to the wall clock so that network answers and worker threads keep up.
+            next += std::chrono::microseconds(16667);
+            std::this_thread::sleep_until(next);
+        }
+    }
     engine.SendApplicationQuit();  // saves as a quit does
     nlohmann::json summary = Summary();
     if (options.level) {

@@ -1,5 +1,8 @@
 #include "app/Options.h"
 
+#include "services/DeploymentSettings.h"
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -22,6 +25,12 @@ bool ParseU32(const std::string& s, uint32_t& out) {
 }  // namespace
 
 std::string HelpText() {
+    std::string services;
+    for (auto& [flag, text] : game::DeploymentSettings::FlagHelp()) {
+        std::string left = "  " + flag;
+        left.resize(std::max<size_t>(left.size() + 1, 22), ' ');
+        services += left + text + "\n";
+    }
     return "usage: trailscope [flags]\n"
            "  --headless          run without a window, sound device or real-time clock\n"
            "  --seconds S         headless: run S seconds of frames of 1/60 s, then print the summary "
@@ -30,7 +39,10 @@ std::string HelpText() {
            "  --level N           show level N (N >= 1): its scene ((N - 1) mod 6) + 1 is loaded at start\n"
            "  --data-dir D        persistent data folder (default $XDG_DATA_HOME/trailscope)\n"
            "  --assets-dir A      assets folder (default: installed assets, else the source tree's assets/)\n"
-           "  --help              print this text\n";
+           "  --realtime          headless: pace frames to the wall clock (for runs that talk to servers)\n"
+           "  --screenshot FILE   desktop: render --frames frames (default 1), save the last as PNG, quit\n"
+           "  --frames N          desktop: quit after N frames\n" +
+           services + "  --help              print this text\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -72,6 +84,21 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             o.level = static_cast<int>(n);
+        } else if (a == "--realtime") {
+            o.realtime = true;
+        } else if (a == "--event-server" || a == "--cross-server" || a == "--deeplink") {
+            if (!value(v)) return std::nullopt;
+            o.serviceFlags.emplace_back(a, v);
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return std::nullopt;
+        } else if (a == "--frames") {
+            if (!value(v)) return std::nullopt;
+            uint32_t n = 0;
+            if (!ParseU32(v, n) || n > 1000000) {
+                error = "flag --frames: '" + v + "' is not a whole number from 0 to 1000000";
+                return std::nullopt;
+            }
+            o.frames = static_cast<int>(n);
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return std::nullopt;
         } else if (a == "--assets-dir") {

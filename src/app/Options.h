@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace app {
@@ -12,8 +13,13 @@ struct Options {
     double seconds = 60.0;
     std::optional<uint32_t> seed;
     std::optional<int> level;  // load this level's scene at start
+    bool realtime = false;     // pace frames to the wall clock (runs that talk to servers)
+    std::vector<std::pair<std::string, std::string>>
+        serviceFlags;  // --event-server, --cross-server, --deeplink
     std::string dataDir;
     std::string assetsDir;
+    std::string screenshot;  // desktop: write a PNG after --frames frames (default 1) and quit
+    int frames = 0;          // desktop: quit after N frames (0 = when the window closes)
 };
 
 // Parses argv; on a bad flag or value returns nullopt and sets `error` to one line naming it.

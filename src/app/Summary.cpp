@@ -3,11 +3,12 @@
 #include <nlohmann/json.hpp>
 
 #include "core/GameManager.h"
+#include "crosspromo/CrossDownManager.h"
 #include "data/GameDefines.h"
 #include "data/SaveData.h"
 #include "data/TableRowCounts.h"
-#include "services/AudioManager.h"
 #include "platform/time/Time.h"
+#include "services/AudioManager.h"
 
 namespace app {
 
@@ -32,6 +33,7 @@ nlohmann::json Summary() {
     j["money"] = game::SaveData::Instance().Money();
     j["saveFile"] = game::GameDefines::SAVEDATA_FILENAME();
     j["audioClips"] = game::AudioManager::LoadAllClips();
+    j["crossPromo"] = game::CrossDownManager::CountersJson();
     return j;
 }
 

@@ -1,4 +1,5 @@
 // Trailscope: command line, start-up and the headless runner.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -6,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/DesktopRunner.h"
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
 #include "app/Summary.h"
@@ -17,6 +19,8 @@
 #include "platform/log/Log.h"
 #include "platform/math/Random.h"
 #include "platform/scene/Engine.h"
+#include "services/DeploymentSettings.h"
+#include "services/ServicesStartup.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -30,6 +34,13 @@ int main(int argc, char** argv) {
         std::cout << app::HelpText();
         return 0;
     }
+    if (!options->headless && options->screenshot.empty()) {
+        std::string why;  // no display: say so before any start-up work
+        if (!app::DesktopAvailable(why)) {
+            std::cerr << why << "\n";
+            return 3;
+        }
+    }
     if (!options->dataDir.empty()) platform::Paths::SetPersistentDataPath(options->dataDir);
     if (!options->assetsDir.empty()) platform::Paths::SetAssetsPath(options->assetsDir);
     if (options->seed) platform::Random::Seed(*options->seed);
@@ -40,14 +51,30 @@ int main(int argc, char** argv) {
         platform::Log::OpenFile(platform::Paths::PersistentDataPath() + "/trailscope.log");
     }
 
+    // Deployment settings: assets, then the data folder, then the command line.
+    game::ServicesStartup::LoadSettings();
+    for (auto& [flag, value] : options->serviceFlags) {
+        game::DeploymentSettings::Instance().ApplyFlag(flag, value, error);
+        if (!error.empty()) {
+            std::cerr << "trailscope: " << error << "\n";
+            return 2;
+        }
+    }
+
     try {
         content::RegisterContent();
         // The tables first: a bad table ends the run with one line naming file, row and column.
         app::SetTableCounts(game::LoadAllTables());
         content::BuildStartScene();
-        if (!options->headless)
-            std::cerr << "trailscope: the desktop window is not built yet; running headless for "
-                      << options->seconds << " s\n";
+        if (!options->headless) {
+            app::DesktopOptions desktop;
+            desktop.screenshot = options->screenshot;
+            desktop.frames = options->screenshot.empty() ? options->frames : std::max(1, options->frames);
+            desktop.level = options->level.value_or(0);
+            int rc = app::RunDesktop(desktop);
+            platform::Engine::Instance().Reset();
+            return rc;
+        }
         nlohmann::json summary = app::RunHeadless(*options);
         std::cout << summary.dump() << std::endl;
         platform::Engine::Instance().Reset();

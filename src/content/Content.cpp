@@ -9,6 +9,8 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/ui/EventSystem.h"
+#include "services/ServicesStartup.h"
 
 namespace content {
 
@@ -25,12 +27,15 @@ void RegisterContent() {
 
 void BuildStartScene() {
     Scene& start = SceneManager::PersistentScene();
+    game::ServicesStartup::ApplySettings();  // the save key first: the save manager writes at once
     GameObject* cam = GameObject::CreateIn(start, "Main Camera");
     GameObject* gm = GameObject::CreateIn(start, "GameManager");
     auto* manager = gm->AddComponent<game::GameManager>();
     manager->sceneCamera = cam;
     GameObject::CreateIn(start, "SaveManager")->AddComponent<game::SaveManager>();
     BuildAudioManager(start);
+    game::ServicesStartup::CreateManagers(start);
+    EventSystem::EnsureExists();
 }
 
 }  // namespace content

@@ -10,8 +10,9 @@ namespace game {
 
 bool ServicesStartup::LoadSettings() { return DeploymentSettings::Instance().Load(); }
 
+void ServicesStartup::ApplySettings() { DeploymentSettings::Instance().ApplyToPlatform(); }
+
 void ServicesStartup::CreateManagers(platform::Scene& start) {
-    DeploymentSettings::Instance().ApplyToPlatform();
     platform::GameObject::CreateIn(start, "LogServerManager")->AddComponent<LogServerManager>();
     platform::GameObject::CreateIn(start, "CrossDownManager")->AddComponent<CrossDownManager>();
     platform::GameObject::CreateIn(start, "DeepLink")->AddComponent<DeepLink>();

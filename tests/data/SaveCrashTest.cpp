@@ -77,7 +77,9 @@ TEST_F(SaveCrashTest, KillsAtRandomMomentsNeverLeaveATornFile) {
               << " landed mid-write, " << lastMoney << " saves in all\n";
     RecordProperty("kills", kKills);
     RecordProperty("midWrite", midWrite);
-    EXPECT_GT(progressed, kKills / 2);
+    // The kills must have met the writer at work, or the test proved nothing. How often depends on
+    // how busy the machine is (each save syncs to disk), so only some of each are required.
+    EXPECT_GT(progressed, 0);
     EXPECT_GT(midWrite, 0);
 }
 

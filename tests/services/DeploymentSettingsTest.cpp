@@ -99,6 +99,7 @@ TEST(ServicesStartup, CreatesTheThreeManagersInTheStartScene) {
     platform::Engine::Instance().Reset();
     DeploymentSettings::Instance().Clear();
     platform::LogCapture cap;
+    game::ServicesStartup::ApplySettings();
     game::ServicesStartup::CreateManagers(platform::SceneManager::PersistentScene());
     for (const char* name : {"LogServerManager", "CrossDownManager", "DeepLink"})
         EXPECT_NE(platform::GameObject::Find(name), nullptr) << name;

@@ -1,0 +1,136 @@
+#include "app/DesktopRunner.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <nlohmann/json.hpp>
+
+#include "content/LevelDresser.h"
+#include "content/LevelScenes.h"
+#include "content/MenuPlaceholder.h"
+#include "content/PreviewLevel.h"
+#include "data/SaveData.h"
+#include "platform/log/Log.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneManager.h"
+
+#if TRAILSCOPE_HAVE_GL
+#include "platform/gl/GlBackend.h"
+#endif
+
+namespace app {
+
+namespace {
+int CurrentLevel(int asked) {
+    if (asked > 0) return asked;
+    try {
+        return std::max(1, game::SaveData::Instance().CompleteLevel + 1);
+    } catch (const std::exception& e) {
+        platform::Log::Warning(std::string("desktop: no save record, showing level 1 (") + e.what() + ")");
+        return 1;
+    }
+}
+}  // namespace
+
+bool DesktopAvailable(std::string& why) {
+#if !TRAILSCOPE_HAVE_GL
+    why = "trailscope: this build has no desktop window (SDL2/GLEW missing); run with --headless";
+    return false;
+#else
+    if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER"))
+        return true;
+    why =
+        "trailscope: cannot open the game window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+        "run "
+        "with --headless";
+    return false;
+#endif
+}
+
+int RunDesktop(const DesktopOptions& o) {
+#if !TRAILSCOPE_HAVE_GL
+    (void)o;
+    std::cerr << "trailscope: this build has no desktop window (SDL2/GLEW missing); run with --headless\n";
+    return 3;
+#else
+    using namespace platform;
+    using Clock = std::chrono::steady_clock;
+    auto backend = gl::CreateGlBackend();
+    WindowOptions wo;
+    wo.width = std::clamp(o.width, 64, 8192);
+    wo.height = std::clamp(o.height, 64, 8192);
+    wo.vsync = o.screenshot.empty();
+    wo.allowOffscreen = !o.screenshot.empty();
+    std::string error;
+    if (!backend->Open(wo, error)) {
+        std::cerr << "trailscope: cannot open the game window: " << error << "; run with --headless\n";
+        return 3;
+    }
+
+    content::RegisterPreviewLevels();
+    content::EnsureMenuCamera();
+    if (!GameObject::FindObjectOfType<content::LevelDresser>())
+        GameObject::CreateIn(SceneManager::PersistentScene(), "Level Dresser")
+            ->AddComponent<content::LevelDresser>();
+    if (!GameObject::Find("Menu Placeholder"))
+        GameObject::CreateIn(SceneManager::PersistentScene(), "Menu Placeholder")
+            ->AddComponent<content::MenuPlaceholder>();
+
+    auto& engine = Engine::Instance();
+    const bool fixedStep = !o.screenshot.empty();  // screenshots come out the same every run
+    long frame = 0;
+    double busySeconds = 0;
+    RenderStats last;
+    auto prev = Clock::now();
+    bool ok = true;
+    while (backend->PumpEvents()) {
+        auto start = Clock::now();
+        float dt = fixedStep ? 1.0f / 60.0f : std::chrono::duration<float>(start - prev).count();
+        prev = start;
+        engine.Frame(dt);
+        // Nothing has loaded a level yet: show the stand-in for the player's level.
+        if (frame == 0 && !SceneManager::LevelScene()) {
+            int level = CurrentLevel(o.level);
+            if (!SceneManager::LoadScene(content::LevelSceneName(level)))
+                SceneManager::LoadScene(content::PreviewLevelName(level));
+        }
+        backend->Render();
+        last = backend->stats();
+        ++frame;
+        if (o.frames > 0 && frame >= o.frames) {
+            if (!o.screenshot.empty() && !backend->SaveScreenshot(o.screenshot, error)) {
+                std::cerr << "trailscope: " << error << "\n";
+                ok = false;
+            }
+            backend->Present();
+            busySeconds += std::chrono::duration<double>(Clock::now() - start).count();
+            break;
+        }
+        backend->Present();
+        // The first frames build meshes and glyphs; the figures are about the steady state.
+        if (frame > 2) busySeconds += std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    engine.SendApplicationQuit();
+    long measured = std::max(1L, frame - 2);
+    double ms = busySeconds * 1000.0 / static_cast<double>(measured);
+    nlohmann::json j;
+    j["frames"] = frame;
+    j["width"] = wo.width;
+    j["height"] = wo.height;
+    j["drawCalls"] = last.drawCalls;
+    j["triangles"] = last.triangles;
+    j["cameras"] = last.cameras;
+    j["frameMs"] = std::round(ms * 100.0) / 100.0;
+    j["fps"] = ms > 0 ? std::round(10000.0 / ms) / 10.0 : 0.0;
+    if (!o.screenshot.empty()) j["screenshot"] = o.screenshot;
+    std::cout << j.dump() << std::endl;
+    engine.Reset();
+    backend.reset();
+    return ok ? 0 : 2;
+#endif
+}
+
+}  // namespace app

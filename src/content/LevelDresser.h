@@ -1,0 +1,26 @@
+#pragma once
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
+
+namespace game {
+class LevelSceneDescription;
+}
+
+namespace content {
+
+// Gives each level scene its look when it loads: the terrain mesh coloured by height and slope,
+// tree models (assets/render/trees.json), boulders, the lights' colours, sky, fog and the weather
+// emitters. Lives in the start-up scene; what it adds sits under the level's root and leaves with it.
+class LevelDresser : public platform::Component {
+public:
+    // Until the start point moves the menu camera, the dresser puts it at the player's place.
+    bool placeMenuCamera = true;
+
+    void LateUpdate() override;
+    void Dress(game::LevelSceneDescription& level);
+
+private:
+    platform::Ref<game::LevelSceneDescription> dressed_;
+};
+
+}  // namespace content

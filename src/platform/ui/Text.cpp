@@ -1,0 +1,113 @@
+#include "platform/ui/Text.h"
+
+#include <algorithm>
+
+#include "platform/scene/GameObject.h"
+#include "platform/ui/RectTransform.h"
+
+namespace platform {
+
+namespace {
+Text::Measure& M() {
+    static Text::Measure m;
+    return m;
+}
+
+size_t CodePoints(std::string_view s) {
+    size_t n = 0;
+    for (unsigned char c : s)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+// Byte length of the UTF-8 sequence starting at s[i].
+size_t SeqLen(std::string_view s, size_t i) {
+    size_t j = i + 1;
+    while (j < s.size() && (static_cast<unsigned char>(s[j]) & 0xC0) == 0x80) ++j;
+    return j - i;
+}
+
+std::vector<std::string_view> SplitLines(std::string_view s) {
+    std::vector<std::string_view> out;
+    size_t start = 0;
+    for (size_t i = 0; i <= s.size(); ++i) {
+        if (i == s.size() || s[i] == '\n') {
+            out.push_back(s.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    return out;
+}
+}  // namespace
+
+void Text::SetMeasure(Measure m) { M() = std::move(m); }
+
+float Text::MeasureWidth(std::string_view s, const std::string& font, int fontSize) {
+    if (M()) return M()(s, font, fontSize);
+    return static_cast<float>(CodePoints(s)) * static_cast<float>(fontSize) * 0.5f;
+}
+
+std::vector<std::string> Text::Lines() const {
+    std::vector<std::string> out;
+    auto* rt = rectTransform();
+    float width = rt ? rt->rect().width : 0;
+    bool wrap = horizontalOverflow == Overflow::Wrap && width > 0;
+    for (std::string_view para : SplitLines(text)) {
+        if (!wrap) {
+            out.emplace_back(para);
+            continue;
+        }
+        std::string line;
+        size_t i = 0;
+        while (i < para.size()) {
+            // Next token: a word with its trailing spaces, or one character of a run without spaces.
+            size_t j = i;
+            bool ascii = static_cast<unsigned char>(para[i]) < 0x80;
+            if (ascii && para[i] != ' ') {
+                while (j < para.size() && para[j] != ' ' && static_cast<unsigned char>(para[j]) < 0x80) ++j;
+            } else if (!ascii) {
+                j += SeqLen(para, i);  // wide scripts wrap at any character
+            }
+            while (j < para.size() && para[j] == ' ') ++j;
+            if (j == i) j = i + 1;
+            std::string_view tok = para.substr(i, j - i);
+            std::string candidate = line + std::string(tok);
+            std::string trimmed = candidate.substr(0, candidate.find_last_not_of(' ') + 1);
+            if (line.empty() || MeasureWidth(trimmed, font, fontSize) <= width) {
+                line = candidate;
+                // A single word wider than the line is broken at characters.
+                while (MeasureWidth(line.substr(0, line.find_last_not_of(' ') + 1), font, fontSize) > width &&
+                       CodePoints(line) > 1) {
+                    size_t cut = 0, k = 0;
+                    while (k < line.size()) {
+                        size_t n = SeqLen(line, k);
+                        if (cut > 0 && MeasureWidth(line.substr(0, k + n), font, fontSize) > width) break;
+                        k += n;
+                        cut = k;
+                    }
+                    if (cut == 0 || cut >= line.size()) break;
+                    out.push_back(line.substr(0, cut));
+                    line = line.substr(cut);
+                }
+            } else {
+                out.push_back(line.substr(0, line.find_last_not_of(' ') + 1));
+                line = std::string(tok);
+            }
+            i = j;
+        }
+        out.push_back(line.substr(0, line.find_last_not_of(' ') + 1));
+    }
+    return out;
+}
+
+float Text::preferredWidth() const {
+    float w = 0;
+    for (std::string_view l : SplitLines(text)) w = std::max(w, MeasureWidth(l, font, fontSize));
+    return w;
+}
+
+float Text::preferredHeight() const {
+    return static_cast<float>(Lines().size()) * static_cast<float>(fontSize) * lineSpacing;
+}
+
+}  // namespace platform

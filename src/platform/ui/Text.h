@@ -1,0 +1,40 @@
+#pragma once
+#include "platform/render/TextAnchor.h"
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ui/Graphic.h"
+
+namespace platform {
+
+// A label: UTF-8 text, font, size, colour, alignment and wrapping inside its rectangle.
+class Text : public Graphic {
+public:
+    enum class Overflow { Wrap, Overflow };
+
+    std::string text;
+    std::string font;  // font resource name; empty: the default font
+    int fontSize = 30;
+    float lineSpacing = 1;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    Overflow horizontalOverflow = Overflow::Wrap;
+    bool richText = false;
+
+    Text() { raycastTarget = false; }
+
+    // Lines as laid out in the current rectangle width (wrapped at spaces, else at characters
+    // when a word alone is too wide; explicit line breaks kept).
+    std::vector<std::string> Lines() const;
+    float preferredWidth() const;   // widest line, unwrapped
+    float preferredHeight() const;  // lines x line height, wrapped in the current width
+
+    // Text measurement; the renderer installs one backed by its font. The default estimate is
+    // half the font size per character.
+    using Measure = std::function<float(std::string_view text, const std::string& font, int fontSize)>;
+    static void SetMeasure(Measure m);
+    static float MeasureWidth(std::string_view s, const std::string& font, int fontSize);
+};
+
+}  // namespace platform
