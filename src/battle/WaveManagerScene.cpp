@@ -12,24 +12,19 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 
-#if __has_include("platform/render/Camera.h")
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/ParticleEmitter.h"
-#define TS_HAVE_RENDER 1
-#endif
 
 namespace game {
 
 using namespace platform;
 
 namespace {
-#ifdef TS_HAVE_RENDER
 Camera* SceneCameraComponent() {
     GameObject* go = GameObject::Find("SceneCamera");
     return go ? go->GetComponent<Camera>() : nullptr;
 }
-#endif
 
 std::shared_ptr<AudioClip> WeatherClip(const std::string& name, const char* fallback) {
     const std::string n = name.empty() ? std::string(fallback) : name;
@@ -38,31 +33,23 @@ std::shared_ptr<AudioClip> WeatherClip(const std::string& name, const char* fall
 }  // namespace
 
 void WaveManager::OnEnable() {
-#ifdef TS_HAVE_RENDER
     if (Camera* cam = SceneCameraComponent()) camcullmask = cam->cullingMask;
-#endif
 }
 
 void WaveManager::OnDisable() {
-#ifdef TS_HAVE_RENDER
     if (Camera* cam = SceneCameraComponent()) cam->cullingMask = camcullmask;
-#endif
 }
 
 void WaveManager::NotRenderScene() {
-#ifdef TS_HAVE_RENDER
     for (auto& l : lights)
         if (Light* light = l.get()) light->SetEnabled(false);
     if (Camera* cam = SceneCameraComponent()) cam->cullingMask = 0;
-#endif
 }
 
 void WaveManager::DoRenderScene() {
-#ifdef TS_HAVE_RENDER
     for (auto& l : lights)
         if (Light* light = l.get()) light->SetEnabled(true);
     if (Camera* cam = SceneCameraComponent()) cam->cullingMask = camcullmask;
-#endif
 }
 
 void WaveManager::ChangeWeather(int /*weather_id: not used*/) {
@@ -74,7 +61,6 @@ void WaveManager::ChangeWeather(int /*weather_id: not used*/) {
 }
 
 void WaveManager::ApplyWeather() {
-#ifdef TS_HAVE_RENDER
     ParticleEmitter* r = rain.get();
     ParticleEmitter* s = snow.get();
     if (weather == 0) {
@@ -105,15 +91,11 @@ void WaveManager::ApplyWeather() {
             loop->Play();
         }
     }
-#else
-    (void)WeatherClip;
-#endif
 }
 
 void WaveManager::GetAllInvisibleAliveEnemys(std::vector<Transform*>& invenemys, std::vector<int>& h) const {
     invenemys.clear();
     h.clear();
-#ifdef TS_HAVE_RENDER
     Camera* cam = Camera::main();
     if (!cam) return;
     for (int i = 0; i < transform().childCount(); ++i) {
@@ -129,7 +111,6 @@ void WaveManager::GetAllInvisibleAliveEnemys(std::vector<Transform*>& invenemys,
             h.push_back(static_cast<int>(sp.y));
         }
     }
-#endif
 }
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "content/LevelDresser.h"
 
+#include "content/StartPoint.h"
+
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <unordered_map>
@@ -226,6 +228,7 @@ void LevelDresser::Dress(game::LevelSceneDescription& d) {
     };
     weather(d.rain.get(), false);
     weather(d.snow.get(), true);
+    HandLookToWaveManager(d);  // the wave manager rolled the weather at the spawn
 
     if (placeMenuCamera) {
         GameObject* cam = GameObject::Find("Main Camera");

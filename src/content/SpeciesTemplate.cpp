@@ -25,10 +25,7 @@
 #include "platform/scene/Resources.h"
 #include "platform/scene/Transform.h"
 
-#if __has_include("platform/render/MeshRenderer.h")
 #include "platform/render/MeshRenderer.h"
-#define TS_HAVE_RENDER 1
-#endif
 
 namespace content {
 
@@ -189,17 +186,11 @@ GameObject* Part(const char* name, Transform* parent, Vector3 localPos, Vector3 
                  bool round) {
     GameObject* go = GameObject::Create(name, parent);
     go->transform().SetLocalPosition(localPos);
-#ifdef TS_HAVE_RENDER
     auto* r = go->AddComponent<MeshRenderer>();
     r->mesh.kind = round ? MeshKind::Capsule : MeshKind::Box;
     r->mesh.size = size;
     r->mesh.segments = 8;  // small on screen: keep the triangle count low
     r->material.color = color;
-#else
-    (void)size;
-    (void)color;
-    (void)round;
-#endif
     return go;
 }
 

@@ -8,15 +8,33 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 
-#if __has_include("platform/render/Light.h")
 #include "platform/render/Light.h"
 #include "platform/render/ParticleEmitter.h"
-#define TS_HAVE_RENDER 1
-#endif
 
 namespace content {
 
 using namespace platform;
+
+namespace {
+void HandLook(game::LevelSceneDescription& desc, game::WaveManager& wm) {
+    if (GameObject* main = desc.mainLight.get()) wm.mainLight = main->GetComponent<Light>();
+    wm.lights.clear();
+    for (auto& l : desc.lights)
+        if (l)
+            if (Light* light = l->GetComponent<Light>()) wm.lights.emplace_back(light);
+    // The emitters may sit on the weather points or on children of them.
+    if (desc.rain) wm.rain = desc.rain->GetComponentInChildren<ParticleEmitter>(true);
+    if (desc.snow) wm.snow = desc.snow->GetComponentInChildren<ParticleEmitter>(true);
+}
+}  // namespace
+
+void HandLookToWaveManager(game::LevelSceneDescription& desc) {
+    GameObject* point = desc.playerPoint.get();
+    game::WaveManager* wm = point ? point->GetComponent<game::WaveManager>() : nullptr;
+    if (!wm) return;
+    HandLook(desc, *wm);
+    wm->ApplyWeather();
+}
 
 void AddStartPoint(game::LevelSceneDescription& desc) {
     GameObject* point = desc.playerPoint.get();
@@ -32,17 +50,8 @@ void AddStartPoint(game::LevelSceneDescription& desc) {
         auto* loop = main->GetComponent<AudioSource>();
         if (!loop) loop = main->AddComponent<AudioSource>();
         loop->SetLoop(true);
-#ifdef TS_HAVE_RENDER
-        wm->mainLight = main->GetComponent<Light>();
-#endif
     }
-#ifdef TS_HAVE_RENDER
-    for (auto& l : desc.lights)
-        if (l)
-            if (Light* light = l->GetComponent<Light>()) wm->lights.emplace_back(light);
-    if (desc.rain) wm->rain = desc.rain->GetComponent<ParticleEmitter>();
-    if (desc.snow) wm->snow = desc.snow->GetComponent<ParticleEmitter>();
-#endif
+    HandLook(desc, *wm);
     auto* start = point->AddComponent<game::PlayerPointReset>();
     start->transforms = &desc.transforms->transform();
 }

@@ -1,6 +1,4 @@
-// The wave manager's weather, rendering switch and screen-edge query; built once the renderer's
-// components are in the tree.
-#if __has_include("platform/render/Camera.h")
+// The wave manager's weather, rendering switch and screen-edge query.
 #include "animals/ground_fixture.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -107,4 +105,3 @@ TEST_F(WaveScene, EdgeQueryListsLivingAnimalsOffScreenWithTheirSide) {
     EXPECT_EQ(off[1], &right->transform());
     EXPECT_GE(h[1], 0);
 }
-#endif

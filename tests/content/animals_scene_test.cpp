@@ -9,6 +9,7 @@
 #include "animals/GroundAniBase.h"
 #include "battle/WaveManager.h"
 #include "content/AnimalsSummary.h"
+#include "content/LevelDresser.h"
 #include "content/LevelScenes.h"
 #include "content/SpeciesTemplate.h"
 #include "core/GameManager.h"
@@ -16,6 +17,8 @@
 #include "platform/io/Paths.h"
 #include "platform/math/Random.h"
 #include "platform/nav/NavSystem.h"
+#include "platform/render/Light.h"
+#include "platform/render/ParticleEmitter.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneManager.h"
@@ -147,4 +150,20 @@ TEST_F(AnimalsOnScene, ChargingAnimalReachesThePlayerAndEndsTheBattle) {
     EXPECT_EQ(messages[1], "cancelruntoattack");
     EXPECT_EQ(messages[2], "attack");
     EXPECT_EQ(game::GameManager::Instance().gameState, game::GameState::Die);
+}
+
+TEST_F(AnimalsOnScene, DressedLevelHandsItsLightsAndWeatherToTheWaveManager) {
+    GameObject::CreateIn(SceneManager::PersistentScene(), "Level Dresser")
+        ->AddComponent<content::LevelDresser>();
+    for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+        Random::Seed(seed);
+        game::WaveManager* wm = Load(13);  // scene 1
+        ASSERT_TRUE(wm);
+        Engine::Instance().Frame(1.f / 60.f);  // dressed in LateUpdate
+        EXPECT_FALSE(wm->lights.empty());
+        EXPECT_TRUE(wm->mainLight);
+        ASSERT_TRUE(wm->rain && wm->snow);
+        EXPECT_EQ(wm->rain->isPlaying(), wm->weather == 1) << seed;
+        EXPECT_EQ(wm->snow->isPlaying(), wm->weather == 2) << seed;
+    }
 }
