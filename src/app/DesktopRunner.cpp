@@ -1,5 +1,7 @@
 #include "app/DesktopRunner.h"
 
+#include "core/GameManager.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -94,6 +96,7 @@ int RunDesktop(const DesktopOptions& o) {
         // Nothing has loaded a level yet: show the stand-in for the player's level.
         if (frame == 0 && !SceneManager::LevelScene()) {
             int level = CurrentLevel(o.level);
+            game::GameManager::Instance().SetNowLevel(level);
             if (!SceneManager::LoadScene(content::LevelSceneName(level)))
                 SceneManager::LoadScene(content::PreviewLevelName(level));
         }

@@ -14,6 +14,7 @@
 #include "content/Content.h"
 #include "data/DataLoadError.h"
 #include "data/LoadAllTables.h"
+#include "platform/audio/Audio.h"
 #include "platform/io/Paths.h"
 #include "platform/log/GameError.h"
 #include "platform/log/Log.h"
@@ -65,6 +66,8 @@ int main(int argc, char** argv) {
         content::RegisterContent();
         // The tables first: a bad table ends the run with one line naming file, row and column.
         app::SetTableCounts(game::LoadAllTables());
+        // A window gets a sound device; headless runs and screenshots stay on the silent output.
+        if (!options->headless && options->screenshot.empty()) platform::Audio::OpenDevice();
         content::BuildStartScene();
         if (!options->headless) {
             app::DesktopOptions desktop;

@@ -1,7 +1,10 @@
 #include "content/Content.h"
 
 #include "content/AudioContent.h"
+#include "content/LevelDresser.h"
 #include "content/LevelScenes.h"
+#include "content/MenuPlaceholder.h"
+#include "content/PreviewLevel.h"
 #include "content/SpeciesTemplate.h"
 
 #include "core/GameManager.h"
@@ -36,6 +39,9 @@ void BuildStartScene() {
     BuildAudioManager(start);
     game::ServicesStartup::CreateManagers(start);
     EventSystem::EnsureExists();
+    // The menu camera and the level look: headless runs carry them too, only nothing is drawn.
+    EnsureMenuCamera();
+    GameObject::CreateIn(start, "Level Dresser")->AddComponent<LevelDresser>();
 }
 
 }  // namespace content

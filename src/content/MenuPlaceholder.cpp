@@ -1,5 +1,7 @@
 #include "content/MenuPlaceholder.h"
 
+#include "core/GameManager.h"
+
 #include "data/SaveData.h"
 #include "platform/log/Log.h"
 #include "platform/render/Camera.h"
@@ -61,7 +63,9 @@ void MenuPlaceholder::Update() {
     try {
         auto& save = game::SaveData::Instance();
         moneyText_ = "Money " + std::to_string(save.Money());
-        levelText_ = "Level " + std::to_string(save.CompleteLevel + 1);
+        // The level shown: the one the game manager holds, else the one after the last completed.
+        int shown = game::GameManager::HasInstance() ? game::GameManager::Instance().nowLevel : 0;
+        levelText_ = "Level " + std::to_string(shown > 0 ? shown : save.CompleteLevel + 1);
     } catch (const std::exception& e) {
         Log::Warning(std::string("menu placeholder: no save record (") + e.what() + ")");
     }

@@ -7,7 +7,7 @@
 #include "platform/math/Math.h"
 
 namespace platform {
-class AnimatorController;
+struct AnimatorController;
 class GameObject;
 }  // namespace platform
 

@@ -8,7 +8,7 @@ namespace game {
 
 void RecyclePool::Start() {
     particleSystems.clear();
-    for (auto* p : gameObject()->GetComponentsInChildren<RecycledParticles>(true))
+    for (auto* p : gameObject()->GetComponentsInChildren<platform::ParticleEmitter>(true))
         particleSystems.emplace_back(p);
 }
 

@@ -5,18 +5,7 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
 
-// The renderer's particle emitter where it is built; else the bare stopped-query it implements.
-#if __has_include("platform/render/ParticleEmitter.h")
 #include "platform/render/ParticleEmitter.h"
-namespace game {
-using RecycledParticles = platform::ParticleEmitter;
-}
-#else
-#include "platform/render/ParticleEmitterState.h"
-namespace game {
-using RecycledParticles = platform::ParticleEmitterState;
-}
-#endif
 
 namespace game {
 
@@ -25,7 +14,7 @@ namespace game {
 class RecyclePool : public platform::Component {
 public:
     // The particle systems of the object and its children, found when it starts.
-    std::vector<platform::Ref<RecycledParticles>> particleSystems;
+    std::vector<platform::Ref<platform::ParticleEmitter>> particleSystems;
 
     void Start() override;
     void Update() override;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/render/ParticleEmitter.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Resources.h"
@@ -10,19 +11,11 @@ using namespace platform;
 
 namespace {
 
-#if __has_include("platform/render/ParticleEmitter.h")
 using Emitter = ParticleEmitter;
 void StopNow(Emitter* e) {
     e->Stop();
     e->Clear();
 }
-#else
-struct Emitter : Component, ParticleEmitterState {
-    bool stopped = false;
-    bool isStopped() const override { return stopped; }
-};
-void StopNow(Emitter* e) { e->stopped = true; }
-#endif
 
 class RecyclePoolTest : public ::testing::Test {
 protected:
