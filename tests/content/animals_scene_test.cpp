@@ -127,6 +127,13 @@ TEST_F(AnimalsOnScene, WanderersKeepToTheirBandAndTheViewSectorForFiveMinutes) {
         EXPECT_TRUE(messages.empty());
         const nlohmann::json s = content::AnimalsSummary();
         EXPECT_EQ(s["animals"].size(), animals.size());
+        EXPECT_EQ(s["birds"].size(), wm->birds().size());
+        EXPECT_EQ(wm->birds().size(), static_cast<size_t>(game::WaveManager::BirdCountForLevel(level)));
+        for (const auto& e : s["animals"]) {
+            EXPECT_TRUE(e.contains("id") && e.contains("isSmall"));
+            EXPECT_EQ(e["position"].size(), 3u);
+            EXPECT_TRUE(e["state"].is_string());
+        }
         EXPECT_EQ(s["passlevelNeedScore"], wm->passlevelNeedScore);
         EXPECT_GT(wm->passlevelNeedScore, 0);
     }
