@@ -26,6 +26,15 @@ GROUND = {
 }
 
 # name: (wander, flee, body [w, h, l], wing span, height, colours (body, wing, head))
+# Voice family of each species (tools/animalsounds: <family>.ogg, _hit, _death, _attack).
+VOICE = {
+    "rabbit": "squeak", "fox": "squeak",
+    "deer": "bleat", "goat": "bleat", "antelope": "bleat", "elk": "bleat", "moose": "bleat",
+    "boar": "growl", "wolf": "growl", "cougar": "growl", "bison": "growl", "bear": "growl",
+    "lion": "growl", "rhino": "growl",
+    "duck": "quack", "pheasant": "quack", "eagle": "screech", "vulture": "screech",
+}
+
 BIRDS = {
     "duck":     (4.0, 8.0, [0.22, 0.20, 0.42], 0.80, 9.0, ("#7a5a3a", "#5c4a34", "#1f6e3a")),
     "pheasant": (4.5, 9.0, [0.22, 0.22, 0.50], 0.75, 8.0, ("#a8532a", "#7b4a2a", "#2a4f7a")),
@@ -54,7 +63,13 @@ def ground(name, v):
         "notHaveHitedAni": flags[0],
         "notHaveIdleAni": flags[1],
         "notHaveAttackAni": flags[2],
-        "sounds": {},
+        "sounds": {
+            "randomRoar": "Animals/" + VOICE[name],
+            "hitedSound": "Animals/" + VOICE[name] + "_hit",
+            "deathSound": "Animals/" + VOICE[name] + "_death",
+            "attackSound": "Animals/" + VOICE[name] + "_attack",
+            "footStepSound": "Animals/footstep",
+        },
         "animator": "animators/ground_animal",
         "clips": {
             "idel": {"clip": "Idle", "length": 2.4},
@@ -97,7 +112,11 @@ def bird(name, v):
         "flyspeedwithflyanispeed": round(1.0 / wander, 3),
         "angleMovein": 40,
         "mpf": 200,
-        "sounds": {},
+        "sounds": {
+            "randomRoar": "Animals/" + VOICE[name],
+            "hitedSound": "Animals/" + VOICE[name] + "_hit",
+            "deathSound": "Animals/" + VOICE[name] + "_death",
+        },
         "animator": "animators/bird",
         "clips": {
             "fly": {"clip": "Fly", "length": 0.5},

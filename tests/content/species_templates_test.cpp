@@ -68,6 +68,7 @@ TEST_F(SpeciesTemplates, EveryTableSpeciesIsBuiltWithItsBodyAndValues) {
             EXPECT_FLOAT_EQ(b->flightHeight, f["flight"]["height"].get<float>());
             EXPECT_EQ(b->toMovePoint.size(), 2000u);
             EXPECT_TRUE(b->bloodUI);
+            EXPECT_TRUE(b->randomRoar && b->hitedSound && b->deathSound) << row.name;
             EXPECT_TRUE(an->GetCurrentAnimatorStateInfo(0).IsName("fly"));
             continue;
         }
@@ -91,6 +92,8 @@ TEST_F(SpeciesTemplates, EveryTableSpeciesIsBuiltWithItsBodyAndValues) {
         EXPECT_EQ(g->angleMovein, 40.f);
         ASSERT_TRUE(g->bloodUI);
         EXPECT_TRUE(g->footStepAudio && g->otherAudio);
+        EXPECT_TRUE(g->randomRoar && g->hitedSound && g->deathSound && g->attackSound && g->footStepSound)
+            << row.name;
         // The species' clip names and lengths are in its copy of the controller.
         an->Play("run");
         EXPECT_EQ(an->GetCurrentClipName(0), "Run");
