@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/Summary.h"
+#include "content/AnimalsSummary.h"
 #include "content/LevelScenes.h"
 #include "core/GameManager.h"
 #include "data/MyData.h"
@@ -37,6 +38,7 @@ nlohmann::json RunHeadless(const Options& options) {
     if (options.level) {
         float dir = game::MyData::GetSceneDataByID(*options.level).dir;
         summary.update(content::LevelWorldSummary(*options.level, dir));
+        summary.update(content::AnimalsSummary());
     }
     return summary;
 }

@@ -31,7 +31,7 @@ void RegisterContent() {
 void BuildStartScene() {
     Scene& start = SceneManager::PersistentScene();
     game::ServicesStartup::ApplySettings();  // the save key first: the save manager writes at once
-    GameObject* cam = GameObject::CreateIn(start, "Main Camera");
+    GameObject* cam = GameObject::CreateIn(start, "SceneCamera");
     GameObject* gm = GameObject::CreateIn(start, "GameManager");
     auto* manager = gm->AddComponent<game::GameManager>();
     manager->sceneCamera = cam;

@@ -231,7 +231,7 @@ void LevelDresser::Dress(game::LevelSceneDescription& d) {
     HandLookToWaveManager(d);  // the wave manager rolled the weather at the spawn
 
     if (placeMenuCamera) {
-        GameObject* cam = GameObject::Find("Main Camera");
+        GameObject* cam = GameObject::Find("SceneCamera");
         GameObject* at = d.transforms.get();
         if (cam && at) {
             cam->transform().SetPosition(at->transform().position() + Vector3{0, 1.7f, 0});

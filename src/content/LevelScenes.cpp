@@ -112,10 +112,8 @@ void BuildLevel(Scene&, std::shared_ptr<void> prepared) {
     GameObject* snow = Child("Snow", &root->transform());
     snow->transform().SetPosition(level->playerPosition + Vector3(0.f, d.snowHeight, 0.f));
     desc->snow = snow;
-    GameObject* camera = Child("SceneCamera", &root->transform());
-    camera->transform().SetPosition(level->playerPosition);
-    camera->transform().SetRotation(Euler(0.f, d.playerYaw, 0.f));
-    desc->sceneCamera = camera;
+    // The scene camera lives in the start-up scene (the game manager moves it to the player).
+    desc->sceneCamera = GameObject::Find("SceneCamera");
 
     NavSystem::SetNavMesh(level->navMesh);
     Physics::Install();

@@ -209,7 +209,7 @@ void Build(Scene&, const Biome& b) {
     }
 
     // The start point: the menu camera stands at the near edge looking across the level.
-    if (GameObject* cam = GameObject::Find("Main Camera")) {
+    if (GameObject* cam = GameObject::Find("SceneCamera")) {
         Vector3 start{0, 0, -kCells * kCell * 0.5f + 14};
         start.y = terrain->HeightAt(start.x, start.z) + 1.7f;
         cam->transform().SetPosition(start);
@@ -231,8 +231,8 @@ void RegisterPreviewLevels() {
 }
 
 void EnsureMenuCamera() {
-    GameObject* go = GameObject::Find("Main Camera");
-    if (!go) go = GameObject::CreateIn(SceneManager::PersistentScene(), "Main Camera");
+    GameObject* go = GameObject::Find("SceneCamera");
+    if (!go) go = GameObject::CreateIn(SceneManager::PersistentScene(), "SceneCamera");
     if (go->GetComponent<Camera>()) return;
     go->tag = "MainCamera";
     auto* cam = go->AddComponent<Camera>();

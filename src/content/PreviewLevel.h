@@ -8,7 +8,7 @@ namespace content {
 void RegisterPreviewLevels();
 std::string PreviewLevelName(int level);  // level 1, 2, ... -> its stand-in scene's name
 
-// Gives the start-up scene's "Main Camera" a camera component tagged as the main camera.
+// Gives the start-up scene's "SceneCamera" a camera component tagged as the main camera.
 void EnsureMenuCamera();
 
 }  // namespace content
