@@ -12,7 +12,6 @@
 #include "app/Options.h"
 #include "app/Summary.h"
 #include "content/Content.h"
-#include "data/DataLoadError.h"
 #include "data/LoadAllTables.h"
 #include "platform/audio/Audio.h"
 #include "platform/io/Paths.h"
@@ -81,11 +80,11 @@ int main(int argc, char** argv) {
         nlohmann::json summary = app::RunHeadless(*options);
         std::cout << summary.dump() << std::endl;
         platform::Engine::Instance().Reset();
-    } catch (const game::DataLoadError& e) {
-        std::cerr << "trailscope: " << e.what() << "\n";
-        return 2;
     } catch (const std::exception& e) {
+        // One line (a table error names file, row and column); then tear the scenes down in
+        // order rather than leave them to static destruction.
         std::cerr << "trailscope: " << e.what() << "\n";
+        platform::Engine::Instance().Reset();
         return 2;
     }
     return 0;
