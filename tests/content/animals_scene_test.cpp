@@ -112,13 +112,12 @@ TEST_F(AnimalsOnScene, WanderersKeepToTheirBandAndTheViewSectorForFiveMinutes) {
                 worstSector = std::max(worstSector, o.sector);
             }
         }
-        // One wander step (at most maxMoveLength, 15 units) of tolerance.
-        // The sector holds to one wander step (maxMoveLength, 15 units). The band is a softer
-        // limit: a step turns the heading by at most angleRange (30 degrees), so an animal walking
-        // straight out needs three steps to turn back and overshoots by up to two steps; spawn
-        // points may also start 3 units outside it (placed at dir +- 8, band dir +- 5).
+        // The sector holds to one wander step (maxMoveLength, 15 units). The band does not: an
+        // animal at the middle of its band takes no turn and walks a whole step straight out, and
+        // from then on turns by at most angleRange (30 degrees) a step, so the wander rule itself
+        // lets it overshoot by up to 2.4 steps for these bands (tests/animals/WanderBandTest.cpp).
         EXPECT_LE(worstSector, 15.f) << "level " << level;
-        EXPECT_LE(worstBand, 2.f * 15.f + 3.f) << "level " << level;
+        EXPECT_LE(worstBand, 2.5f * 15.f) << "level " << level;
         EXPECT_GT(wanderingFrames, 60 * 200) << "level " << level;
         int moved = 0;
         for (size_t i = 0; i < refs.size(); ++i)
