@@ -9,7 +9,6 @@
 #include "content/AnimalsSummary.h"
 #include "content/LevelScenes.h"
 #include "core/GameManager.h"
-#include "data/MyData.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/time/Time.h"
@@ -36,8 +35,7 @@ nlohmann::json RunHeadless(const Options& options) {
     engine.SendApplicationQuit();  // saves as a quit does
     nlohmann::json summary = Summary();
     if (options.level) {
-        float dir = game::MyData::GetSceneDataByID(*options.level).dir;
-        summary.update(content::LevelWorldSummary(*options.level, dir));
+        summary.update(content::LevelWorldSummary(*options.level));
         summary.update(content::AnimalsSummary());
     }
     return summary;
