@@ -2,8 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
+#include "platform/io/File.h"
 #include "platform/log/Log.h"
 
 namespace game {
@@ -16,19 +16,12 @@ bool CrossIOHelper::SetData(const std::string& fileName, const nlohmann::ordered
 }
 
 std::optional<nlohmann::json> CrossIOHelper::GetData(const std::string& fileName, std::string* error) {
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) {
-        if (error) *error = "cannot read " + fileName;
-        return std::nullopt;
-    }
-    std::string text((std::istreambuf_iterator<char>(in)), {});
-    if (in.bad()) {
-        if (error) *error = "cannot read " + fileName;
-        return std::nullopt;
-    }
+    // Read without stream exceptions: a folder in the file's place is an error, not a throw.
+    auto text = platform::File::ReadAllText(fileName, error);
+    if (!text) return std::nullopt;
     if (error) error->clear();
-    if (text.empty()) return std::nullopt;
-    auto j = nlohmann::json::parse(text, nullptr, false);
+    if (text->empty()) return std::nullopt;
+    auto j = nlohmann::json::parse(*text, nullptr, false);
     if (j.is_discarded()) {
         if (error) *error = fileName + " is not valid JSON";
         return std::nullopt;

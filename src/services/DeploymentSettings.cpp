@@ -1,10 +1,10 @@
 #include "services/DeploymentSettings.h"
 
-#include <fstream>
-#include <iterator>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "data/IOHelper.h"
+#include "platform/io/File.h"
 #include "platform/io/Paths.h"
 #include "platform/log/Log.h"
 #include "platform/os/Device.h"
@@ -59,12 +59,17 @@ bool DeploymentSettings::Load() {
 }
 
 bool DeploymentSettings::LoadFile(const std::string& path, bool required) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (required) platform::Log::Error("settings: cannot read " + path + "; using built-in defaults");
-        return !required;
+    // A folder or an unreadable file in the settings' place is reported, never thrown.
+    std::error_code ec;
+    if (!required && !std::filesystem::exists(path, ec)) return true;
+    std::string error;
+    auto text = platform::File::ReadAllText(path, &error);
+    if (!text) {
+        platform::Log::Error("settings: " + error + "; " +
+                             (required ? "using built-in defaults" : "ignored"));
+        return false;
     }
-    return LoadText(std::string((std::istreambuf_iterator<char>(in)), {}), path);
+    return LoadText(*text, path);
 }
 
 bool DeploymentSettings::LoadText(const std::string& text, const std::string& where) {

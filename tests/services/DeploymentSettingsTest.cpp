@@ -106,3 +106,16 @@ TEST(ServicesStartup, CreatesTheThreeManagersInTheStartScene) {
     EXPECT_TRUE(cap.Contains("cross-promotion: no server address set"));
     platform::Engine::Instance().Reset();
 }
+
+TEST(DeploymentSettings, AFolderInTheSettingsPlaceIsReportedNotThrown) {
+    platform::Paths::SetAssetsPath(TRAILSCOPE_SOURCE_ASSETS);
+    testsupport::TempDir data;
+    platform::Paths::SetPersistentDataPath(data.path());
+    std::filesystem::create_directories(data / "settings.json");
+    DeploymentSettings s;
+    platform::LogCapture cap;
+    EXPECT_FALSE(s.Load());
+    EXPECT_TRUE(cap.Contains(data / "settings.json"));
+    EXPECT_EQ(s.cross_server, "") << "the shipped values stay";
+    EXPECT_FALSE(s.App_name.empty());
+}
