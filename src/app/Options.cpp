@@ -64,8 +64,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             o.help = true;
         } else if (a == "--seconds") {
             if (!value(v)) return std::nullopt;
-            if (!ParseDouble(v, o.seconds) || o.seconds < 0) {
-                error = "flag --seconds: '" + v + "' is not a number of seconds >= 0";
+            // Bounded so the frame count stays a sane whole number (a year of frames at most).
+            if (!ParseDouble(v, o.seconds) || o.seconds < 0 || o.seconds > 31536000) {
+                error = "flag --seconds: '" + v + "' is not a number of seconds from 0 to 31536000";
                 return std::nullopt;
             }
         } else if (a == "--seed") {

@@ -92,9 +92,15 @@ TEST(HeadlessRunner, BadInputEndsWithCodeTwoAndOneClearLine) {
     EXPECT_NE(bad.out.find("column 1"), std::string::npos) << bad.out;
     EXPECT_EQ(bad.out.find("terminate"), std::string::npos);
 
+    // Put the enemy table back so that the missing table is the only fault.
+    fs::copy_file(
+        fs::path(TRAILSCOPE_TEST_FIXTURES).parent_path().parent_path() / "assets" / "Datas" / "EnemyData.csv",
+        enemies, fs::copy_options::overwrite_existing);
     fs::remove(fs::path(assets) / "Datas" / "WeaponData.csv");
-    RunResult missing = Exec("--headless --seconds 1 --assets-dir " + assets);
+    RunResult missing =
+        Exec("--headless --seconds 1 --assets-dir " + assets + " --data-dir " + TempDir("bad"));
     EXPECT_EQ(missing.code, 2);
+    EXPECT_NE(missing.out.find("WeaponData"), std::string::npos) << missing.out;
     fs::remove_all(assets);
 }
 
@@ -115,5 +121,8 @@ TEST(HeadlessRunner, LevelFlagLoadsTheLevelsScene) {
     EXPECT_GT(j["navPolygons"].get<int>(), 0);
     EXPECT_GE(j["arcWalkable"].get<double>(), 0.95);
     EXPECT_EQ(Exec("--headless --level 0").code, 2);
+    RunResult huge = Exec("--headless --seconds 1e308");
+    EXPECT_EQ(huge.code, 2) << "a run too long to count in frames is refused, not run as 0 frames";
+    EXPECT_NE(huge.out.find("--seconds"), std::string::npos) << huge.out;
     fs::remove_all(data);
 }
