@@ -107,7 +107,9 @@ TEST(HeadlessRunner, BadInputEndsWithCodeTwoAndOneClearLine) {
 TEST(HeadlessRunner, HelpListsEveryFlag) {
     RunResult r = Exec("--help");
     EXPECT_EQ(r.code, 0);
-    for (const char* flag : {"--headless", "--seconds", "--seed", "--data-dir", "--assets-dir", "--help"})
+    for (const char* flag :
+         {"--headless", "--seconds", "--seed", "--level", "--data-dir", "--assets-dir", "--realtime",
+          "--screenshot", "--frames", "--event-server", "--cross-server", "--deeplink", "--help"})
         EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
 }
 
