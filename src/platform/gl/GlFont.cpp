@@ -4,9 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
+#include "platform/io/File.h"
 #include "platform/log/Log.h"
 
 namespace platform::gl {
@@ -24,15 +23,22 @@ GlFont::~GlFont() {
 
 bool GlFont::Load(const std::vector<std::string>& files, std::string& error) {
     for (const std::string& f : files) {
-        std::ifstream in(f, std::ios::binary);
-        if (!in) {
-            Log::Warning("font '" + f + "': cannot be read");
+        std::string why;
+        auto bytes = File::ReadAllText(f, &why);
+        if (!bytes) {
+            Log::Warning("font '" + f + "': cannot be read (" + why + ")");
             continue;
         }
         auto face = std::make_unique<Face>();
-        face->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        face->data.assign(bytes->begin(), bytes->end());
+        // The header is read before anything else: a short or empty file is not a font.
+        if (face->data.size() < 12) {
+            Log::Warning("font '" + f + "': not a TrueType font");
+            continue;
+        }
         int offset = stbtt_GetFontOffsetForIndex(face->data.data(), 0);  // first face of a collection
-        if (face->data.size() < 12 || offset < 0 || !stbtt_InitFont(&face->info, face->data.data(), offset)) {
+        if (offset < 0 || static_cast<size_t>(offset) >= face->data.size() ||
+            !stbtt_InitFont(&face->info, face->data.data(), offset)) {
             Log::Warning("font '" + f + "': not a TrueType font");
             continue;
         }
