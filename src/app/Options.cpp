@@ -36,7 +36,8 @@ std::string HelpText() {
            "  --seconds S         headless: run S seconds of frames of 1/60 s, then print the summary "
            "(default 60)\n"
            "  --seed N            seed the game's random generator\n"
-           "  --level N           show level N (N >= 1): its scene ((N - 1) mod 6) + 1 is loaded at start\n"
+           "  --level N           show level N (1 to 10000): its scene ((N - 1) mod 6) + 1 is loaded at "
+           "start\n"
            "  --data-dir D        persistent data folder (default $XDG_DATA_HOME/trailscope)\n"
            "  --assets-dir A      assets folder (default: installed assets, else the source tree's assets/)\n"
            "  --realtime          headless: pace frames to the wall clock (for runs that talk to servers)\n"
@@ -80,8 +81,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--level") {
             if (!value(v)) return std::nullopt;
             uint32_t n = 0;
-            if (!ParseU32(v, n) || n < 1 || n > 1000000) {
-                error = "flag --level: '" + v + "' is not a level number from 1 to 1000000";
+            if (!ParseU32(v, n) || n < 1 || n > 10000) {
+                error = "flag --level: '" + v + "' is not a level number from 1 to 10000";
                 return std::nullopt;
             }
             o.level = static_cast<int>(n);

@@ -151,6 +151,8 @@ void MyData::InitMyData() {
     auto enemies = ParseEnemyTable(TableText::Load(enemyFile), enemyFile);
     auto scenes = ParseSceneTable(TableText::Load(sceneFile), sceneFile);
     auto weapons = ParseWeaponTable(TableText::Load(weaponFile), weaponFile);
+    // Without a single level nothing can be shown or generated.
+    if (scenes.empty()) throw DataLoadError(sceneFile, 0, -1, "", "the table holds no levels");
     myenemydatas = std::move(enemies);
     myscenedatas.assign(std::make_move_iterator(scenes.begin()), std::make_move_iterator(scenes.end()));
     myweapondatas = std::move(weapons);

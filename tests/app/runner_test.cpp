@@ -101,6 +101,20 @@ TEST(HeadlessRunner, BadInputEndsWithCodeTwoAndOneClearLine) {
         Exec("--headless --seconds 1 --assets-dir " + assets + " --data-dir " + TempDir("bad"));
     EXPECT_EQ(missing.code, 2);
     EXPECT_NE(missing.out.find("WeaponData"), std::string::npos) << missing.out;
+
+    // A level table with its header only: nothing to show or generate.
+    fs::copy_file(fs::path(TRAILSCOPE_TEST_FIXTURES).parent_path().parent_path() / "assets" / "Datas" /
+                      "WeaponData.csv",
+                  fs::path(assets) / "Datas" / "WeaponData.csv");
+    fs::path levels = fs::path(assets) / "Datas" / "ScendData.csv";
+    std::ifstream lin(levels);
+    std::string levelHeader;
+    std::getline(lin, levelHeader);
+    lin.close();
+    std::ofstream(levels) << levelHeader << "\n";
+    RunResult empty = Exec("--headless --seconds 1 --assets-dir " + assets + " --data-dir " + TempDir("bad"));
+    EXPECT_EQ(empty.code, 2);
+    EXPECT_NE(empty.out.find("Datas/ScendData: the table holds no levels"), std::string::npos) << empty.out;
     fs::remove_all(assets);
 }
 
