@@ -6,7 +6,7 @@
 #include "battle/WaveManager.h"
 #include "content/AnimalPose.h"
 #include "content/LevelScenes.h"
-#include "content/SpeciesTemplate.h"
+#include "content/AnimalTemplate.h"
 #include "core/GameManager.h"
 #include "data/MyData.h"
 #include "platform/anim/Animator.h"
@@ -31,7 +31,7 @@ static void BM_LevelFrame(benchmark::State& state) {
     static bool registered = false;
     if (!registered) {
         content::RegisterLevelScenes();
-        content::RegisterSpeciesTemplates();
+        content::RegisterAnimalTemplates();
         registered = true;
     }
     // Level 10 (scene 4, animals at 26.5) with exactly `wanted` animals and no companions.

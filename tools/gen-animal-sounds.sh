@@ -9,4 +9,4 @@ g++ -std=c++20 -O2 -Wall -Wextra tools/animalsounds/animalsounds.cpp -o "$work/a
 mkdir -p assets/Audio/Animals
 rm -f assets/Audio/Animals/*.ogg
 "$work/animalsounds" assets/Audio/Animals
-python3 tools/gen_species_templates.py
+python3 tools/gen_animal_templates.py

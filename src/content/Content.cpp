@@ -5,7 +5,7 @@
 #include "content/LevelScenes.h"
 #include "content/MenuPlaceholder.h"
 #include "content/PreviewLevel.h"
-#include "content/SpeciesTemplate.h"
+#include "content/AnimalTemplate.h"
 
 #include "core/GameManager.h"
 #include "data/SaveManager.h"
@@ -25,7 +25,7 @@ void RegisterContent() {
     Resources::RegisterTemplate("Combat Text System", [](GameObject&) {});
     Resources::RegisterTemplate("Combat Text Canvas", [](GameObject&) {});
     RegisterLevelScenes();
-    RegisterSpeciesTemplates();
+    RegisterAnimalTemplates();
 }
 
 void BuildStartScene() {

@@ -11,7 +11,7 @@
 #include "animals/GroundAniBase.h"
 #include "animals/MyBloodUI.h"
 #include "battle/WaveManager.h"
-#include "content/SpeciesTemplate.h"
+#include "content/AnimalTemplate.h"
 #include "core/GameManager.h"
 #include "data/MyData.h"
 #include "platform/anim/Animator.h"

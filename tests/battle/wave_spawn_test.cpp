@@ -17,7 +17,7 @@ class WaveTest : public AnimalWorld {
 protected:
     void SetUp() override {
         AnimalWorld::SetUp();
-        content::RegisterSpeciesTemplates();
+        content::RegisterAnimalTemplates();
     }
     void TearDown() override {
         MyData::Reset();  // the next test loads the real tables again
@@ -213,7 +213,7 @@ TEST_F(WaveTest, BirdsArePlacedAfterTheSpawnWithoutChangingIt) {
     };
     const auto [withPos, withPass, withBirds] = groundSpawn(true);
     EXPECT_EQ(withBirds, 2u);
-    content::RegisterSpeciesTemplates();
+    content::RegisterAnimalTemplates();
     const auto [noPos, noPass, noBirds] = groundSpawn(false);
     EXPECT_EQ(noBirds, 0u);  // the stand-in templates carry no bird
     EXPECT_EQ(withPass, noPass);

@@ -11,7 +11,7 @@
 #include "content/AnimalsSummary.h"
 #include "content/LevelDresser.h"
 #include "content/LevelScenes.h"
-#include "content/SpeciesTemplate.h"
+#include "content/AnimalTemplate.h"
 #include "core/GameManager.h"
 #include "data/MyData.h"
 #include "platform/io/Paths.h"
@@ -36,7 +36,7 @@ protected:
     static void SetUpTestSuite() {
         Paths::SetAssetsPath(TRAILSCOPE_SOURCE_ASSETS);
         content::RegisterLevelScenes();
-        content::RegisterSpeciesTemplates();
+        content::RegisterAnimalTemplates();
     }
     void SetUp() override {
         Engine::Instance().Reset();

@@ -1,4 +1,4 @@
-#include "content/SpeciesTemplate.h"
+#include "content/AnimalTemplate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -92,14 +92,14 @@ const json& Obj(const json& j, const char* key) {
 
 }  // namespace
 
-std::string SpeciesTemplate::ResourcePath() const {
+std::string AnimalTemplate::ResourcePath() const {
     return bird ? game::WaveManager::BirdTemplatePath(name) : game::WaveManager::GroundTemplatePath(name);
 }
 
-SpeciesTemplate SpeciesTemplate::Parse(const std::string& text, const std::string& where) {
+AnimalTemplate AnimalTemplate::Parse(const std::string& text, const std::string& where) {
     const json j = json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) Fail(where, "not a JSON object");
-    SpeciesTemplate t;
+    AnimalTemplate t;
     t.name = Text(j, "name", "", where);
     if (t.name.empty() || t.name.find_first_of("/\\") != std::string::npos)
         Fail(where, "'name' is missing or bad");
@@ -194,7 +194,7 @@ GameObject* Part(const char* name, Transform* parent, Vector3 localPos, Vector3 
     return go;
 }
 
-void BuildGroundModel(const SpeciesTemplate& t, GameObject& root, AnimalPose& pose) {
+void BuildGroundModel(const AnimalTemplate& t, GameObject& root, AnimalPose& pose) {
     GameObject* model = GameObject::Create("Model", &root.transform());
     pose.model = &model->transform();
     Transform* m = &model->transform();
@@ -266,7 +266,7 @@ void BuildGroundModel(const SpeciesTemplate& t, GameObject& root, AnimalPose& po
     pose.size = std::max(b.z, 0.3f);
 }
 
-void BuildBirdModel(const SpeciesTemplate& t, GameObject& root, AnimalPose& pose) {
+void BuildBirdModel(const AnimalTemplate& t, GameObject& root, AnimalPose& pose) {
     GameObject* model = GameObject::Create("Model", &root.transform());
     pose.model = &model->transform();
     pose.bird = true;
@@ -288,14 +288,14 @@ void BuildBirdModel(const SpeciesTemplate& t, GameObject& root, AnimalPose& pose
     pose.size = std::max(b.z, 0.2f);
 }
 
-std::shared_ptr<AudioClip> Sound(const SpeciesTemplate& t, const char* field) {
+std::shared_ptr<AudioClip> Sound(const AnimalTemplate& t, const char* field) {
     auto it = t.sounds.find(field);
     if (it == t.sounds.end() || it->second.empty()) return nullptr;
     return Audio::LoadClip("Audio/" + it->second);
 }
 
 // A copy of the shared controller with this species' clip names and lengths.
-std::shared_ptr<const AnimatorController> Patched(const SpeciesTemplate& t,
+std::shared_ptr<const AnimatorController> Patched(const AnimalTemplate& t,
                                                   const std::shared_ptr<const AnimatorController>& shared) {
     if (!shared) return nullptr;
     auto c = std::make_shared<AnimatorController>(*shared);
@@ -308,7 +308,7 @@ std::shared_ptr<const AnimatorController> Patched(const SpeciesTemplate& t,
     return c;
 }
 
-GameObject* HealthBar(const SpeciesTemplate& t, GameObject& root, game::MyBloodUI*& ui) {
+GameObject* HealthBar(const AnimalTemplate& t, GameObject& root, game::MyBloodUI*& ui) {
     GameObject* holder = GameObject::Create("BloodHolder", &root.transform());
     holder->transform().SetLocalPosition(t.healthBarOffset);
     GameObject* bloodObj = GameObject::Create("BloodUI", &holder->transform());
@@ -328,7 +328,7 @@ GameObject* HealthBar(const SpeciesTemplate& t, GameObject& root, game::MyBloodU
 
 }  // namespace
 
-void BuildSpecies(const SpeciesTemplate& t, std::shared_ptr<const AnimatorController> controller,
+void BuildSpecies(const AnimalTemplate& t, std::shared_ptr<const AnimatorController> controller,
                   GameObject& root) {
     root.tag = t.bodyTag;
     auto* animator = root.AddComponent<Animator>(Patched(t, controller));
@@ -390,7 +390,7 @@ void BuildSpecies(const SpeciesTemplate& t, std::shared_ptr<const AnimatorContro
     g->angleMovein = t.angleMovein;
 }
 
-int RegisterSpeciesTemplates() {
+int RegisterAnimalTemplates() {
     namespace fs = std::filesystem;
     const fs::path dir = fs::path(Paths::AssetsPath()) / "templates";
     std::error_code ec;
@@ -409,7 +409,7 @@ int RegisterSpeciesTemplates() {
         try {
             auto text = Resources::LoadText(where);
             if (!text) Fail(where, "cannot be read");
-            auto t = std::make_shared<SpeciesTemplate>(SpeciesTemplate::Parse(*text, where));
+            auto t = std::make_shared<AnimalTemplate>(AnimalTemplate::Parse(*text, where));
             auto& ctrl = controllers[t->animator];
             if (!ctrl) ctrl = AnimatorController::Load(t->animator);
             auto shared = ctrl;

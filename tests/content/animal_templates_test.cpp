@@ -10,7 +10,7 @@
 #include "animals/MyBloodUI.h"
 #include "battle/WaveManager.h"
 #include "content/AnimalPose.h"
-#include "content/SpeciesTemplate.h"
+#include "content/AnimalTemplate.h"
 #include "data/MyData.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
@@ -27,13 +27,13 @@ using namespace platform;
 
 namespace {
 
-class SpeciesTemplates : public ::testing::Test {
+class AnimalTemplates : public ::testing::Test {
 protected:
     void SetUp() override {
         Engine::Instance().Reset();
         Paths::SetAssetsPath(TRAILSCOPE_SOURCE_ASSETS);
         game::MyData::InitMyData();
-        registered = content::RegisterSpeciesTemplates();
+        registered = content::RegisterAnimalTemplates();
     }
     void TearDown() override { Engine::Instance().Reset(); }
     static nlohmann::json File(const std::string& name) {
@@ -45,7 +45,7 @@ protected:
 
 }  // namespace
 
-TEST_F(SpeciesTemplates, EveryTableSpeciesIsBuiltWithItsBodyAndValues) {
+TEST_F(AnimalTemplates, EveryTableSpeciesIsBuiltWithItsBodyAndValues) {
     ASSERT_FALSE(game::MyData::myenemydatas.empty());
     EXPECT_EQ(registered, static_cast<int>(game::MyData::myenemydatas.size()));
     for (const auto& row : game::MyData::myenemydatas) {
@@ -109,7 +109,7 @@ TEST_F(SpeciesTemplates, EveryTableSpeciesIsBuiltWithItsBodyAndValues) {
     }
 }
 
-TEST(SpeciesTemplate, BadFilesAreRejectedSayingWhatAndWhere) {
+TEST(AnimalTemplate, BadFilesAreRejectedSayingWhatAndWhere) {
     struct Case {
         const char* text;
         const char* message;
@@ -127,7 +127,7 @@ TEST(SpeciesTemplate, BadFilesAreRejectedSayingWhatAndWhere) {
     };
     for (const auto& c : cases) {
         try {
-            content::SpeciesTemplate::Parse(c.text, "templates/x.json");
+            content::AnimalTemplate::Parse(c.text, "templates/x.json");
             ADD_FAILURE() << "accepted " << c.text;
         } catch (const GameError& e) {
             const std::string what = e.what();

@@ -20,7 +20,7 @@ struct ModelPart {
 };
 
 // A species as its data file under assets/templates/ describes it.
-struct SpeciesTemplate {
+struct AnimalTemplate {
     std::string name;
     bool bird = false;
     float wanderSpeed = 1.f, fleeSpeed = 4.f;
@@ -53,17 +53,17 @@ struct SpeciesTemplate {
     std::string crestKind;
 
     // Throws platform::GameError naming `where` and the field on bad input.
-    static SpeciesTemplate Parse(const std::string& text, const std::string& where);
+    static AnimalTemplate Parse(const std::string& text, const std::string& where);
     std::string ResourcePath() const;
 };
 
 // Builds one animal from its template onto `root` (the template builder's root object).
-void BuildSpecies(const SpeciesTemplate& t, std::shared_ptr<const platform::AnimatorController> controller,
+void BuildSpecies(const AnimalTemplate& t, std::shared_ptr<const platform::AnimatorController> controller,
                   platform::GameObject& root);
 
 // Registers every species file under assets/templates/: ground animals at
 // "EnemyPrefab/My/GroundAnimal/<name>_fixed", birds at "EnemyPrefab/My/Bird/<name>_fixed". A file
 // that fails to parse is logged with what was wrong and skipped. Returns how many registered.
-int RegisterSpeciesTemplates();
+int RegisterAnimalTemplates();
 
 }  // namespace content
