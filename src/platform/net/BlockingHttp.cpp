@@ -24,13 +24,7 @@ int CancelCheck(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 void Common(CURL* easy, const std::string& url, const TransferOptions& o, const std::atomic<bool>* cancel,
             char* error) {
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, error);
+    netdetail::SetCommonOptions(easy, url.c_str(), error);
     if (o.timeoutMs > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, o.timeoutMs);
     if (o.connectTimeoutMs > 0) curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, o.connectTimeoutMs);
     if (o.lowSpeedBytes > 0 && o.lowSpeedSeconds > 0) {
