@@ -56,8 +56,7 @@ void BirdBase::Init() {
     try {
         AddNextWanderPoint(p + Vector3(std::sin(yaw), 0.f, std::cos(yaw)), true);
     } catch (const std::exception& e) {
-        Log::Error(std::string("bird ") + gameObject()->name + ": " + e.what());
-        leftindex = rightindex = -1;
+        DropPath(e);
     }
     SetCurrentflyspeed(wanderSpeed);
     _state = AnimalState::wander;
@@ -128,21 +127,26 @@ void BirdBase::AddNextWanderPoint(Vector3 point, bool equation) {
 void BirdBase::ResetWanderPoint(Vector3 point, bool equation) { AddNextWanderPoint(point, equation); }
 
 void BirdBase::NewWanderTarget() {
-    ViewWindowInput in;
-    in.centre = centerPos;
-    in.minLength = minLength;
-    in.maxLength = maxLength;
-    in.PlayerYRotation = PlayerYRotation;
-    in.angleMovein = angleMovein;
-    in.angleRange = angleRange;
-    in.position = transform().position();
-    in.yaw = transform().eulerAngles().y;
-    in.name = gameObject()->name;
+    const ViewWindowInput in = ViewWindowInput::For(*gameObject(), centerPos, minLength, maxLength,
+                                                    PlayerYRotation, angleMovein, angleRange);
     ViewWindowResult r;
     const Vector3 target = ViewWindow::Bird(in, minflyLength, maxflyLength, in.position.y, &r);
     hitRange = r.hitRange;
     inrange = r.inrange;
     AddNextWanderPoint(target, true);
+}
+
+void BirdBase::DropPath(const std::exception& e) {
+    Log::Error(std::string("bird ") + gameObject()->name + ": " + e.what());
+    leftindex = rightindex = -1;
+}
+
+void BirdBase::TryNewWanderTarget() {
+    try {
+        NewWanderTarget();
+    } catch (const std::exception& e) {
+        DropPath(e);
+    }
 }
 
 bool BirdBase::MoveOnPoints(int k) {
@@ -190,8 +194,7 @@ void BirdBase::Fly(float dt) {
         }
     } catch (const std::exception& e) {
         // Ends this frame's flight; the next frame finds no path and picks a new target.
-        Log::Error(std::string("bird ") + gameObject()->name + ": " + e.what());
-        leftindex = rightindex = -1;
+        DropPath(e);
         return;
     }
     // The carried-over distance uses the default 200 points per unit, as the flight always has.
@@ -209,12 +212,7 @@ void BirdBase::Attacked(int power) {
     } else {
         PlaySound(hitedSound);
         FireTrigger("backtofly");
-        try {
-            NewWanderTarget();
-        } catch (const std::exception& e) {
-            Log::Error(std::string("bird ") + gameObject()->name + ": " + e.what());
-            leftindex = rightindex = -1;
-        }
+        TryNewWanderTarget();
     }
     SetCurrentflyspeed(fleeSpeed);
 }
@@ -222,12 +220,7 @@ void BirdBase::Attacked(int power) {
 void BirdBase::EnemyFlee() {
     if (_state == AnimalState::die) return;
     FireTrigger("backtofly");
-    try {
-        NewWanderTarget();
-    } catch (const std::exception& e) {
-        Log::Error(std::string("bird ") + gameObject()->name + ": " + e.what());
-        leftindex = rightindex = -1;
-    }
+    TryNewWanderTarget();
     SetCurrentflyspeed(fleeSpeed);
 }
 

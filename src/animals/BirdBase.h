@@ -1,4 +1,6 @@
 #pragma once
+
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -112,6 +114,8 @@ private:
     const MyEnemyData* Row() const;
     void AddNextWanderPoint(platform::Vector3 point, bool equation);
     void NewWanderTarget();
+    void TryNewWanderTarget();               // a path that cannot be built is dropped, logged
+    void DropPath(const std::exception& e);  // logs why and leaves the bird without a path
     void FireTrigger(const std::string& t);
     void PlaySound(const std::shared_ptr<platform::AudioClip>& clip);
     platform::Routine HideBarLater();

@@ -261,16 +261,8 @@ void GroundAniBase::TurnAround() { transform().Rotate(Vector3(0.f, 180.f, 0.f));
 
 bool GroundAniBase::WanderStep() {
     if (hitRange) TurnAround();
-    ViewWindowInput in;
-    in.centre = PlayerPos;
-    in.minLength = minLength;
-    in.maxLength = maxLength;
-    in.PlayerYRotation = PlayerYRotation;
-    in.angleMovein = angleMovein;
-    in.angleRange = angleRange;
-    in.position = transform().position();
-    in.yaw = transform().eulerAngles().y;
-    in.name = gameObject()->name;
+    const ViewWindowInput in = ViewWindowInput::For(*gameObject(), PlayerPos, minLength, maxLength,
+                                                    PlayerYRotation, angleMovein, angleRange);
     ViewWindowResult r;
     const Vector3 target = ViewWindow::GroundTarget(in, minMoveLength, maxMoveLength, false, agent(), &r);
     hitRange = r.hitRange;

@@ -9,14 +9,29 @@
 #include "animals/Dir.h"
 #include "animals/Line.h"
 #include "animals/MyTools.h"
+#include "platform/scene/GameObject.h"
 
 namespace game {
 
+ViewWindowInput ViewWindowInput::For(const platform::GameObject& animal, const platform::Vector3& centre,
+                                     float minLength, float maxLength, float playerYRotation,
+                                     float angleMovein, float angleRange) {
+    ViewWindowInput in;
+    in.centre = centre;
+    in.minLength = minLength;
+    in.maxLength = maxLength;
+    in.PlayerYRotation = playerYRotation;
+    in.angleMovein = angleMovein;
+    in.angleRange = angleRange;
+    in.position = animal.transform().position();
+    in.yaw = animal.transform().eulerAngles().y;
+    in.name = animal.name;
+    return in;
+}
+
 namespace {
 
-std::string N6(float v) {
-    return Line::Number6(v);
-}
+std::string N6(float v) { return Line::Number6(v); }
 
 std::string Point(platform::Vector2 p) {
     char buf[64];

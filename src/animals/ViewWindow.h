@@ -9,7 +9,8 @@
 
 namespace platform {
 class NavMeshAgent;
-}
+class GameObject;
+}  // namespace platform
 
 namespace game {
 
@@ -24,6 +25,11 @@ struct ViewWindowInput {
     platform::Vector3 position{0.f};  // the animal
     float yaw = 0.f;                  // its heading, degrees
     std::string name;                 // for the log
+
+    // The animal's side of the input read off its object: position, yaw and name.
+    static ViewWindowInput For(const platform::GameObject& animal, const platform::Vector3& centre,
+                               float minLength, float maxLength, float playerYRotation, float angleMovein,
+                               float angleRange);
 };
 
 struct ViewWindowResult {
