@@ -8,18 +8,9 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
 
-using namespace platform;
+#include "support/UiArea.h"
 
-namespace {
-float Area(const std::vector<UiVertex>& v) {
-    float a = 0;
-    for (size_t i = 0; i + 2 < v.size(); i += 3) {
-        Vector2 p = v[i].position, q = v[i + 1].position, r = v[i + 2].position;
-        a += std::abs((q.x - p.x) * (r.y - p.y) - (r.x - p.x) * (q.y - p.y)) * 0.5f;
-    }
-    return a;
-}
-}  // namespace
+using namespace platform;
 
 using UiRenderListTest = RenderTest;
 
