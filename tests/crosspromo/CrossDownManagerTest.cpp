@@ -14,6 +14,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "services/DeploymentSettings.h"
+#include "support/LoopbackHttpServer.h"
 #include "support/Nginx.h"
 
 using namespace game;
@@ -27,31 +28,21 @@ namespace {
 const char* kOwnPackage = "com.trailscope.game";
 
 // The cross-promotion server's list endpoint, answering whatever the test sets.
-struct ListServer {
-    httplib::Server server;
-    int port = 0;
-    std::thread thread;
+struct ListServer : testsupport::LoopbackHttpServer {
     std::mutex mutex;
     std::string body = R"({"code":0,"data":[]})";
     int status = 200;
     std::vector<std::string> queries;
     ListServer() {
-        server.set_keep_alive_max_count(1);
         server.Get("/adjust/cache_cross_video", [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard lock(mutex);
             queries.push_back(req.target);
             res.status = status;
             res.set_content(body, "application/json");
         });
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-        for (int i = 0; i < 400 && !server.is_running(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        Start();
     }
-    ~ListServer() {
-        server.stop();
-        thread.join();
-    }
+    ~ListServer() { Stop(); }
     void Set(const json& list) {
         std::lock_guard lock(mutex);
         body = json{{"code", 0}, {"data", list}}.dump();

@@ -22,23 +22,20 @@
 #include "platform/sdk/DeepLinkPlugin.h"
 #include "services/DeploymentSettings.h"
 #include "services/LogServerManager.h"
+#include "support/LoopbackHttpServer.h"
 #include "support/Nginx.h"
 #include "support/TempDir.h"
 
 namespace servicestest {
 
 // The event server: records every request (method, path, content type, body).
-struct EventServer {
+struct EventServer : testsupport::LoopbackHttpServer {
     struct Hit {
         std::string method, path, type, body;
     };
-    httplib::Server server;
-    int port = 0;
-    std::thread thread;
     std::mutex mutex;
     std::vector<Hit> hits;
     EventServer() {
-        server.set_keep_alive_max_count(1);
         auto record = [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard lock(mutex);
             hits.push_back({req.method, req.path, req.get_header_value("Content-Type"), req.body});
@@ -46,15 +43,9 @@ struct EventServer {
         };
         server.Post("/event/", record);
         server.Post("/event/online_time/", record);
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-        for (int i = 0; i < 400 && !server.is_running(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        Start();
     }
-    ~EventServer() {
-        server.stop();
-        thread.join();
-    }
+    ~EventServer() { Stop(); }
     std::string Base() const { return "http://127.0.0.1:" + std::to_string(port) + "/event/"; }
     std::vector<Hit> Hits() {
         std::lock_guard lock(mutex);
