@@ -6,6 +6,7 @@
 #include "content/MenuPlaceholder.h"
 #include "content/PreviewLevel.h"
 #include "content/AnimalTemplate.h"
+#include "content/HuntEffects.h"
 
 #include "core/GameManager.h"
 #include "data/SaveManager.h"
@@ -26,6 +27,7 @@ void RegisterContent() {
     Resources::RegisterTemplate("Combat Text Canvas", [](GameObject&) {});
     RegisterLevelScenes();
     RegisterAnimalTemplates();
+    RegisterHuntEffectTemplates();
 }
 
 void BuildStartScene() {

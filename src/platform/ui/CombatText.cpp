@@ -30,6 +30,14 @@ void CombatText::Show(const std::string& text, const Vector3& p, Color color) {
     S().entries.push_back(Entry{text, p, color});
 }
 
+void CombatText::CreateText(int amount, const Vector3& p, bool critical, bool healing, bool playerTakingDamage) {
+    Color c{1, 1, 1, 1};
+    if (critical) c = {1.0f, 0.75f, 0.1f, 1};
+    if (healing) c = {0.3f, 1.0f, 0.4f, 1};
+    if (playerTakingDamage) c = {1.0f, 0.25f, 0.2f, 1};
+    Show(std::to_string(amount), p, c);
+}
+
 void CombatText::Step(float dt) {
     auto& e = S().entries;
     for (auto& x : e) x.age += dt;

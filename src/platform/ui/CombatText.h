@@ -23,6 +23,10 @@ public:
     static bool HasInstance();
     static void Initialise(GameObject* canvas);
     static void Show(const std::string& text, const Vector3& worldPosition, Color color = {1, 1, 1, 1});
+    // One floating number: a hit's damage (larger and coloured when critical), a healing or the
+    // player taking damage.
+    static void CreateText(int amount, const Vector3& worldPosition, bool critical, bool healing = false,
+                           bool playerTakingDamage = false);
     static void Step(float dt);  // ages and drops the entries
     static const std::vector<Entry>& Active();
     static GameObject* canvas();
