@@ -6,8 +6,6 @@
 #include <fstream>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
-
 #include "animals/BirdBase.h"
 #include "animals/GroundAniBase.h"
 #include "animals/MyBloodUI.h"
@@ -16,6 +14,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/io/JsonReader.h"
 #include "platform/io/Paths.h"
 #include "platform/log/GameError.h"
 #include "platform/log/Log.h"
@@ -30,65 +29,15 @@
 namespace content {
 
 using namespace platform;
-using nlohmann::json;
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& where, const std::string& what) {
-    throw GameError("species template " + where + ": " + what);
-}
-
-float Num(const json& j, const char* key, float fallback, const std::string& where) {
-    if (!j.is_object() || !j.contains(key)) return fallback;
-    if (!j[key].is_number()) Fail(where, std::string("'") + key + "' is not a number");
-    const float v = j[key].get<float>();
-    if (!std::isfinite(v)) Fail(where, std::string("'") + key + "' is not finite");
-    return v;
-}
-
-bool Flag(const json& j, const char* key, const std::string& where) {
-    if (!j.contains(key)) return false;
-    if (!j[key].is_boolean()) Fail(where, std::string("'") + key + "' is not true or false");
-    return j[key].get<bool>();
-}
-
-std::string Text(const json& j, const char* key, const std::string& fallback, const std::string& where) {
-    if (!j.is_object() || !j.contains(key)) return fallback;
-    if (!j[key].is_string()) Fail(where, std::string("'") + key + "' is not text");
-    return j[key].get<std::string>();
-}
-
-Vector3 Vec(const json& j, const char* key, Vector3 fallback, const std::string& where) {
-    if (!j.is_object() || !j.contains(key)) return fallback;
-    const json& v = j[key];
-    if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number())
-        Fail(where, std::string("'") + key + "' is not three numbers");
-    return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
-}
-
-Color Hex(const json& j, const std::string& where) {
-    const std::string s = Text(j, "color", "#808080", where);
-    if (s.size() != 7 || s[0] != '#') Fail(where, "colour '" + s + "' is not #RRGGBB");
-    unsigned v = 0;
-    for (size_t i = 1; i < 7; ++i) {
-        const char c = s[i];
-        v <<= 4;
-        if (c >= '0' && c <= '9')
-            v |= static_cast<unsigned>(c - '0');
-        else if (c >= 'a' && c <= 'f')
-            v |= static_cast<unsigned>(c - 'a' + 10);
-        else if (c >= 'A' && c <= 'F')
-            v |= static_cast<unsigned>(c - 'A' + 10);
-        else
-            Fail(where, "colour '" + s + "' is not #RRGGBB");
-    }
-    return {((v >> 16) & 255) / 255.f, ((v >> 8) & 255) / 255.f, (v & 255) / 255.f, 1.f};
-}
-
-const json& Obj(const json& j, const char* key) {
-    static const json empty = json::object();
-    return j.contains(key) && j[key].is_object() ? j[key] : empty;
-}
+// Bounds on a species file's numbers: sizes and offsets in metres, speeds in metres a second.
+constexpr float kMaxSize = 100.f;
+constexpr float kMaxSpeed = 100.f;
+constexpr float kMaxRatio = 100.f;
+constexpr size_t kMaxEntries = 64;  // sounds, clips
+const Color kGrey{128 / 255.f, 128 / 255.f, 128 / 255.f, 1.f};
 
 }  // namespace
 
@@ -97,64 +46,54 @@ std::string AnimalTemplate::ResourcePath() const {
 }
 
 AnimalTemplate AnimalTemplate::Parse(const std::string& text, const std::string& where) {
-    const json j = json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) Fail(where, "not a JSON object");
+    const JsonNode j = JsonDocument::Parse(text, where).Root();
+    if (!j.IsObject()) j.Fail("expected an object");
     AnimalTemplate t;
-    t.name = Text(j, "name", "", where);
+    t.name = j.String("name");
     if (t.name.empty() || t.name.find_first_of("/\\") != std::string::npos)
-        Fail(where, "'name' is missing or bad");
-    const std::string kind = Text(j, "kind", "ground", where);
-    if (kind != "ground" && kind != "bird") Fail(where, "'kind' must be ground or bird");
-    t.bird = kind == "bird";
-    t.wanderSpeed = Num(j, "wanderSpeed", 1.f, where);
-    t.fleeSpeed = Num(j, "fleeSpeed", 4.f, where);
-    if (t.wanderSpeed <= 0.f || t.fleeSpeed <= 0.f) Fail(where, "speeds must be above 0");
-    t.wanderAniSpeedRatio = Num(j, "wanderAniSpeedRatio", 1.f, where);
-    t.fleeAniSpeedRatio = Num(j, "fleeAniSpeedRatio", 1.f, where);
-    t.flyspeedwithflyanispeed = Num(j, "flyspeedwithflyanispeed", 1.f, where);
-    t.angleMovein = Num(j, "angleMovein", 40.f, where);
-    t.mpf = static_cast<int>(Num(j, "mpf", 200.f, where));
-    if (t.mpf <= 0 || t.mpf > 10000) Fail(where, "'mpf' must be in 1..10000");
-    t.notHaveHitedAni = Flag(j, "notHaveHitedAni", where);
-    t.notHaveIdleAni = Flag(j, "notHaveIdleAni", where);
-    t.notHaveAttackAni = Flag(j, "notHaveAttackAni", where);
-    for (const auto& [k, v] : Obj(j, "sounds").items()) {
-        if (!v.is_string()) Fail(where, "sound '" + k + "' is not text");
-        t.sounds[k] = v.get<std::string>();
-    }
-    t.animator = Text(j, "animator", t.bird ? "animators/bird" : "animators/ground_animal", where);
-    for (const auto& [k, v] : Obj(j, "clips").items()) {
+        j.Fail("name", "\"" + t.name + "\" is not a plain name");
+    t.bird = j.Enum<bool>("kind", {{"ground", false}, {"bird", true}}, false);
+    t.wanderSpeed = j.Float("wanderSpeed", 0.01f, kMaxSpeed, 1.f);
+    t.fleeSpeed = j.Float("fleeSpeed", 0.01f, kMaxSpeed, 4.f);
+    t.wanderAniSpeedRatio = j.Float("wanderAniSpeedRatio", 0, kMaxRatio, 1.f);
+    t.fleeAniSpeedRatio = j.Float("fleeAniSpeedRatio", 0, kMaxRatio, 1.f);
+    t.flyspeedwithflyanispeed = j.Float("flyspeedwithflyanispeed", 0, kMaxRatio, 1.f);
+    t.angleMovein = j.Float("angleMovein", 0, 180, 40.f);
+    t.mpf = j.Int("mpf", 1, 10000, 200);
+    t.notHaveHitedAni = j.Bool("notHaveHitedAni", false);
+    t.notHaveIdleAni = j.Bool("notHaveIdleAni", false);
+    t.notHaveAttackAni = j.Bool("notHaveAttackAni", false);
+    for (const auto& [k, v] : j.ObjectOrEmpty("sounds").Members(kMaxEntries)) t.sounds[k] = v.AsString();
+    t.animator = j.String("animator", t.bird ? "animators/bird" : "animators/ground_animal");
+    // Clip lengths replace the controller's, so they keep the controller's bounds.
+    for (const auto& [k, v] : j.ObjectOrEmpty("clips").Members(kMaxEntries)) {
         Clip c;
-        c.clip = Text(v, "clip", k, where);
-        c.length = Num(v, "length", 1.f, where);
-        if (c.length <= 0.f) Fail(where, "clip '" + k + "' must be longer than 0");
+        c.clip = v.String("clip", k);
+        c.length = v.Float("length", AnimatorBounds::minLength, AnimatorBounds::maxLength, 1.f);
         t.clips[k] = c;
     }
-    t.healthBarOffset = Vec(Obj(j, "healthBar"), "offset", t.healthBarOffset, where);
-    const json& flight = Obj(j, "flight");
-    t.flightHeight = Num(flight, "height", 10.f, where);
-    t.angleRange = Num(flight, "angleRange", 30.f, where);
-    t.minflyLength = Num(flight, "minflyLength", 8.f, where);
-    t.maxflyLength = Num(flight, "maxflyLength", 16.f, where);
-    const json& cols = Obj(j, "colliders");
-    const json& body = Obj(cols, "body");
-    t.bodyTag = Text(body, "tag", t.bird ? "Bird" : "Enemy", where);
-    t.bodyRadius = Num(body, "radius", 0.5f, where);
-    t.bodyHeight = Num(body, "height", 1.f, where);
-    t.bodyCenter = Vec(body, "center", Vector3(0.f), where);
-    const json& head = Obj(cols, "head");
-    t.headRadius = Num(head, "radius", 0.f, where);
-    t.headCenter = Vec(head, "center", Vector3(0.f), where);
-    if (t.bodyRadius <= 0.f || t.bodyHeight <= 0.f || t.headRadius < 0.f)
-        Fail(where, "collider sizes must be above 0");
+    t.healthBarOffset = j.ObjectOrEmpty("healthBar").Vec3("offset", -kMaxSize, kMaxSize, t.healthBarOffset);
+    const JsonNode flight = j.ObjectOrEmpty("flight");
+    t.flightHeight = flight.Float("height", 0, 1000, 10.f);
+    t.angleRange = flight.Float("angleRange", 0, 180, 30.f);
+    t.minflyLength = flight.Float("minflyLength", 0, 1000, 8.f);
+    t.maxflyLength = flight.Float("maxflyLength", 0, 1000, 16.f);
+    const JsonNode cols = j.ObjectOrEmpty("colliders");
+    const JsonNode body = cols.ObjectOrEmpty("body");
+    t.bodyTag = body.String("tag", t.bird ? "Bird" : "Enemy");
+    t.bodyRadius = body.Float("radius", 0.01f, kMaxSize, 0.5f);
+    t.bodyHeight = body.Float("height", 0.01f, kMaxSize, 1.f);
+    t.bodyCenter = body.Vec3("center", -kMaxSize, kMaxSize, Vector3(0.f));
+    const JsonNode head = cols.ObjectOrEmpty("head");
+    t.headRadius = head.Float("radius", 0, kMaxSize, 0.f);
+    t.headCenter = head.Vec3("center", -kMaxSize, kMaxSize, Vector3(0.f));
 
-    const json& model = Obj(j, "model");
+    const JsonNode model = j.ObjectOrEmpty("model");
     // Parts with a box size; the others (neck, legs, tail, crest) give a length and a thickness.
     auto part = [&](const char* key, ModelPart& p, bool boxed) {
-        const json& m = Obj(model, key);
-        const std::string at = where + " model." + key;
-        if (boxed) p.size = Vec(m, "size", Vector3(0.f), at);
-        p.color = Hex(m, at);
+        const JsonNode m = model.ObjectOrEmpty(key);
+        if (boxed) p.size = m.Vec3("size", 0, kMaxSize, Vector3(0.f));
+        p.color = m.Colour("color", kGrey);
     };
     part("body", t.body, true);
     part("neck", t.neck, false);
@@ -163,19 +102,23 @@ AnimalTemplate AnimalTemplate::Parse(const std::string& text, const std::string&
     part("tail", t.tail, false);
     part("crest", t.crest, false);
     part("wings", t.wings, false);
-    t.bodyY = Num(Obj(model, "body"), "y", t.body.size.y, where);
-    t.headY = Num(Obj(model, "head"), "y", t.bodyY, where);
-    t.headZ = Num(Obj(model, "head"), "z", t.body.size.z * 0.5f, where);
-    t.neckLength = Num(Obj(model, "neck"), "length", 0.f, where);
-    t.neck.size = Vector3(Num(Obj(model, "neck"), "thickness", 0.1f, where));
-    t.legLength = Num(Obj(model, "legs"), "length", 0.5f, where);
-    t.legs.size = Vector3(Num(Obj(model, "legs"), "thickness", 0.1f, where));
-    t.tailLength = Num(Obj(model, "tail"), "length", 0.f, where);
-    t.tail.size = Vector3(Num(Obj(model, "tail"), "thickness", 0.05f, where));
-    t.crestKind = Text(Obj(model, "crest"), "kind", "", where);
-    t.crestSize = Num(Obj(model, "crest"), "size", 0.f, where);
-    t.wingSpan = Num(Obj(model, "wings"), "span", 0.f, where);
-    t.wingChord = Num(Obj(model, "wings"), "chord", 0.f, where);
+    const JsonNode bodyPart = model.ObjectOrEmpty("body"), headPart = model.ObjectOrEmpty("head");
+    const JsonNode neck = model.ObjectOrEmpty("neck"), legs = model.ObjectOrEmpty("legs");
+    const JsonNode tail = model.ObjectOrEmpty("tail"), crest = model.ObjectOrEmpty("crest");
+    const JsonNode wings = model.ObjectOrEmpty("wings");
+    t.bodyY = bodyPart.Float("y", -kMaxSize, kMaxSize, t.body.size.y);
+    t.headY = headPart.Float("y", -kMaxSize, kMaxSize, t.bodyY);
+    t.headZ = headPart.Float("z", -kMaxSize, kMaxSize, t.body.size.z * 0.5f);
+    t.neckLength = neck.Float("length", 0, kMaxSize, 0.f);
+    t.neck.size = Vector3(neck.Float("thickness", 0, kMaxSize, 0.1f));
+    t.legLength = legs.Float("length", 0, kMaxSize, 0.5f);
+    t.legs.size = Vector3(legs.Float("thickness", 0, kMaxSize, 0.1f));
+    t.tailLength = tail.Float("length", 0, kMaxSize, 0.f);
+    t.tail.size = Vector3(tail.Float("thickness", 0, kMaxSize, 0.05f));
+    t.crestKind = crest.String("kind", "");
+    t.crestSize = crest.Float("size", 0, kMaxSize, 0.f);
+    t.wingSpan = wings.Float("span", 0, kMaxSize, 0.f);
+    t.wingChord = wings.Float("chord", 0, kMaxSize, 0.f);
     return t;
 }
 
@@ -408,7 +351,7 @@ int RegisterAnimalTemplates() {
         const std::string where = "templates/" + f.filename().string();
         try {
             auto text = Resources::LoadText(where);
-            if (!text) Fail(where, "cannot be read");
+            if (!text) throw GameError(where + ": cannot be read");
             auto t = std::make_shared<AnimalTemplate>(AnimalTemplate::Parse(*text, where));
             auto& ctrl = controllers[t->animator];
             if (!ctrl) ctrl = AnimatorController::Load(t->animator);

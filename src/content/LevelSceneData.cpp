@@ -5,94 +5,25 @@
 #include <cmath>
 #include <cstdint>
 
-#include <nlohmann/json.hpp>
-
+#include "platform/io/JsonReader.h"
 #include "platform/log/GameError.h"
 #include "platform/scene/Resources.h"
 
 namespace content {
 
-using nlohmann::json;
-using platform::Color;
 using platform::GameError;
 using platform::Vector2;
 using platform::Vector3;
 
 namespace {
 
-// Reads fields with messages that say which file and which field was wrong.
-struct Reader {
-    const std::string& file;
-
-    [[noreturn]] void Fail(const std::string& where, const std::string& what) const {
-        throw GameError(file + ": " + where + ": " + what);
-    }
-    const json& Field(const json& j, const char* key, const std::string& where) const {
-        if (!j.is_object() || !j.contains(key)) Fail(where.empty() ? key : where + "." + key, "missing");
-        return j.at(key);
-    }
-    static std::string Join(const std::string& where, const char* key) {
-        return where.empty() ? key : where + "." + key;
-    }
-    float Number(const json& j, const char* key, const std::string& where, float lo, float hi) const {
-        const json& v = Field(j, key, where);
-        if (!v.is_number()) Fail(Join(where, key), "expected a number");
-        const double d = v.get<double>();
-        if (!std::isfinite(d) || d < lo || d > hi) {
-            Fail(Join(where, key), "out of range [" + std::to_string(lo) + ", " + std::to_string(hi) + "]");
-        }
-        return static_cast<float>(d);
-    }
-    float NumberOr(const json& j, const char* key, const std::string& where, float lo, float hi,
-                   float def) const {
-        return j.is_object() && j.contains(key) ? Number(j, key, where, lo, hi) : def;
-    }
-    std::string Text(const json& j, const char* key, const std::string& where) const {
-        const json& v = Field(j, key, where);
-        if (!v.is_string()) Fail(Join(where, key), "expected text");
-        return v.get<std::string>();
-    }
-    Vector2 Pair(const json& j, const char* key, const std::string& where, float limit) const {
-        const json& v = Field(j, key, where);
-        if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) {
-            Fail(Join(where, key), "expected [x, z]");
-        }
-        const Vector2 p(v[0].get<float>(), v[1].get<float>());
-        if (!std::isfinite(p.x) || !std::isfinite(p.y) || std::fabs(p.x) > limit || std::fabs(p.y) > limit) {
-            Fail(Join(where, key), "out of range");
-        }
-        return p;
-    }
-    Vector3 Triple(const json& j, const char* key, const std::string& where, float lo, float hi) const {
-        const json& v = Field(j, key, where);
-        if (!v.is_array() || v.size() != 3) Fail(Join(where, key), "expected [x, y, z]");
-        Vector3 p;
-        for (int i = 0; i < 3; ++i) {
-            if (!v[i].is_number()) Fail(Join(where, key), "expected [x, y, z]");
-            p[i] = v[i].get<float>();
-            if (!std::isfinite(p[i]) || p[i] < lo || p[i] > hi) Fail(Join(where, key), "out of range");
-        }
-        return p;
-    }
-    Color Colour(const json& j, const char* key, const std::string& where) const {
-        const std::string s = Text(j, key, where);
-        if (s.size() != 7 || s[0] != '#' || !std::all_of(s.begin() + 1, s.end(), [](char c) {
-                return std::isxdigit(static_cast<unsigned char>(c));
-            })) {
-            Fail(Join(where, key), "expected a colour \"#rrggbb\"");
-        }
-        const unsigned long v = std::stoul(s.substr(1), nullptr, 16);
-        return {((v >> 16) & 0xff) / 255.f, ((v >> 8) & 0xff) / 255.f, (v & 0xff) / 255.f, 1.f};
-    }
-    const json& Array(const json& j, const char* key, const std::string& where, size_t max) const {
-        const json& v = Field(j, key, where);
-        if (!v.is_array()) Fail(Join(where, key), "expected a list");
-        if (v.size() > max) Fail(Join(where, key), "more than " + std::to_string(max) + " entries");
-        return v;
-    }
-};
-
 constexpr float kWorld = 5000.f;  // no scene reaches further from the origin
+constexpr float kMinTerrain = 10.f;
+constexpr int kMaxResolution = 1025;
+constexpr int64_t kMaxHeights = 1025 * 1025;  // a square terrain at the finest resolution
+constexpr size_t kMaxHills = 16;
+constexpr size_t kMaxLights = 8;
+constexpr size_t kMaxProps = 5000;  // rocks, and trees, each
 
 uint64_t Mix(uint64_t x) {
     x += 0x9e3779b97f4a7c15ull;
@@ -115,90 +46,80 @@ float Smooth(float lo, float hi, float v) {
 }  // namespace
 
 LevelSceneData LevelSceneData::Parse(const std::string& text, const std::string& file) {
-    Reader r{file};
-    json j;
-    try {
-        j = json::parse(text);
-    } catch (const json::exception& e) {
-        throw GameError(file + ": not valid JSON: " + e.what());
-    }
-    if (!j.is_object()) r.Fail("(top)", "expected an object");
+    const platform::JsonNode j = platform::JsonDocument::Parse(text, file).Root();
+    if (!j.IsObject()) j.Fail("expected an object");
     LevelSceneData d;
     d.file = file;
-    d.name = r.Text(j, "name", "");
-    d.biome = r.Text(j, "biome", "");
+    d.name = j.String("name");
+    d.biome = j.String("biome");
 
-    const json& t = r.Field(j, "terrain", "");
-    d.terrainCenter = r.Pair(t, "center", "terrain", kWorld);
-    d.terrainSize = r.Pair(t, "size", "terrain", kWorld);
-    if (d.terrainSize.x < 10.f || d.terrainSize.y < 10.f) r.Fail("terrain.size", "smaller than 10 units");
-    d.resolution = static_cast<int>(r.Number(t, "resolution", "terrain", 2, 1025));
-    const json& h = r.Field(t, "height", "terrain");
-    d.seed = static_cast<uint32_t>(r.Number(h, "seed", "terrain.height", 0, 4294967295.f));
-    d.baseHeight = r.Number(h, "base", "terrain.height", -1000, 1000);
-    const json& hills = r.Array(h, "hills", "terrain.height", 16);
-    for (size_t i = 0; i < hills.size(); ++i) {
-        const std::string where = "terrain.height.hills[" + std::to_string(i) + "]";
-        d.hills.push_back({r.Number(hills[i], "amplitude", where, 0, 200),
-                           r.Number(hills[i], "wavelength", where, 1, 10000)});
+    const platform::JsonNode t = j.Object("terrain");
+    d.terrainCenter = t.Vec2("center", -kWorld, kWorld);
+    d.terrainSize = t.Vec2("size", kMinTerrain, kWorld);
+    d.resolution = t.Int("resolution", 2, kMaxResolution);
+    // Each value may be within its bound and the grid still far too large: a long thin terrain
+    // keeps the width's spacing over its whole depth.
+    const double rows = std::round(d.terrainSize.y * (d.resolution - 1) / d.terrainSize.x) + 1.0;
+    const double heights = rows * d.resolution;
+    if (heights > static_cast<double>(kMaxHeights)) {
+        t.Fail("size " + platform::JsonNumberText(d.terrainSize.x) + " x " +
+               platform::JsonNumberText(d.terrainSize.y) + " at resolution " + std::to_string(d.resolution) +
+               " makes " + platform::JsonNumberText(heights) + " heights, above the bound " +
+               std::to_string(kMaxHeights));
     }
-    d.flatRadius = r.NumberOr(h, "flatRadius", "terrain.height", 0, 1000, 0.f);
-    const json& rim = r.Field(h, "rim", "terrain.height");
-    d.rimStart = r.Number(rim, "start", "terrain.height.rim", 0, 1);
-    d.rimHeight = r.Number(rim, "height", "terrain.height.rim", -500, 500);
-    const json& c = r.Field(t, "colors", "terrain");
-    d.colors = {r.Colour(c, "low", "terrain.colors"), r.Colour(c, "high", "terrain.colors"),
-                r.Colour(c, "rim", "terrain.colors"), r.Colour(c, "rock", "terrain.colors")};
+    const platform::JsonNode h = t.Object("height");
+    d.seed = static_cast<uint32_t>(h.Int64("seed", 0, 4294967295));
+    d.baseHeight = h.Float("base", -1000, 1000);
+    for (const auto& hill : h.Array("hills", kMaxHills))
+        d.hills.push_back({hill.Float("amplitude", 0, 200), hill.Float("wavelength", 1, 10000)});
+    d.flatRadius = h.Float("flatRadius", 0, 1000, 0.f);
+    const platform::JsonNode rim = h.Object("rim");
+    d.rimStart = rim.Float("start", 0, 1);
+    d.rimHeight = rim.Float("height", -500, 500);
+    const platform::JsonNode c = t.Object("colors");
+    d.colors = {c.Colour("low"), c.Colour("high"), c.Colour("rim"), c.Colour("rock")};
 
-    const json& p = r.Field(j, "player", "");
-    d.playerPosition = r.Pair(p, "position", "player", kWorld);
-    d.playerYaw = r.Number(p, "yaw", "player", -360, 720);
-    const json& g = r.Field(j, "ground", "");
-    d.groundCenter = r.Pair(g, "center", "ground", kWorld);
-    d.sw = static_cast<int>(r.Number(g, "sw", "ground", 1, kWorld));
-    d.sh = static_cast<int>(r.Number(g, "sh", "ground", 1, kWorld));
+    const platform::JsonNode p = j.Object("player");
+    d.playerPosition = p.Vec2("position", -kWorld, kWorld);
+    d.playerYaw = p.Float("yaw", -360, 720);
+    const platform::JsonNode g = j.Object("ground");
+    d.groundCenter = g.Vec2("center", -kWorld, kWorld);
+    d.sw = g.Int("sw", 1, static_cast<int>(kWorld));
+    d.sh = g.Int("sh", 1, static_cast<int>(kWorld));
 
-    const json& lights = r.Array(j, "lights", "", 8);
-    for (size_t i = 0; i < lights.size(); ++i) {
-        const std::string where = "lights[" + std::to_string(i) + "]";
+    for (const auto& light : j.Array("lights", kMaxLights)) {
         game::LevelLight l;
-        l.name = r.Text(lights[i], "name", where);
-        l.type = r.Text(lights[i], "type", where);
-        l.color = r.Colour(lights[i], "color", where);
-        l.intensity = r.Number(lights[i], "intensity", where, 0, 100);
-        l.rotation = r.Triple(lights[i], "rotation", where, -720, 720);
+        l.name = light.String("name");
+        l.type = light.String("type");
+        l.color = light.Colour("color");
+        l.intensity = light.Float("intensity", 0, 100);
+        l.rotation = light.Vec3("rotation", -720, 720);
         d.lights.push_back(l);
     }
-    d.mainLight = r.Text(j, "mainLight", "");
+    d.mainLight = j.String("mainLight");
     if (std::none_of(d.lights.begin(), d.lights.end(),
                      [&](const auto& l) { return l.name == d.mainLight; })) {
-        r.Fail("mainLight", "names no light of the scene");
+        j.Fail("mainLight", "names no light of the scene");
     }
-    const json& w = r.Field(j, "weather", "");
-    d.rainHeight = r.Number(w, "rainHeight", "weather", 0, 1000);
-    d.snowHeight = r.Number(w, "snowHeight", "weather", 0, 1000);
-    const json& sky = r.Field(j, "sky", "");
-    d.skyTop = r.Colour(sky, "top", "sky");
-    d.skyHorizon = r.Colour(sky, "horizon", "sky");
-    const json& fog = r.Field(j, "fog", "");
-    d.fogColor = r.Colour(fog, "color", "fog");
-    d.fogStart = r.Number(fog, "start", "fog", 0, 100000);
-    d.fogEnd = r.Number(fog, "end", "fog", 0, 100000);
+    const platform::JsonNode w = j.Object("weather");
+    d.rainHeight = w.Float("rainHeight", 0, 1000);
+    d.snowHeight = w.Float("snowHeight", 0, 1000);
+    const platform::JsonNode sky = j.Object("sky");
+    d.skyTop = sky.Colour("top");
+    d.skyHorizon = sky.Colour("horizon");
+    const platform::JsonNode fog = j.Object("fog");
+    d.fogColor = fog.Colour("color");
+    d.fogStart = fog.Float("start", 0, 100000);
+    d.fogEnd = fog.Float("end", 0, 100000);
 
-    const json& rocks = r.Array(j, "rocks", "", 5000);
-    for (size_t i = 0; i < rocks.size(); ++i) {
-        const std::string where = "rocks[" + std::to_string(i) + "]";
-        d.rocks.push_back({r.Pair(rocks[i], "position", where, kWorld),
-                           r.Triple(rocks[i], "size", where, 0.05f, 100),
-                           r.Number(rocks[i], "yaw", where, -720, 720)});
+    for (const auto& rock : j.Array("rocks", kMaxProps)) {
+        d.rocks.push_back({rock.Vec2("position", -kWorld, kWorld), rock.Vec3("size", 0.05f, 100),
+                           rock.Float("yaw", -720, 720)});
     }
-    const json& trees = r.Array(j, "trees", "", 5000);
-    for (size_t i = 0; i < trees.size(); ++i) {
-        const std::string where = "trees[" + std::to_string(i) + "]";
-        d.trees.push_back({r.Text(trees[i], "kind", where), r.Pair(trees[i], "position", where, kWorld),
-                           r.Number(trees[i], "height", where, 0.5f, 200),
-                           r.Number(trees[i], "radius", where, 0.05f, 20),
-                           r.Number(trees[i], "yaw", where, -720, 720)});
+    for (const auto& tree : j.Array("trees", kMaxProps)) {
+        d.trees.push_back({tree.String("kind"), tree.Vec2("position", -kWorld, kWorld),
+                           tree.Float("height", 0.5f, 200), tree.Float("radius", 0.05f, 20),
+                           tree.Float("yaw", -720, 720)});
     }
     return d;
 }

@@ -220,7 +220,7 @@ TEST(LevelSceneDataTest, BadFilesAreRefusedNamingTheField) {
         {"/mainLight", "Sun", "mainLight"},
         {"/rocks/0/size", nlohmann::json::array({1, 0, 1}), "rocks[0].size"},
         {"/trees/3/kind", 7, "trees[3].kind"},
-        {"/fog", nullptr, "fog.color"},
+        {"/fog", nullptr, "fog: expected an object, found null"},
     };
     for (const Case& c : cases) {
         nlohmann::json j = nlohmann::json::parse(*text);

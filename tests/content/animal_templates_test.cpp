@@ -114,25 +114,28 @@ TEST(AnimalTemplate, BadFilesAreRejectedSayingWhatAndWhere) {
         const char* text;
         const char* message;
     } cases[] = {
-        {"[1,2]", "not a JSON object"},
-        {R"({"kind":"ground"})", "'name' is missing"},
-        {R"({"name":"../deer"})", "'name' is missing or bad"},
-        {R"({"name":"deer","kind":"fish"})", "'kind' must be ground or bird"},
-        {R"({"name":"deer","wanderSpeed":"fast"})", "'wanderSpeed' is not a number"},
-        {R"({"name":"deer","fleeSpeed":0})", "speeds must be above 0"},
-        {R"({"name":"deer","clips":{"walk":{"length":0}}})", "clip 'walk' must be longer than 0"},
-        {R"({"name":"deer","model":{"body":{"size":[1,2]}}})", "model.body: 'size' is not three numbers"},
-        {R"({"name":"deer","model":{"head":{"color":"red"}}})", "colour 'red' is not #RRGGBB"},
-        {R"({"name":"deer","colliders":{"body":{"radius":-1}}})", "collider sizes must be above 0"},
+        {"[1,2]", "(top): expected an object"},
+        {R"({"kind":"ground"})", "name: missing"},
+        {R"({"name":"../deer"})", "name: \"../deer\" is not a plain name"},
+        {R"({"name":"deer","kind":"fish"})", "kind: \"fish\" is not one of ground, bird"},
+        {R"({"name":"deer","wanderSpeed":"fast"})", "wanderSpeed: expected a number, found text"},
+        {R"({"name":"deer","fleeSpeed":0})", "fleeSpeed: 0 is below the bound 0.01"},
+        {R"({"name":"deer","clips":{"walk":{"length":0}}})", "clips.walk.length: 0 is below the bound 0.01"},
+        {R"({"name":"deer","model":{"body":{"size":[1,2]}}})",
+         "model.body.size: expected [x, y, z], found a list"},
+        {R"({"name":"deer","model":{"head":{"color":"red"}}})",
+         "model.head.color: expected a colour \"#rrggbb\" or \"#rrggbbaa\", found \"red\""},
+        {R"({"name":"deer","colliders":{"body":{"radius":-1}}})",
+         "colliders.body.radius: -1 is below the bound 0.01"},
+        {R"({"name":"deer","sounds":{"hitedSound":3}})", "sounds.hitedSound: expected text, found a number"},
+        {R"({"name":"deer","clips":{"walk":2}})", "clips.walk: expected an object, found a number"},
     };
     for (const auto& c : cases) {
         try {
             content::AnimalTemplate::Parse(c.text, "templates/x.json");
             ADD_FAILURE() << "accepted " << c.text;
         } catch (const GameError& e) {
-            const std::string what = e.what();
-            EXPECT_NE(what.find(c.message), std::string::npos) << what;
-            EXPECT_NE(what.find("templates/x.json"), std::string::npos) << what;
+            EXPECT_EQ(std::string(e.what()), std::string("templates/x.json: ") + c.message);
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "platform/anim/Animator.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/anim/AnimationEventReceiver.h"
@@ -11,6 +12,11 @@ namespace platform {
 
 namespace {
 constexpr float kEntrySlack = 1e-6f;  // lets events at the entry time fire on the first step
+// A step that covers many passes of a looping state fires each event at most this many times.
+constexpr double kMaxPassesPerStep = 4;
+// A looping state's normalised time is kept below this (its whole part then counts passes modulo
+// it), so that the fraction keeps its precision however long the state plays.
+constexpr float kLoopWrap = 1024.f;
 
 // Events whose time lies in (a, b]; a looping state fires them once per pass.
 void CollectEvents(const AnimatorState& s, float a, float b, std::vector<std::string>& out) {
@@ -20,12 +26,18 @@ void CollectEvents(const AnimatorState& s, float a, float b, std::vector<std::st
             if (e.normalizedTime > a && e.normalizedTime <= b) out.push_back(e.function);
             continue;
         }
-        const float frac = e.normalizedTime - std::floor(e.normalizedTime);
-        for (float k = std::floor(a); k <= std::floor(b); k += 1.f) {
-            const float t = k + frac;
-            if (t > a && t <= b) out.push_back(e.function);
-        }
+        // Passes k with k + frac in (a, b], counted in whole numbers rather than stepped through.
+        const double frac = e.normalizedTime - std::floor(static_cast<double>(e.normalizedTime));
+        const double first = std::floor(static_cast<double>(a) - frac) + 1.0;
+        const double last = std::floor(static_cast<double>(b) - frac);
+        const double passes = std::min(last - first + 1.0, kMaxPassesPerStep);
+        for (double k = 0; k < passes; k += 1.0) out.push_back(e.function);
     }
+}
+
+float Wrapped(const AnimatorState& s, float t) {
+    if (!std::isfinite(t)) return 0.f;
+    return s.loop && std::fabs(t) >= kLoopWrap ? std::fmod(t, kLoopWrap) : t;
 }
 
 // Whether an exit time was reached between a and b (looping states: once per pass).
@@ -189,6 +201,7 @@ void Animator::AdvanceLayer(size_t li, float dt, std::vector<std::string>& event
     const AnimatorLayer& l = controller_->layers[li];
     const AnimatorState& cur = l.states[static_cast<size_t>(run.current)];
 
+    run.time = Wrapped(cur, run.time);
     float prev = run.time;
     if (run.entering) {
         prev -= kEntrySlack;
@@ -199,6 +212,7 @@ void Animator::AdvanceLayer(size_t li, float dt, std::vector<std::string>& event
 
     if (run.next >= 0) {
         const AnimatorState& nxt = l.states[static_cast<size_t>(run.next)];
+        run.nextTime = Wrapped(nxt, run.nextTime);
         float nprev = run.nextTime;
         if (run.nextEntering) {
             nprev -= kEntrySlack;

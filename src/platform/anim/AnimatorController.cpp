@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/io/JsonReader.h"
 #include "platform/log/GameError.h"
 #include "platform/scene/Resources.h"
 
@@ -63,45 +64,37 @@ void CheckTransition(const AnimatorController& c, const AnimatorLayer& l, const 
     }
 }
 
-template <class T>
-T Get(const json& j, const char* key, T fallback, const std::string& where) {
-    if (!j.contains(key)) return fallback;
-    try {
-        return j.at(key).get<T>();
-    } catch (const json::exception&) {
-        Fail(where, std::string("field '") + key + "' has the wrong type");
-    }
-}
+using Bounds = AnimatorBounds;
 
-AnimatorConditionMode ModeFromName(const std::string& s, const std::string& where) {
-    if (s == "if") return AnimatorConditionMode::If;
-    if (s == "ifnot") return AnimatorConditionMode::IfNot;
-    if (s == "greater") return AnimatorConditionMode::Greater;
-    if (s == "less") return AnimatorConditionMode::Less;
-    if (s == "equals") return AnimatorConditionMode::Equals;
-    if (s == "notequal") return AnimatorConditionMode::NotEqual;
-    Fail(where, "unknown condition mode '" + s + "'");
-}
-
-AnimatorTransition ReadTransition(const json& j, const std::string& where) {
-    if (!j.is_object()) Fail(where, "a transition is not an object");
+AnimatorTransition ReadTransition(const JsonNode& j, const AnimatorController& c, const AnimatorLayer& l) {
     AnimatorTransition t;
-    t.destination = Get<std::string>(j, "to", "", where);
-    t.hasExitTime = Get<bool>(j, "hasExitTime", false, where);
-    t.exitTime = Get<float>(j, "exitTime", 1.f, where);
-    t.duration = Get<float>(j, "duration", 0.25f, where);
-    t.offset = Get<float>(j, "offset", 0.f, where);
-    t.canTransitionToSelf = Get<bool>(j, "canTransitionToSelf", false, where);
-    if (j.contains("conditions")) {
-        if (!j["conditions"].is_array()) Fail(where, "'conditions' is not a list");
-        for (const auto& cj : j["conditions"]) {
-            if (!cj.is_object()) Fail(where, "a condition is not an object");
-            AnimatorCondition c;
-            c.parameter = Get<std::string>(cj, "param", "", where);
-            c.mode = ModeFromName(Get<std::string>(cj, "mode", "if", where), where);
-            c.threshold = Get<float>(cj, "threshold", 0.f, where);
-            t.conditions.push_back(std::move(c));
-        }
+    t.destination = j.String("to");
+    if (!l.FindState(t.destination))
+        j.Fail("to", "no state \"" + t.destination + "\" in layer \"" + l.name + "\"");
+    t.hasExitTime = j.Bool("hasExitTime", false);
+    t.exitTime = j.Float("exitTime", 0, Bounds::maxTime, 1.f);
+    t.duration = j.Float("duration", 0, Bounds::maxLength, 0.25f);
+    t.offset = j.Float("offset", -Bounds::maxTime, Bounds::maxTime, 0.f);
+    t.canTransitionToSelf = j.Bool("canTransitionToSelf", false);
+    for (const auto& cj : j.ArrayOrEmpty("conditions", Bounds::maxConditions)) {
+        AnimatorCondition cond;
+        cond.parameter = cj.String("param");
+        const AnimatorParameter* p = c.FindParameter(cond.parameter);
+        if (!p) cj.Fail("param", "no parameter \"" + cond.parameter + "\"");
+        cond.mode = cj.Enum<AnimatorConditionMode>("mode",
+                                                   {{"if", AnimatorConditionMode::If},
+                                                    {"ifnot", AnimatorConditionMode::IfNot},
+                                                    {"greater", AnimatorConditionMode::Greater},
+                                                    {"less", AnimatorConditionMode::Less},
+                                                    {"equals", AnimatorConditionMode::Equals},
+                                                    {"notequal", AnimatorConditionMode::NotEqual}},
+                                                   AnimatorConditionMode::If);
+        const bool flag = p->type == AnimatorParameterType::Bool || p->type == AnimatorParameterType::Trigger;
+        const bool boolMode =
+            cond.mode == AnimatorConditionMode::If || cond.mode == AnimatorConditionMode::IfNot;
+        if (flag != boolMode) cj.Fail("mode", "does not fit parameter \"" + cond.parameter + "\"");
+        cond.threshold = cj.Float("threshold", -Bounds::maxValue, Bounds::maxValue, 0.f);
+        t.conditions.push_back(std::move(cond));
     }
     return t;
 }
@@ -145,86 +138,88 @@ void AnimatorController::Validate() const {
 }
 
 AnimatorController AnimatorController::FromJson(const json& j, const std::string& where) {
-    if (!j.is_object()) Fail(where, "not an object");
+    return Read(JsonDocument::FromValue(j, where).Root());
+}
+
+AnimatorController AnimatorController::Read(const JsonNode& j) {
+    if (!j.IsObject()) j.Fail("expected an object");
     AnimatorController c;
-    c.name = Get<std::string>(j, "name", where, where);
-    if (j.contains("parameters")) {
-        if (!j["parameters"].is_array()) Fail(where, "'parameters' is not a list");
-        for (const auto& pj : j["parameters"]) {
-            if (!pj.is_object()) Fail(where, "a parameter is not an object");
-            AnimatorParameter p;
-            p.name = Get<std::string>(pj, "name", "", where);
-            const std::string type = Get<std::string>(pj, "type", "float", where);
-            if (type == "float")
-                p.type = AnimatorParameterType::Float;
-            else if (type == "int")
-                p.type = AnimatorParameterType::Int;
-            else if (type == "bool")
-                p.type = AnimatorParameterType::Bool;
-            else if (type == "trigger")
-                p.type = AnimatorParameterType::Trigger;
-            else
-                Fail(where, "parameter '" + p.name + "': unknown type '" + type + "'");
-            if (p.type == AnimatorParameterType::Bool)
-                p.defaultBool = Get<bool>(pj, "default", false, where);
-            else if (p.type != AnimatorParameterType::Trigger)
-                p.defaultFloat = Get<float>(pj, "default", 0.f, where);
-            c.parameters.push_back(std::move(p));
-        }
+    c.name = j.String("name", j.file());
+    for (const auto& pj : j.ArrayOrEmpty("parameters", Bounds::maxParameters)) {
+        AnimatorParameter p;
+        p.name = pj.String("name");
+        if (p.name.empty()) pj.Fail("name", "empty");
+        if (c.FindParameter(p.name)) pj.Fail("name", "\"" + p.name + "\" twice");
+        p.type = pj.Enum<AnimatorParameterType>("type",
+                                                {{"float", AnimatorParameterType::Float},
+                                                 {"int", AnimatorParameterType::Int},
+                                                 {"bool", AnimatorParameterType::Bool},
+                                                 {"trigger", AnimatorParameterType::Trigger}},
+                                                AnimatorParameterType::Float);
+        if (p.type == AnimatorParameterType::Bool)
+            p.defaultBool = pj.Bool("default", false);
+        else if (p.type != AnimatorParameterType::Trigger)
+            p.defaultFloat = pj.Float("default", -Bounds::maxValue, Bounds::maxValue, 0.f);
+        c.parameters.push_back(std::move(p));
     }
-    if (!j.contains("layers") || !j["layers"].is_array()) Fail(where, "'layers' is missing or not a list");
-    for (const auto& lj : j["layers"]) {
-        if (!lj.is_object()) Fail(where, "a layer is not an object");
+    const auto layers = j.Array("layers", Bounds::maxLayers);
+    if (layers.empty()) j.Fail("layers", "no layers");
+    // States first, so that transitions can name any state of their layer.
+    for (const auto& lj : layers) {
         AnimatorLayer l;
-        l.name = Get<std::string>(lj, "name", "Base Layer", where);
-        if (!lj.contains("states") || !lj["states"].is_array())
-            Fail(where, "layer '" + l.name + "': 'states' is missing or not a list");
-        for (const auto& sj : lj["states"]) {
-            if (!sj.is_object()) Fail(where, "a state is not an object");
+        l.name = lj.String("name", "Base Layer");
+        for (const auto& other : c.layers)
+            if (other.name == l.name) lj.Fail("name", "\"" + l.name + "\" twice");
+        const auto states = lj.Array("states", Bounds::maxStates);
+        if (states.empty()) lj.Fail("states", "no states");
+        for (const auto& sj : states) {
             AnimatorState s;
-            s.name = Get<std::string>(sj, "name", "", where);
-            s.clip = Get<std::string>(sj, "clip", s.name, where);
-            s.length = Get<float>(sj, "length", 1.f, where);
-            s.loop = Get<bool>(sj, "loop", false, where);
-            s.speed = Get<float>(sj, "speed", 1.f, where);
-            s.speedParameter = Get<std::string>(sj, "speedParameter", "", where);
-            if (sj.contains("events")) {
-                if (!sj["events"].is_array()) Fail(where, "state '" + s.name + "': 'events' is not a list");
-                for (const auto& ej : sj["events"]) {
-                    if (!ej.is_object()) Fail(where, "an event is not an object");
-                    s.events.push_back(
-                        {Get<float>(ej, "time", 0.f, where), Get<std::string>(ej, "function", "", where)});
-                }
+            s.name = sj.String("name");
+            if (s.name.empty()) sj.Fail("name", "empty");
+            if (l.FindState(s.name)) sj.Fail("name", "\"" + s.name + "\" twice");
+            s.clip = sj.String("clip", s.name);
+            s.length = sj.Float("length", Bounds::minLength, Bounds::maxLength, 1.f);
+            s.loop = sj.Bool("loop", false);
+            s.speed = sj.Float("speed", -Bounds::maxSpeed, Bounds::maxSpeed, 1.f);
+            s.speedParameter = sj.String("speedParameter", "");
+            if (!s.speedParameter.empty()) {
+                const AnimatorParameter* p = c.FindParameter(s.speedParameter);
+                if (!p || p->type != AnimatorParameterType::Float)
+                    sj.Fail("speedParameter", "\"" + s.speedParameter + "\" is not a float parameter");
             }
-            if (sj.contains("transitions")) {
-                if (!sj["transitions"].is_array())
-                    Fail(where, "state '" + s.name + "': 'transitions' is not a list");
-                for (const auto& tj : sj["transitions"]) s.transitions.push_back(ReadTransition(tj, where));
+            for (const auto& ej : sj.ArrayOrEmpty("events", Bounds::maxEvents)) {
+                AnimationEvent e{ej.Float("time", 0, Bounds::maxTime, 0.f), ej.String("function")};
+                if (e.function.empty()) ej.Fail("function", "empty");
+                s.events.push_back(std::move(e));
             }
             l.states.push_back(std::move(s));
         }
-        l.defaultState =
-            Get<std::string>(lj, "default", l.states.empty() ? "" : l.states.front().name, where);
-        if (lj.contains("anyState")) {
-            if (!lj["anyState"].is_array()) Fail(where, "layer '" + l.name + "': 'anyState' is not a list");
-            for (const auto& tj : lj["anyState"]) l.anyState.push_back(ReadTransition(tj, where));
-        }
+        l.defaultState = lj.String("default", l.states.front().name);
+        if (!l.FindState(l.defaultState)) lj.Fail("default", "no state \"" + l.defaultState + "\"");
         c.layers.push_back(std::move(l));
     }
-    c.Validate();
+    for (size_t li = 0; li < layers.size(); ++li) {
+        AnimatorLayer& l = c.layers[li];
+        const auto states = layers[li].Array("states", Bounds::maxStates);
+        for (size_t si = 0; si < states.size(); ++si)
+            for (const auto& tj : states[si].ArrayOrEmpty("transitions", Bounds::maxTransitions))
+                l.states[si].transitions.push_back(ReadTransition(tj, c, l));
+        for (const auto& tj : layers[li].ArrayOrEmpty("anyState", Bounds::maxTransitions))
+            l.anyState.push_back(ReadTransition(tj, c, l));
+    }
+    c.Validate();  // the same rules hold for controllers built in code
     return c;
 }
 
 AnimatorController AnimatorController::Parse(const std::string& text, const std::string& where) {
-    json j = json::parse(text, nullptr, false);
-    if (j.is_discarded()) Fail(where, "not valid JSON");
-    return FromJson(j, where);
+    return Read(JsonDocument::Parse(text, where).Root());
 }
 
 std::shared_ptr<AnimatorController> AnimatorController::Load(const std::string& path) {
     auto text = Resources::LoadText(path);
-    if (!text) Fail(path, "file not found");
-    return std::make_shared<AnimatorController>(Parse(*text, path));
+    const std::string file = path.size() > 5 && path.ends_with(".json") ? path : path + ".json";
+    if (!text) throw GameError(file + ": not found");
+    return std::make_shared<AnimatorController>(Parse(*text, file));
 }
 
 }  // namespace platform

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -6,6 +7,20 @@
 #include <nlohmann/json_fwd.hpp>
 
 namespace platform {
+
+class JsonNode;
+
+// Bounds on a controller file's numbers, checked when it is read. A state's length and speed set
+// how many passes a looping state makes in a step; the rest keep the work of one file small.
+struct AnimatorBounds {
+    static constexpr float minLength = 0.01f;  // seconds
+    static constexpr float maxLength = 600.f;  // seconds; also a transition's cross-fade
+    static constexpr float maxSpeed = 100.f;   // either way
+    static constexpr float maxTime = 1000.f;   // normalised: events, exit times, offsets
+    static constexpr float maxValue = 1e6f;    // parameter defaults and thresholds
+    static constexpr size_t maxParameters = 256, maxLayers = 16, maxStates = 256;
+    static constexpr size_t maxEvents = 64, maxTransitions = 64, maxConditions = 16;
+};
 
 enum class AnimatorParameterType { Float, Int, Bool, Trigger };
 
@@ -74,10 +89,11 @@ struct AnimatorController {
     // Checks names and numbers; throws GameError("animator controller <name>: <what>").
     void Validate() const;
 
-    // Parses the controller format (see assets/animators/*.json); throws GameError saying what
-    // and where on bad input.
+    // Parses the controller format (see assets/animators/*.json); throws JsonError (a GameError)
+    // "file: field: problem" on bad input, `where` being the file.
     static AnimatorController FromJson(const nlohmann::json& j, const std::string& where);
     static AnimatorController Parse(const std::string& text, const std::string& where);
+    static AnimatorController Read(const JsonNode& j);
     // Reads a controller from the assets folder by resource path; throws GameError when missing.
     static std::shared_ptr<AnimatorController> Load(const std::string& path);
 };

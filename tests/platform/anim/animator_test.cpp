@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -63,31 +64,37 @@ public:
 
 }  // namespace
 
-TEST(AnimatorController, RejectsBadDataSayingWhat) {
+TEST(AnimatorController, RejectsBadDataSayingWhereAndWhat) {
     struct Case {
         const char* text;
-        const char* message;
+        const char* what;
     } cases[] = {
-        {"{", "not valid JSON"},
-        {R"({"name":"x","layers":[]})", "no layers"},
-        {R"({"name":"x","layers":[{"states":[{"name":"a","length":0}]}]})", "length must be above 0"},
-        {R"({"name":"x","layers":[{"states":[{"name":"a","transitions":[{"to":"b"}]}]}]})", "no such state"},
+        {"{", "bad.json: line 1, column 2: not valid JSON"},
+        {R"({"name":"x","layers":[]})", "bad.json: layers: no layers"},
+        {R"({"name":"x","layers":[{"states":[{"name":"a","length":0}]}]})",
+         "bad.json: layers[0].states[0].length: 0 is below the bound 0.01"},
+        {R"({"name":"x","layers":[{"states":[{"name":"a","transitions":[{"to":"b"}]}]}]})",
+         "bad.json: layers[0].states[0].transitions[0].to: no state \"b\" in layer \"Base Layer\""},
         {R"({"name":"x","layers":[{"states":[{"name":"a","transitions":[{"to":"a","conditions":[{"param":"q"}]}]}]}]})",
-         "unknown parameter 'q'"},
+         "bad.json: layers[0].states[0].transitions[0].conditions[0].param: no parameter \"q\""},
         {R"({"name":"x","parameters":[{"name":"f","type":"float"}],"layers":[{"states":[{"name":"a",
             "transitions":[{"to":"a","conditions":[{"param":"f","mode":"if"}]}]}]}]})",
-         "does not fit"},
-        {R"({"name":"x","layers":[{"default":"zz","states":[{"name":"a"}]}]})", "no default state 'zz'"},
+         "bad.json: layers[0].states[0].transitions[0].conditions[0].mode: does not fit parameter \"f\""},
+        {R"({"name":"x","layers":[{"default":"zz","states":[{"name":"a"}]}]})",
+         "bad.json: layers[0].default: no state \"zz\""},
         {R"({"name":"x","layers":[{"states":[{"name":"a","length":"long"}]}]})",
-         "'length' has the wrong type"},
+         "bad.json: layers[0].states[0].length: expected a number, found text"},
+        {R"({"name":"x","layers":[{"states":[{"name":"a"},{"name":"a"}]}]})",
+         "bad.json: layers[0].states[1].name: \"a\" twice"},
+        {R"({"name":"x","parameters":[{"name":"p","type":"vector"}],"layers":[{"states":[{"name":"a"}]}]})",
+         "bad.json: parameters[0].type: \"vector\" is not one of float, int, bool, trigger"},
     };
     for (const auto& c : cases) {
         try {
             AnimatorController::Parse(c.text, "bad.json");
             ADD_FAILURE() << "accepted: " << c.text;
         } catch (const GameError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-            EXPECT_NE(std::string(e.what()).find("animator controller"), std::string::npos);
+            EXPECT_EQ(std::string(e.what()).rfind(c.what, 0), 0u) << e.what();
         }
     }
 }
@@ -202,6 +209,28 @@ TEST_F(AnimatorEvents, EventsCallNamedOperationsAtTheirTimes) {
     EXPECT_EQ(steps, 1);
     a->Advance(2.0f);  // 3.6: passes 2.5 and 3.5
     EXPECT_EQ(steps, 3);
+}
+
+// A fast looping state fires a bounded number of events per step, and a state that has played a very
+// long time still advances and fires once per pass.
+TEST_F(AnimatorEvents, LoopingEventsStayBoundedAndKeepFiringAfterLongPlay) {
+    GameObject* go = GameObject::Create("animal");
+    auto* a = go->AddComponent<Animator>(Make());
+    int steps = 0;
+    a->AddEventHandler("Step", [&] { ++steps; });
+    a->Play("walk");
+    a->SetFloat("walkspeed", 1e30f);  // a pass count far past what a float can count
+    a->Advance(0.02f);
+    EXPECT_GE(steps, 1);
+    EXPECT_LE(steps, 4);
+
+    a->SetFloat("walkspeed", 1.f);
+    a->Play("walk", 0, 5e6f);  // 5e6 passes in: a float's step there is 0.5, more than a frame's
+    steps = 0;
+    Step(*a, 2.9f);
+    EXPECT_EQ(steps, 3);  // 0.5, 1.5 and 2.5
+    const float t = a->GetCurrentAnimatorStateInfo(0).normalizedTime;
+    EXPECT_NEAR(t - std::floor(t), 0.9f, 0.01f);
 }
 
 TEST_F(AnimatorEvents, AdvancesInLateUpdateOnGameTime) {
