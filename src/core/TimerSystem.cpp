@@ -20,11 +20,13 @@ void TimerSystem::OnUpdate() {
 }
 
 void TimerSystem::FixedUpdate() {
-    float step = platform::Time::fixedDeltaTime() * platform::Time::timeScale();
-    // By index: an action may add timers, which count from the next step.
-    size_t n = _timerList.size();
-    for (size_t i = 0; i < n; ++i) {
-        auto t = _timerList[i];
+    const float step = platform::Time::fixedDeltaTime() * platform::Time::timeScale();
+    // Over a copy: an action may add timers, which count from the next step, or clear them all,
+    // after which none of the cleared ones counts down or fires.
+    const auto snapshot = _timerList;
+    const unsigned clears = _clears;
+    for (const auto& t : snapshot) {
+        if (_clears != clears) break;
         t->remainingTime -= step;
         if (t->remainingTime <= 0.0f && t->action) {
             t->action(t->userData);
@@ -53,6 +55,7 @@ void TimerSystem::RemoveTimer(const CallBack<std::shared_ptr<void>>& action) {
 }
 
 void TimerSystem::ClearTimer() {
+    ++_clears;
     _timerList.clear();
     _timerRemoveList.clear();
 }

@@ -65,6 +65,7 @@ private:
     std::vector<std::shared_ptr<Timer>> _timerList;
     std::vector<std::shared_ptr<Timer>> _timerRemoveList;
     std::vector<CallBack<>> onUpdate;
+    unsigned _clears = 0;  // ClearTimer calls, so that a step can tell it was cleared under it
 };
 
 }  // namespace game

@@ -164,7 +164,9 @@ TEST_F(SpineTest, EventCenterRefusesMismatchedSignatures) {
         FAIL();
     } catch (const GameError& e) {
         std::string what = e.what();
-        EXPECT_EQ(what.rfind("尝试为事件AddScore添加不同类型的委托，当前事件所对应的委托是CallBack<int>", 0), 0u) << what;
+        EXPECT_EQ(what.rfind("尝试为事件AddScore添加不同类型的委托，当前事件所对应的委托是CallBack<int>", 0),
+                  0u)
+            << what;
         EXPECT_NE(what.find("要添加的委托类型为CallBack<int, int>"), std::string::npos) << what;
     }
     EXPECT_EQ(EventCenter::ListenerCount(EventTypeEnum::AddScore), 1u);
@@ -172,7 +174,9 @@ TEST_F(SpineTest, EventCenterRefusesMismatchedSignatures) {
         EventCenter::RemoveListener(EventTypeEnum::AddScore, CallBack<>(&a, &Listener::OnNone));
         FAIL();
     } catch (const GameError& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("移除监听错误：尝试为事件AddScore移除不同类型的委托，当前委托类型为CallBack<int>", 0), 0u);
+        EXPECT_EQ(std::string(e.what()).rfind(
+                      "移除监听错误：尝试为事件AddScore移除不同类型的委托，当前委托类型为CallBack<int>", 0),
+                  0u);
     }
     EventCenter::AddListener(EventTypeEnum::AddCanFood, CallBack<MyEnemyData::Food>(&a, &Listener::OnFood));
     try {
@@ -195,7 +199,8 @@ TEST_F(SpineTest, EventCenterListenerErrorsStopTheBroadcastAndListsAreSnapshots)
                                                                ++calls;
                                                                // Added while broadcasting: runs next time.
                                                                EventCenter::AddListener(
-                                                                   EventTypeEnum::AdRespawn, CallBack<>(&b, &Listener::OnNone));
+                                                                   EventTypeEnum::AdRespawn,
+                                                                   CallBack<>(&b, &Listener::OnNone));
                                                            },
                                                            &tag, "adder"));
     EventCenter::Broadcast(EventTypeEnum::AdRespawn);
@@ -203,8 +208,9 @@ TEST_F(SpineTest, EventCenterListenerErrorsStopTheBroadcastAndListsAreSnapshots)
     EventCenter::Broadcast(EventTypeEnum::AdRespawn);
     EXPECT_EQ(log.size(), 1u);
 
-    EventCenter::AddListener(EventTypeEnum::AdRefreshTrophy,
-                             CallBack<>([] { throw std::runtime_error("listener failed"); }, &tag, "thrower"));
+    EventCenter::AddListener(
+        EventTypeEnum::AdRefreshTrophy,
+        CallBack<>([] { throw std::runtime_error("listener failed"); }, &tag, "thrower"));
     EventCenter::AddListener(EventTypeEnum::AdRefreshTrophy, CallBack<>(&b, &Listener::OnNone));
     log.clear();
     EXPECT_THROW(EventCenter::Broadcast(EventTypeEnum::AdRefreshTrophy), std::runtime_error);
@@ -217,8 +223,8 @@ TEST_F(SpineTest, TimerSystemCountsDownOnFixedSteps) {
     std::vector<std::string> fired;
     static int tags[4];
     auto make = [&](const char* name, int i) {
-        return CallBack<std::shared_ptr<void>>([&fired, name](std::shared_ptr<void>) { fired.push_back(name); },
-                                               &tags[i], name);
+        return CallBack<std::shared_ptr<void>>(
+            [&fired, name](std::shared_ptr<void>) { fired.push_back(name); }, &tags[i], name);
     };
     ts.AddTimer(make("zero", 0), 0.0f);
     ts.AddTimer(make("a", 1), 0.04f);
@@ -254,5 +260,34 @@ TEST_F(SpineTest, TimerSystemCountsDownOnFixedSteps) {
     Engine::Instance().Frame(0.1f);
     EXPECT_EQ(ts.timers().size(), 1u);
     ts.ClearTimer();
+    EXPECT_TRUE(ts.timers().empty());
+}
+
+TEST_F(SpineTest, ATimerThatClearsAllTimersStopsTheOthersFiring) {
+    GameObject::Create("timers")->AddComponent<TimerSystem>();
+    TimerSystem& ts = *TimerSystem::Instance();
+    std::vector<std::string> fired;
+    static int tags[4];
+    auto make = [&](const char* name, int i) {
+        return CallBack<std::shared_ptr<void>>(
+            [&fired, name](std::shared_ptr<void>) { fired.push_back(name); }, &tags[i], name);
+    };
+    // "clear" runs out first and clears every timer, then starts a new one.
+    ts.AddTimer(CallBack<std::shared_ptr<void>>(
+                    [&](std::shared_ptr<void>) {
+                        fired.push_back("clear");
+                        ts.ClearTimer();
+                        ts.AddTimer(make("after", 3), 0.02f);
+                    },
+                    &tags[0], "clear"),
+                0.0f);
+    ts.AddTimer(make("same step", 1), 0.0f);
+    ts.AddTimer(make("later", 2), 0.04f);
+    Engine::Instance().Frame(0.02f);
+    EXPECT_EQ(fired, std::vector<std::string>{"clear"});
+    ASSERT_EQ(ts.timers().size(), 1u);  // only the one started after the clear
+    Engine::Instance().Frame(0.02f);
+    Engine::Instance().Frame(0.02f);
+    EXPECT_EQ(fired, (std::vector<std::string>{"clear", "after"}));
     EXPECT_TRUE(ts.timers().empty());
 }
