@@ -26,7 +26,14 @@ struct Interval {
     bool loClosed = false, hiClosed = false;
 };
 
-// Reads "(lo,hi)" and its closed variants; infinities only on open ends.
+// An interval end: "-*" and "*" stand for the infinities, open or closed, on either end.
+float ParseEnd(std::string_view piece, std::string_view text) {
+    if (piece == "-*") return -Line::inf;
+    if (piece == "*") return Line::inf;
+    return ParseNumber(piece, text);
+}
+
+// Reads "(lo,hi)" and its closed variants.
 Interval ParseInterval(std::string_view s, std::string_view text) {
     if (s.size() < 2) throw std::invalid_argument("Line: bad interval in \"" + std::string(text) + "\"");
     const char open = s.front();
@@ -43,8 +50,8 @@ Interval ParseInterval(std::string_view s, std::string_view text) {
     Interval iv;
     iv.loClosed = open == '[';
     iv.hiClosed = close == ']';
-    iv.lo = (!iv.loClosed && loText == "-*") ? -Line::inf : ParseNumber(loText, text);
-    iv.hi = (!iv.hiClosed && hiText == "*") ? Line::inf : ParseNumber(hiText, text);
+    iv.lo = ParseEnd(loText, text);
+    iv.hi = ParseEnd(hiText, text);
     return iv;
 }
 
@@ -136,10 +143,12 @@ std::string Line::ToString() const {
     } else {
         s = "y = " + Number(k) + "x +" + Number(b);
     }
+    // Each end as it is, sign and bracket included, so that the text reads back as this line.
+    auto end = [](float v) { return std::isinf(v) ? std::string(v < 0.f ? "-*" : "*") : Number(v); };
     s += loClosed ? "   [" : "   (";
-    s += std::isinf(lo) ? std::string("-*") : Number(lo);
+    s += end(lo);
     s += " , ";
-    s += std::isinf(hi) ? std::string("*") : Number(hi);
+    s += end(hi);
     s += hiClosed ? "]" : ")";
     return s;
 }

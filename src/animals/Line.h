@@ -8,7 +8,7 @@ namespace game {
 
 // A straight line, ray or segment in the ground plane, written and read as an equation text:
 //   "y=c", "x=c", "y=kx+b", each optionally followed by an interval "(lo,hi)", "[lo,hi]",
-//   "(lo,hi]" or "[lo,hi)" where "-*" / "*" stand for an open infinite end.
+//   "(lo,hi]" or "[lo,hi)" where "-*" / "*" stand for an infinite end.
 // A non-vertical line keeps its extent in x1..x2, a vertical one (x = b) in y1..y2.
 class Line {
 public:

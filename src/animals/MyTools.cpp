@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <string>
 
 #include "platform/log/GameError.h"
 
@@ -30,6 +31,21 @@ float Angle(platform::Vector2 from, platform::Vector2 to) {
     if (denominator < 1e-15f) return 0.f;
     const float c = std::clamp(glm::dot(from, to) / denominator, -1.f, 1.f);
     return std::acos(c) * 180.f / MyTools::PI;
+}
+
+// A heading square to the chord asks for a parabola of endless height (tan 90 degrees): the path
+// leaves at no more than 80 degrees to its chord, either side.
+constexpr float kMaxSlope = 5.6712818f;  // tan(80 degrees)
+
+// The number of points for a path `length` long at `mpf` points per unit, refused past the bound
+// (also where the float would not fit an int).
+int PathPoints(float length, int mpf) {
+    const float n = length * static_cast<float>(mpf);
+    if (!(n < static_cast<float>(MyTools::kMaxPathPoints)))
+        throw platform::GameError("path of " + std::to_string(length) + " units at " + std::to_string(mpf) +
+                                  " points per unit needs more than " + std::to_string(MyTools::kMaxPathPoints) +
+                                  " points");
+    return std::max(0, static_cast<int>(n));
 }
 
 bool Above(float x, float lo, bool closed) {
@@ -206,7 +222,7 @@ int MyTools::AddPointByQuadradicEquation(platform::Vector2 playerPoint, platform
                                          platform::Vector2 targetPoint, int mpf,
                                          std::vector<platform::Vector2>& ToMovePoint) {
     const platform::Vector2 to = targetPoint - playerPoint;
-    const float slope = std::tan(Rad(Angle(nowDir, to)));
+    const float slope = std::clamp(std::tan(Rad(Angle(nowDir, to))), -kMaxSlope, kMaxSlope);
     const float kx = glm::length(to) / 2.f;
     if (kx == 0.f) throw platform::GameError("移动步长不能为0");
     float qa = 0.f, qb = 0.f;
@@ -215,7 +231,7 @@ int MyTools::AddPointByQuadradicEquation(platform::Vector2 playerPoint, platform
     const float angle = std::atan2(to.y, to.x);
     const platform::Vector2 mid = to / 2.f;
     const float length = GetEquationLength(qa, qb, 0.05f, kx);
-    const int count = std::max(0, static_cast<int>(length * static_cast<float>(mpf)));
+    const int count = PathPoints(length, mpf);
     // The target always goes into the array, so it needs at least one element even for count 0.
     if (static_cast<int>(ToMovePoint.size()) < std::max(count, 1)) {
         ToMovePoint.assign(static_cast<size_t>(std::max(count + 5 * mpf, 1)), platform::Vector2(0.f));
@@ -232,8 +248,7 @@ int MyTools::AddPointByQuadradicEquation(platform::Vector2 playerPoint, platform
 
 int MyTools::AddPointByStraightLine(platform::Vector2 playerPoint, platform::Vector2 targetPoint, int mpf,
                                     std::vector<platform::Vector2>& ToMovePoint) {
-    const int n =
-        std::max(0, static_cast<int>(glm::distance(playerPoint, targetPoint) * static_cast<float>(mpf)));
+    const int n = PathPoints(glm::distance(playerPoint, targetPoint), mpf);
     if (static_cast<int>(ToMovePoint.size()) < n) ToMovePoint.resize(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         ToMovePoint[static_cast<size_t>(i)] =

@@ -24,6 +24,8 @@ struct PlotLine {
 class MyTools {
 public:
     static constexpr float PI = 3.1415927f;
+    // The most points one sampled path may take (8 MB of points).
+    static constexpr int kMaxPathPoints = 1 << 20;
 
     static float Bearing(platform::Vector2 v);
     static float ClampAngle(float angle);
@@ -46,8 +48,9 @@ public:
     static float GetEquationLength(float a, float b, float step, float kx);
     static void GetNewSpacePosition(float x, float y, float rotateRadius, platform::Vector2 move,
                                     platform::Vector2 nowPointPosition, platform::Vector2& t);
-    // Samples a parabola from playerPoint to targetPoint leaving along nowDir; returns the count.
-    // Throws platform::GameError("移动步长不能为0") when the target is the start point.
+    // Samples a parabola from playerPoint to targetPoint leaving along nowDir (at most 80 degrees off
+    // the chord); returns the count. Throws platform::GameError("移动步长不能为0") when the target is
+    // the start point, and a GameError when the path needs kMaxPathPoints points or more.
     static int AddPointByQuadradicEquation(platform::Vector2 playerPoint, platform::Vector2 nowDir,
                                            platform::Vector2 targetPoint, int mpf,
                                            std::vector<platform::Vector2>& ToMovePoint);

@@ -10,6 +10,7 @@
 #include "content/LevelSceneData.h"
 #include "content/StartPoint.h"
 #include "data/MyData.h"
+#include "data/TableBounds.h"
 #include "platform/log/GameError.h"
 #include "platform/log/Log.h"
 #include "platform/nav/NavSystem.h"
@@ -115,7 +116,8 @@ void BuildLevel(Scene&, std::shared_ptr<void> prepared) {
     // The scene camera lives in the start-up scene (the game manager moves it to the player).
     desc->sceneCamera = GameObject::Find("SceneCamera");
 
-    NavSystem::SetNavMesh(level->navMesh);
+    // Room for every ground animal the level table allows (each draw with its companion).
+    NavSystem::SetNavMesh(level->navMesh, game::TableBounds::kMaxGroundAnimals);
     Physics::Install();
     AddStartPoint(*desc);
 }

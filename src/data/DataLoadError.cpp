@@ -8,7 +8,7 @@ std::string Describe(const std::string& file, int row, int column, const std::st
                      const std::string& problem) {
     std::string text = file;
     if (row > 0) text += ": row " + std::to_string(row);
-    if (column >= 0) {
+    if (column > 0) {
         text += ", column " + std::to_string(column);
         if (!columnName.empty()) text += " (" + columnName + ")";
     }

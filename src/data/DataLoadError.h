@@ -5,9 +5,9 @@
 
 namespace game {
 
-// A table that cannot be loaded. Names the table file, the 1-based line in that file (0 when the
-// failure is not about one line, e.g. a missing table), the 0-based column (-1 when none) with its
-// header name, and what was wrong. what() is the one line the runner prints.
+// A table that cannot be loaded. Names the table file, the line in that file and the column, both
+// counted from 1 (0 when the failure is not about one line or one column, e.g. a missing table),
+// the column's header name, and what was wrong. what() is the one line the runner prints.
 class DataLoadError : public platform::GameError {
 public:
     DataLoadError(std::string file, int row, int column, std::string columnName, std::string problem);

@@ -47,7 +47,6 @@ void DataManager::Awake() {
     try {
         LoadLists();
     } catch (const DataLoadError& e) {
-        platform::Log::Error(e.what());
         loadError_ = e;
     }
 }

@@ -17,8 +17,8 @@
 namespace game {
 
 // The header-driven tables: each field is matched to a record property by its header name.
-// Loads its lists when created; a failure is logged and kept in loadError() so that the runner
-// can report it and stop.
+// Loads its lists when created; a failure is kept in loadError() for whoever created it to report
+// (the runner prints it once and stops), so it is not logged here as well.
 class DataManager : public MonoSingleton<DataManager> {
 public:
     std::vector<TrophyData> list_TrophyData;
@@ -57,6 +57,11 @@ private:
 
 template <class T>
 void DataManager::CreateData(const DataTable& table, std::vector<T>& list) {
+    // The record's first property is its key: a header without it is not this table at all
+    // (garbage, or another table's file).
+    const std::string& key = T::Properties().properties().front().name;
+    if (table.Column(key) < 0)
+        throw DataLoadError(table.file(), 1, 0, "", "the header has no column \"" + key + "\"");
     std::vector<T> records;
     records.reserve(table.rows().size());
     for (const DataTable::Row& row : table.rows()) {
@@ -65,7 +70,7 @@ void DataManager::CreateData(const DataTable& table, std::vector<T>& list) {
             auto field = row.fields.find(property.name);
             if (field == row.fields.end()) continue;
             if (auto problem = property.set(record, field->second))
-                throw DataLoadError(table.file(), row.line, table.Column(property.name), property.name,
+                throw DataLoadError(table.file(), row.line, table.Column(property.name) + 1, property.name,
                                     *problem);
         }
         records.push_back(std::move(record));

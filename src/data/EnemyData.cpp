@@ -4,8 +4,8 @@ namespace game {
 
 const PropertyTable<EnemyData>& EnemyData::Properties() {
     static const auto table = PropertyTable<EnemyData>()
-                                  .Int("EnemyID", &EnemyData::EnemyID)
-                                  .Int("ATK", &EnemyData::ATK)
+                                  .Int("EnemyID", &EnemyData::EnemyID, TableBounds::kEnemyId)
+                                  .Int("ATK", &EnemyData::ATK, TableBounds::kAtk)
                                   .String("Name", &EnemyData::Name)
                                   .String("Des", &EnemyData::Des)
                                   .Int("FleepRatio", &EnemyData::FleepRatio)

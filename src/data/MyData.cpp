@@ -4,6 +4,7 @@
 
 #include "data/DataLoadError.h"
 #include "data/ReadCSV.h"
+#include "data/TableBounds.h"
 #include "data/TableText.h"
 #include "data/TextParse.h"
 #include "platform/log/GameError.h"
@@ -34,10 +35,20 @@ public:
         if (auto v = TextParse::Int(Str(c))) return *v;
         Fail(c, TextParse::Refused(Str(c), "a whole number"));
     }
+    int Int(int c, IntBound bound) const {
+        const int v = Int(c);
+        if (!bound.Holds(v)) Fail(c, TableBounds::Refused(std::string(TextParse::Trim(Str(c))), bound));
+        return v;
+    }
 
     float Float(int c) const {
         if (auto v = TextParse::Float(Str(c))) return *v;
         Fail(c, TextParse::Refused(Str(c), "a number"));
+    }
+    float Float(int c, FloatBound bound) const {
+        const float v = Float(c);
+        if (!bound.Holds(v)) Fail(c, TableBounds::Refused(std::string(TextParse::Trim(Str(c))), bound));
+        return v;
     }
 
     bool Flag(int c) const { return Int(c) == 1; }
@@ -57,7 +68,7 @@ public:
         std::string name = c < static_cast<int>(header_.size()) && !header_[c].empty()
                                ? header_[c]
                                : (c < static_cast<int>(columns_.size()) ? std::string(columns_[c]) : "");
-        throw DataLoadError(file_, line_.number, c, name, problem);
+        throw DataLoadError(file_, line_.number, c + 1, name, problem);
     }
 
 private:
@@ -72,8 +83,9 @@ template <class Record, class Make>
 std::vector<Record> ParseRows(std::string_view text, const std::string& file,
                               const std::vector<std::string_view>& columns, Make make) {
     std::vector<ReadCSV::Line> lines = ReadCSV::ReadLines(text);
+    // An empty file is a lost or truncated table, not a table of no rows.
+    if (lines.empty()) throw DataLoadError(file, 0, 0, "", "the table is empty (no header row)");
     std::vector<Record> records;
-    if (lines.empty()) return records;
     records.reserve(lines.size() - 1);
     const std::vector<std::string>& header = lines[0].fields;
     for (size_t r = 1; r < lines.size(); ++r)
@@ -94,8 +106,8 @@ const std::vector<std::string_view> kWeaponColumns = {"id",    "name", "bulletCo
 std::vector<MyEnemyData> MyData::ParseEnemyTable(std::string_view text, const std::string& file) {
     return ParseRows<MyEnemyData>(text, file, kEnemyColumns, [](const PositionalRow& row) {
         MyEnemyData d;
-        d.id = row.Int(0);
-        d.atk = row.Int(1);
+        d.id = row.Int(0, TableBounds::kEnemyId);
+        d.atk = row.Int(1, TableBounds::kAtk);
         d.name = row.Str(2);
         d.chineseName = row.Str(3);
         d.fleeRatio = row.Int(4);
@@ -104,10 +116,10 @@ std::vector<MyEnemyData> MyData::ParseEnemyTable(std::string_view text, const st
         d.bird = row.Flag(7);
         d.describe = row.Str(8);
         d.englishName = row.Str(9);
-        d.money = row.Int(10);
+        d.money = row.Int(10, TableBounds::kEnemyMoney);
         d.big = row.Flag(11);
         d.foods = row.Foods(12);
-        d.baseScale = row.Float(13);
+        d.baseScale = row.Float(13, TableBounds::kBaseScale);
         return d;
     });
 }
@@ -116,14 +128,14 @@ std::vector<MySceneData> MyData::ParseSceneTable(std::string_view text, const st
     return ParseRows<MySceneData>(text, file, kSceneColumns, [](const PositionalRow& row) {
         MySceneData d;
         d.id = row.Int(0);
-        d.atkMax = row.Int(1);
-        d.count = row.Int(2);
-        d.atkRatio = row.Int(3);
-        d.dir = row.Float(4);
+        d.atkMax = row.Int(1, TableBounds::kAtkMax);
+        d.count = row.Int(2, TableBounds::kCount);
+        d.atkRatio = row.Int(3, TableBounds::kAtkRatio);
+        d.dir = row.Float(4, TableBounds::kDir);
         d.TrophyLevel = row.Int(5);
         d.Scene = row.Int(6);
         d.pointIndex = row.Int(7);
-        d.scorepercent = row.Float(8);
+        d.scorepercent = row.Float(8, TableBounds::kScorePercent);
         d.RateLevel = 5;
         return d;
     });
@@ -134,11 +146,11 @@ std::vector<MyWeaponData> MyData::ParseWeaponTable(std::string_view text, const 
         MyWeaponData d;
         d.id = row.Int(0);
         d.name = row.Str(1);
-        d.bulletCount = row.Int(2);
+        d.bulletCount = row.Int(2, TableBounds::kBullets);
         d.power = row.Float(3);
         d.money = row.Int(4);
         d.Type = row.Str(5);
-        d.influenceLength = row.Float(6);
+        d.influenceLength = row.Float(6, TableBounds::kInfluenceLength);
         d.prefab_name = row.Str(7);
         return d;
     });
@@ -152,7 +164,7 @@ void MyData::InitMyData() {
     auto scenes = ParseSceneTable(TableText::Load(sceneFile), sceneFile);
     auto weapons = ParseWeaponTable(TableText::Load(weaponFile), weaponFile);
     // Without a single level nothing can be shown or generated.
-    if (scenes.empty()) throw DataLoadError(sceneFile, 0, -1, "", "the table holds no levels");
+    if (scenes.empty()) throw DataLoadError(sceneFile, 0, 0, "", "the table holds no levels");
     myenemydatas = std::move(enemies);
     myscenedatas.assign(std::make_move_iterator(scenes.begin()), std::make_move_iterator(scenes.end()));
     myweapondatas = std::move(weapons);
@@ -182,6 +194,10 @@ MySceneData& MyData::GetSceneDataByID(int id) {
     if (id == 0) throw platform::GameError("id is 0");
     // A negative level would index before the list; refuse it instead.
     if (id < 0) throw platform::GameError("level id " + std::to_string(id) + " is below 1");
+    // Each level asked for beyond the list is generated and kept: bound how far that goes.
+    if (id > TableBounds::kMaxLevel)
+        throw platform::GameError("level id " + std::to_string(id) + " is above the last level, " +
+                                  std::to_string(TableBounds::kMaxLevel));
     while (SceneDataMaxID() < id) AppendGeneratedLevels();
     return myscenedatas[id - 1];
 }
@@ -197,7 +213,8 @@ void MyData::AppendGeneratedLevels() {
         const MySceneData source = GetSceneDataByID(n + i - 29);
         MySceneData d;
         d.id = n + i + 1;
-        d.atkMax = source.atkMax + 10;
+        // Generated rows stay inside the bounds the table rows were read with.
+        d.atkMax = std::min(source.atkMax + 10, TableBounds::kAtkMax.hi);
         d.atkRatio = std::min(source.atkRatio + 3, 100);
         d.count = std::min(source.count + 1, 15);
         d.dir = std::min(source.dir + 5.0f, 80.0f);

@@ -1,10 +1,12 @@
 #pragma once
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "data/TableBounds.h"
 #include "data/TextParse.h"
 
 namespace game {
@@ -20,22 +22,32 @@ public:
         Setter set;
     };
 
-    PropertyTable& Int(std::string name, int T::*member) {
-        return Add(std::move(name), [member](T& record, std::string_view text) -> std::optional<std::string> {
-            auto v = TextParse::Int(text);
-            if (!v) return TextParse::Refused(text, "a whole number");
-            record.*member = *v;
-            return std::nullopt;
-        });
+    // A whole number; with a bound, a value outside it is refused.
+    PropertyTable& Int(std::string name, int T::*member,
+                       IntBound bound = {std::numeric_limits<int>::min(), std::numeric_limits<int>::max()}) {
+        return Add(std::move(name),
+                   [member, bound](T& record, std::string_view text) -> std::optional<std::string> {
+                       auto v = TextParse::Int(text);
+                       if (!v) return TextParse::Refused(text, "a whole number");
+                       if (!bound.Holds(*v))
+                           return TableBounds::Refused(std::string(TextParse::Trim(text)), bound);
+                       record.*member = *v;
+                       return std::nullopt;
+                   });
     }
 
-    PropertyTable& Float(std::string name, float T::*member) {
-        return Add(std::move(name), [member](T& record, std::string_view text) -> std::optional<std::string> {
-            auto v = TextParse::Float(text);
-            if (!v) return TextParse::Refused(text, "a number");
-            record.*member = *v;
-            return std::nullopt;
-        });
+    PropertyTable& Float(std::string name, float T::*member,
+                         FloatBound bound = {-std::numeric_limits<float>::max(),
+                                             std::numeric_limits<float>::max()}) {
+        return Add(std::move(name),
+                   [member, bound](T& record, std::string_view text) -> std::optional<std::string> {
+                       auto v = TextParse::Float(text);
+                       if (!v) return TextParse::Refused(text, "a number");
+                       if (!bound.Holds(*v))
+                           return TableBounds::Refused(std::string(TextParse::Trim(text)), bound);
+                       record.*member = *v;
+                       return std::nullopt;
+                   });
     }
 
     PropertyTable& String(std::string name, std::string T::*member) {

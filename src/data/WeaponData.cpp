@@ -7,7 +7,7 @@ const PropertyTable<WeaponData>& WeaponData::Properties() {
         PropertyTable<WeaponData>()
             .Int("Id", &WeaponData::Id)
             .String("Name", &WeaponData::Name)
-            .Int("Bullet", &WeaponData::Bullet)
+            .Int("Bullet", &WeaponData::Bullet, TableBounds::kBullets)
             .Int("Power", &WeaponData::Power)
             .Int("Money", &WeaponData::Money)
             .Enum("Type", &WeaponData::Type, &ParseWeaponType, "Pistol, ShotGun, SMG, SR");

@@ -160,8 +160,32 @@ TEST(LineText, WritesTheGrammar) {
     EXPECT_FLOAT_EQ(Line(tiny).k, 1e-7f);
 }
 
+TEST(LineText, InfiniteEndsReadBackAsWritten) {
+    // Every end an infinity of either sign, open or closed, on a sloped and a vertical line.
+    for (bool vertical : {false, true})
+        for (float lo : {-inf, inf, -1.f})
+            for (float hi : {inf, -inf, 2.f})
+                for (int closed = 0; closed < 4; ++closed) {
+                    Line l(vertical ? "x=3" : "y=2x+1");
+                    (vertical ? l.y1 : l.x1) = lo;
+                    (vertical ? l.y2 : l.x2) = hi;
+                    (vertical ? l.y1equal : l.x1equal) = closed & 1;
+                    (vertical ? l.y2equal : l.x2equal) = closed & 2;
+                    const std::string text = l.ToString();
+                    const Line back(text);
+                    EXPECT_EQ(back.isVertical ? back.y1 : back.x1, lo) << text;
+                    EXPECT_EQ(back.isVertical ? back.y2 : back.x2, hi) << text;
+                    EXPECT_EQ(back.isVertical ? back.y1equal : back.x1equal, (closed & 1) != 0) << text;
+                    EXPECT_EQ(back.isVertical ? back.y2equal : back.x2equal, (closed & 2) != 0) << text;
+                    EXPECT_EQ(back.ToString(), text);
+                }
+    const Line closedRay("y=1x+0[-*,2]");
+    EXPECT_EQ(closedRay.x1, -inf);
+    EXPECT_TRUE(closedRay.ray);
+}
+
 TEST(LineText, RejectsPiecesThatAreNotNumbers) {
-    for (const char* bad : {"y=abc", "y=2x+q", "x=1(a,2)", "y=1x+0[-*,2]", "y=1x+0[1,*]", "y=1x+0(1;2)",
+    for (const char* bad : {"y=abc", "y=2x+q", "x=1(a,2)", "y=1x+0[**,2]", "y=1x+0[1,+*]", "y=1x+0(1;2)",
                             "z=1", "y=1x+0(1,2", "x=", "y=2x"}) {
         EXPECT_THROW(Line{bad}, std::invalid_argument) << bad;
     }
@@ -272,6 +296,27 @@ TEST(PathTest, ParabolaEndsAtTargetAndBulgesToTheHeadingSide) {
         // The first point leaves along the heading.
         EXPECT_NEAR(MyTools::Bearing(pts[0]), MyTools::Bearing(c.dir), 3.f);
     }
+}
+
+TEST(PathTest, AHeadingSquareToTheChordGivesABoundedPath) {
+    // A bird's 10-unit move at 200 points per unit, heading (nearly) at a right angle to the chord.
+    for (float degrees : {80.f, 89.999f, 89.9999f, 90.f, 90.0001f, 95.f}) {
+        const float r = degrees / 180.f * MyTools::PI;
+        const vec2 heading(std::sin(r), std::cos(r));  // the target lies due north
+        std::vector<vec2> pts;
+        const int n = MyTools::AddPointByQuadradicEquation({0, 0}, heading, {0, 10}, 200, pts);
+        EXPECT_GT(n, 2000) << degrees;
+        EXPECT_LT(n, 10000) << degrees << ": no more than the 80-degree path";
+        EXPECT_EQ(pts[n - 1], vec2(0, 10)) << degrees;
+        for (int i = 0; i < n; ++i) ASSERT_TRUE(std::isfinite(pts[i].x) && std::isfinite(pts[i].y)) << degrees;
+        // It still bows out to the heading's side.
+        EXPECT_GT(pts[n / 2].x * (degrees < 90.f ? 1.f : -1.f), 0.f) << degrees;
+    }
+    // A path whose point count would pass the bound (or an int) is refused, the array untouched.
+    std::vector<vec2> keep(2, vec2(7));
+    EXPECT_THROW(MyTools::AddPointByQuadradicEquation({0, 0}, {1, 0}, {0, 1e7f}, 200, keep), std::runtime_error);
+    EXPECT_THROW(MyTools::AddPointByStraightLine({0, 0}, {0, 1e9f}, 200, keep), std::runtime_error);
+    EXPECT_EQ(keep, std::vector<vec2>(2, vec2(7)));
 }
 
 TEST(PathTest, StraightHeadingGivesStraightPathAndArraysOnlyGrow) {

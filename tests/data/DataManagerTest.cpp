@@ -75,22 +75,22 @@ struct Failure {
 
 TEST_F(DataManagerTest, ABadRowNamesFileRowAndColumn) {
     const Failure cases[] = {
-        {"repeated key", "TrophyData", "Id,Time,Money\n1,300,100\n\n1,60,5\n", 4, 0, "Id",
+        {"repeated key", "TrophyData", "Id,Time,Money\n1,300,100\n\n1,60,5\n", 4, 1, "Id",
          "'1' is already the key of row 2"},
-        {"more fields than header", "TrophyData", "Id,Time,Money\n1,300,100,7\n", 2, 3, "",
+        {"more fields than header", "TrophyData", "Id,Time,Money\n1,300,100,7\n", 2, 4, "",
          "the row has 4 fields, the header only 3"},
-        {"repeated header name", "TrophyData", "Id,Time,Time\n1,300,100\n", 1, 2, "Time",
+        {"repeated header name", "TrophyData", "Id,Time,Time\n1,300,100\n", 1, 3, "Time",
          "the header name appears twice"},
-        {"word for an int", "TrophyData", "Id,Time,Money\n1,soon,100\n", 2, 1, "Time",
+        {"word for an int", "TrophyData", "Id,Time,Money\n1,soon,100\n", 2, 2, "Time",
          "'soon' is not a whole number"},
-        {"decimal for an int property", "WeaponData", "Id,Power\n0,4.5\n", 2, 1, "Power",
+        {"decimal for an int property", "WeaponData", "Id,Power\n0,4.5\n", 2, 2, "Power",
          "'4.5' is not a whole number"},
-        {"unknown enum member", "WeaponData", "Id,Name,Type\n0,Gun,Rifle\n", 2, 2, "Type",
+        {"unknown enum member", "WeaponData", "Id,Name,Type\n0,Gun,Rifle\n", 2, 3, "Type",
          "'Rifle' is not one of Pistol, ShotGun, SMG, SR"},
-        {"enum by number", "WeaponData", "Id,Type\n0,3\n", 2, 1, "Type",
+        {"enum by number", "WeaponData", "Id,Type\n0,3\n", 2, 2, "Type",
          "'3' is not one of Pistol, ShotGun, SMG, SR"},
-        {"word for a float", "ScendData", "SceneID,Dir\n1,far\n", 2, 1, "Dir", "'far' is not a number"},
-        {"line of commas", "EnemyData", "EnemyID,ATK\n0,10\n,\n", 3, 0, "EnemyID",
+        {"word for a float", "ScendData", "SceneID,Dir\n1,far\n", 2, 2, "Dir", "'far' is not a number"},
+        {"line of commas", "EnemyData", "EnemyID,ATK\n0,10\n,\n", 3, 1, "EnemyID",
          "'' is not a whole number"},
     };
     for (const auto& c : cases) {
@@ -163,8 +163,8 @@ TEST_F(DataManagerTest, TheSingletonLoadsWhenCreatedAndKeepsAFailure) {
     const auto& error = DataManager::Instance().loadError();
     ASSERT_TRUE(error.has_value());
     EXPECT_STREQ(error->what(),
-                 "Datas/TrophyData: row 4, column 1 (Time): '4 minutes' is not a whole number");
-    EXPECT_TRUE(log.Contains("Datas/TrophyData: row 4, column 1 (Time)"));
+                 "Datas/TrophyData: row 4, column 2 (Time): '4 minutes' is not a whole number");
+    EXPECT_FALSE(log.Contains("Datas/TrophyData")) << "the creator reports it, once";
     platform::Engine::Instance().Reset();
 }
 

@@ -78,23 +78,23 @@ struct BadRow {
 TEST_F(MyDataTest, AMalformedEnemyRowNamesFileRowAndColumn) {
     const std::string good = "0,10,rabbit,野兔,100,0,3,0,d,Rabbit,50,0,can_vegetables,1.0\n";
     const BadRow cases[] = {
-        {"word for a number", "1,ten,deer,鹿,100,0,6,0,d,Deer,80,1,can_vegetables,1.0", 1, "ATK",
+        {"word for a number", "1,ten,deer,鹿,100,0,6,0,d,Deer,80,1,can_vegetables,1.0", 2, "ATK",
          "'ten' is not a whole number"},
-        {"decimal for a whole number", "1,10,deer,鹿,100,0,6.5,0,d,Deer,80,1,can_vegetables,1.0", 6, "Hp",
+        {"decimal for a whole number", "1,10,deer,鹿,100,0,6.5,0,d,Deer,80,1,can_vegetables,1.0", 7, "Hp",
          "'6.5' is not a whole number"},
-        {"unknown food", "1,10,deer,鹿,100,0,6,0,d,Deer,80,1,can_fish|can_cake,1.0", 12, "Foods",
+        {"unknown food", "1,10,deer,鹿,100,0,6,0,d,Deer,80,1,can_fish|can_cake,1.0", 13, "Foods",
          "'can_cake' is not a food (can_fish, can_vegetables, can_mutton)"},
-        {"empty food column", "1,10,deer,鹿,100,0,6,0,d,Deer,80,1,,1.0", 12, "Foods",
+        {"empty food column", "1,10,deer,鹿,100,0,6,0,d,Deer,80,1,,1.0", 13, "Foods",
          "'' is not a food (can_fish, can_vegetables, can_mutton)"},
-        {"empty food between bars", "1,10,deer,鹿,100,0,6,0,d,Deer,80,1,can_fish||can_mutton,1.0", 12,
+        {"empty food between bars", "1,10,deer,鹿,100,0,6,0,d,Deer,80,1,can_fish||can_mutton,1.0", 13,
          "Foods", "'' is not a food (can_fish, can_vegetables, can_mutton)"},
-        {"bad scale", "1,10,deer,鹿,100,0,6,0,d,Deer,80,1,can_fish,big", 13, "BaseScale",
+        {"bad scale", "1,10,deer,鹿,100,0,6,0,d,Deer,80,1,can_fish,big", 14, "BaseScale",
          "'big' is not a number"},
-        {"not finite", "1,10,deer,鹿,100,0,6,0,d,Deer,80,1,can_fish,nan", 13, "BaseScale",
+        {"not finite", "1,10,deer,鹿,100,0,6,0,d,Deer,80,1,can_fish,nan", 14, "BaseScale",
          "'nan' is not a number"},
-        {"too few columns", "1,10,deer,鹿,100,0,6,0,d,Deer,80,1", 12, "Foods",
+        {"too few columns", "1,10,deer,鹿,100,0,6,0,d,Deer,80,1", 13, "Foods",
          "the row has 12 fields, 14 are needed"},
-        {"number out of range", "99999999999,10,deer,鹿,100,0,6,0,d,Deer,80,1,can_fish,1", 0, "EnemyID",
+        {"number out of range", "99999999999,10,deer,鹿,100,0,6,0,d,Deer,80,1,can_fish,1", 1, "EnemyID",
          "'99999999999' is not a whole number"},
     };
     for (const auto& c : cases) {
@@ -182,7 +182,7 @@ TEST_F(MyDataTest, GeneratedLevelsStopAtTheirCaps) {
     EXPECT_EQ(later.count, 15);
     EXPECT_EQ(later.atkRatio, 100);
     EXPECT_FLOAT_EQ(later.dir, 80.0f);
-    EXPECT_EQ(later.atkMax, 1 + 20);  // atkMax has no cap
+    EXPECT_EQ(later.atkMax, 1 + 20);  // atkMax grows on, up to its table bound
 }
 
 TEST_F(MyDataTest, BadLevelIdsFail) {
@@ -231,7 +231,7 @@ TEST_F(MyDataTest, AFailedLoadNamesTheTableAndLoadsNothing) {
     } catch (const DataLoadError& e) {
         EXPECT_EQ(e.file(), "Datas/EnemyData");
         EXPECT_EQ(e.row(), 3);
-        EXPECT_EQ(e.column(), 6);
+        EXPECT_EQ(e.column(), 7);
         EXPECT_EQ(e.columnName(), "Hp");
     }
     EXPECT_FALSE(MyData::IsLoaded());

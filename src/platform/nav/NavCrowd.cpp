@@ -65,18 +65,28 @@ NavCrowd::~NavCrowd() {
 
 int NavCrowd::AddAgent(glm::vec3 position, const NavAgentParams& params) {
     glm::vec3 on;
-    if (!mesh_->SamplePosition(position, 2.f, on)) return -1;
+    if (!mesh_->SamplePosition(position, 2.f, on)) {
+        ++refusals_;
+        return -1;
+    }
     const dtCrowdAgentParams p = ToDetour(params);
     const float pos[3] = {on.x, on.y, on.z};
     const int i = impl_->crowd->addAgent(pos, &p);
-    if (i >= 0) impl_->hasTarget[static_cast<size_t>(i)] = false;
+    if (i < 0) {
+        ++refusals_;
+        return -1;
+    }
+    impl_->hasTarget[static_cast<size_t>(i)] = false;
     return i;
 }
+
+int NavCrowd::maxAgents() const { return impl_->maxAgents; }
 
 void NavCrowd::RemoveAgent(int agent) {
     if (!impl_->Valid(agent)) return;
     impl_->crowd->removeAgent(agent);
     impl_->hasTarget[static_cast<size_t>(agent)] = false;
+    ++freedSlots_;
 }
 
 void NavCrowd::SetParams(int agent, const NavAgentParams& params) {

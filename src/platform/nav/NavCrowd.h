@@ -20,7 +20,7 @@ struct NavAgentParams {
 // RemoveAgent. Main thread only.
 class NavCrowd {
 public:
-    explicit NavCrowd(std::shared_ptr<NavMesh> mesh, int maxAgents = 512);
+    NavCrowd(std::shared_ptr<NavMesh> mesh, int maxAgents);
     ~NavCrowd();
     NavCrowd(const NavCrowd&) = delete;
     NavCrowd& operator=(const NavCrowd&) = delete;
@@ -29,6 +29,11 @@ public:
 
     // -1 when the point is not on (or near) the mesh or the crowd is full.
     int AddAgent(glm::vec3 position, const NavAgentParams& params);
+    int maxAgents() const;
+    // Counts slots handed back; an agent that found no room waits for this to change.
+    int freedSlots() const { return freedSlots_; }
+    // AddAgent calls that found no room or no mesh under the point.
+    int refusals() const { return refusals_; }
     void RemoveAgent(int agent);
     void SetParams(int agent, const NavAgentParams& params);
     // Move an agent to a new spot without walking; false when the spot is off the mesh.
@@ -52,6 +57,8 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::shared_ptr<NavMesh> mesh_;
+    int freedSlots_ = 0;
+    int refusals_ = 0;
 };
 
 }  // namespace platform

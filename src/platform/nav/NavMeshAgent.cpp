@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "platform/log/Log.h"
 #include "platform/nav/NavSystem.h"
+#include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 #include "platform/time/Time.h"
 
@@ -30,8 +32,25 @@ bool NavMeshAgent::Join() {
     slot_ = -1;
     NavCrowd* crowd = NavSystem::crowd();
     if (!crowd) return false;
-    slot_ = crowd->AddAgent(transform().position(), Params(*this));
-    generation_ = NavSystem::generation();
+    const Refused now{NavSystem::generation(), crowd->freedSlots(), transform().position()};
+    if (refused_ && now.generation == refusedWith_.generation && now.freedSlots == refusedWith_.freedSlots &&
+        now.position == refusedWith_.position)
+        return false;
+    slot_ = crowd->AddAgent(now.position, Params(*this));
+    generation_ = now.generation;
+    if (slot_ < 0) {
+        if (!refused_) {
+            const bool full = crowd->activeAgents() >= crowd->maxAgents();
+            Log::Warning("nav agent " + gameObject()->name + ": " +
+                         (full ? "the crowd is full (" + std::to_string(crowd->maxAgents()) + " agents)"
+                               : std::string("no walkable mesh under it")) +
+                         "; it waits for a change before trying again");
+        }
+        refused_ = true;
+        refusedWith_ = now;
+        return false;
+    }
+    refused_ = false;
     pushedSpeed_ = speed;
     pushedAcceleration_ = acceleration;
     pushedRadius_ = radius;

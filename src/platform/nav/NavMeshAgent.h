@@ -45,6 +45,15 @@ private:
 
     int slot_ = -1;
     int generation_ = -1;
+    // After a refused join: what it was tried with. The next try waits until the mesh, the
+    // crowd's free slots or the agent's spot has changed, instead of asking every frame.
+    struct Refused {
+        int generation = -1;
+        int freedSlots = -1;
+        Vector3 position{0.f};
+    };
+    bool refused_ = false;
+    Refused refusedWith_;
     Vector3 destination_{0.f};
     bool hasPath_ = false;
     bool arrived_ = false;

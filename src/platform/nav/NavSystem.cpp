@@ -19,11 +19,11 @@ State& S() {
 
 }  // namespace
 
-void NavSystem::SetNavMesh(std::shared_ptr<NavMesh> mesh) {
+void NavSystem::SetNavMesh(std::shared_ptr<NavMesh> mesh, int maxAgents) {
     State& s = S();
     s.crowd.reset();
     s.mesh = std::move(mesh);
-    if (s.mesh) s.crowd = std::make_unique<NavCrowd>(s.mesh, 512);
+    if (s.mesh) s.crowd = std::make_unique<NavCrowd>(s.mesh, maxAgents);
     ++s.generation;
     s.lastFrame = -1;
 }

@@ -10,8 +10,10 @@ namespace platform {
 // The walkable mesh of the level in force and the crowd of agents on it. Main thread only.
 class NavSystem {
 public:
-    // Replaces the mesh (nullptr: none); agents on the old one re-join on their next update.
-    static void SetNavMesh(std::shared_ptr<NavMesh> mesh);
+    // Replaces the mesh (nullptr: none); agents on the old one re-join on their next update. The
+    // crowd on it holds `maxAgents` agents: the most the level can place.
+    static void SetNavMesh(std::shared_ptr<NavMesh> mesh, int maxAgents = kDefaultMaxAgents);
+    static constexpr int kDefaultMaxAgents = 64;
     static const std::shared_ptr<NavMesh>& navMesh();
     static NavCrowd* crowd();
     // Version of the mesh in force; agents compare it with the one they joined.

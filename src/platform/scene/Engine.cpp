@@ -25,8 +25,10 @@ void LogFailure(Component* c, const char* what) {
 }  // namespace
 
 Engine& Engine::Instance() {
-    static Engine e;
-    return e;
+    // Never destroyed: objects still alive at exit unregister from it in whatever order static
+    // destruction takes (their scenes may go after it). Reset() is the orderly teardown.
+    static Engine* e = new Engine();
+    return *e;
 }
 
 void Engine::Invoke(Component* c, void (Component::*fn)()) {

@@ -17,8 +17,10 @@ struct State {
     std::vector<std::shared_ptr<AsyncOperation>> pending;
 };
 State& S() {
-    static State s;
-    return s;
+    // Never destroyed: a scene torn down by static destruction would run its objects' teardown
+    // against services that are already gone. Engine::Reset() is the orderly teardown.
+    static State* s = new State();
+    return *s;
 }
 }  // namespace
 

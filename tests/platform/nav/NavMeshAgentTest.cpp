@@ -136,3 +136,24 @@ TEST_F(NavMeshAgentTest, QuickAgentsArriveInsideTheirStoppingDistance) {
     Frames(2);
     EXPECT_LT(agent->remainingDistance(), 0.5f);
 }
+
+TEST_F(NavMeshAgentTest, AnAgentThatFindsNoRoomWaitsForOneInsteadOfAskingEveryFrame) {
+    NavSystem::SetNavMesh(NavSystem::navMesh(), 1);
+    Frames(1);
+    ASSERT_TRUE(agent->isOnNavMesh());
+    GameObject* second = GameObject::Create("second");
+    second->transform().SetPosition({-10, 0, 5});
+    auto* late = second->AddComponent<NavMeshAgent>();
+    EXPECT_FALSE(late->isOnNavMesh());
+    const int refusals = NavSystem::crowd()->refusals();
+    Frames(120);
+    EXPECT_EQ(NavSystem::crowd()->refusals(), refusals) << "nothing changed, so nothing was asked again";
+    EXPECT_FALSE(late->isOnNavMesh());
+    // A slot frees: the waiting agent takes it on its next update.
+    agent->SetEnabled(false);
+    Frames(1);
+    EXPECT_TRUE(late->isOnNavMesh());
+    // The level's crowd holds what the level can place, not hundreds of empty slots.
+    NavSystem::SetNavMesh(NavSystem::navMesh());
+    EXPECT_EQ(NavSystem::crowd()->maxAgents(), NavSystem::kDefaultMaxAgents);
+}
