@@ -11,6 +11,7 @@
 
 #include "content/LevelDresser.h"
 #include "content/LevelScenes.h"
+#include "animals/MyBloodUI.h"
 #include "content/MenuPlaceholder.h"
 #include "content/PreviewLevel.h"
 #include "data/SaveData.h"
@@ -100,6 +101,8 @@ int RunDesktop(const DesktopOptions& o) {
             if (!SceneManager::LoadScene(content::LevelSceneName(level)))
                 SceneManager::LoadScene(content::PreviewLevelName(level));
         }
+        if (o.showHealthBars)
+            for (auto* bar : GameObject::FindObjectsOfType<game::MyBloodUI>(true)) bar->Show();
         backend->Render();
         last = backend->stats();
         ++frame;
