@@ -267,8 +267,13 @@ JsonNode JsonNode::Field(const std::string& key) const {
     return Child(*it, KeyPath(key));
 }
 
+bool JsonNode::Present(const std::string& key) const {
+    if (!value_->is_object()) Fail("expected an object, found " + KindOf(*value_));
+    return value_->contains(key);
+}
+
 std::optional<JsonNode> JsonNode::Find(const std::string& key) const {
-    if (!Has(key)) return std::nullopt;
+    if (!Present(key)) return std::nullopt;
     return Field(key);
 }
 
@@ -280,10 +285,7 @@ JsonNode JsonNode::Object(const std::string& key) const {
 
 JsonNode JsonNode::ObjectOrEmpty(const std::string& key) const {
     static const json empty = json::object();
-    if (!Has(key)) {
-        if (!value_->is_object()) Fail("expected an object, found " + KindOf(*value_));
-        return Child(empty, KeyPath(key));
-    }
+    if (!Present(key)) return Child(empty, KeyPath(key));
     return Object(key);
 }
 
@@ -292,7 +294,7 @@ std::vector<JsonNode> JsonNode::Array(const std::string& key, size_t maxCount) c
 }
 
 std::vector<JsonNode> JsonNode::ArrayOrEmpty(const std::string& key, size_t maxCount) const {
-    if (!Has(key)) return {};
+    if (!Present(key)) return {};
     return Array(key, maxCount);
 }
 
@@ -300,39 +302,41 @@ double JsonNode::Number(const std::string& key, double lo, double hi) const {
     return Field(key).AsNumber(lo, hi);
 }
 double JsonNode::Number(const std::string& key, double lo, double hi, double fallback) const {
-    return Has(key) ? Number(key, lo, hi) : fallback;
+    return Present(key) ? Number(key, lo, hi) : fallback;
 }
 float JsonNode::Float(const std::string& key, float lo, float hi) const { return Field(key).AsFloat(lo, hi); }
 float JsonNode::Float(const std::string& key, float lo, float hi, float fallback) const {
-    return Has(key) ? Float(key, lo, hi) : fallback;
+    return Present(key) ? Float(key, lo, hi) : fallback;
 }
 int JsonNode::Int(const std::string& key, int lo, int hi) const { return Field(key).AsInt(lo, hi); }
 int JsonNode::Int(const std::string& key, int lo, int hi, int fallback) const {
-    return Has(key) ? Int(key, lo, hi) : fallback;
+    return Present(key) ? Int(key, lo, hi) : fallback;
 }
 int64_t JsonNode::Int64(const std::string& key, int64_t lo, int64_t hi) const {
     return Field(key).AsInt64(lo, hi);
 }
 int64_t JsonNode::Int64(const std::string& key, int64_t lo, int64_t hi, int64_t fallback) const {
-    return Has(key) ? Int64(key, lo, hi) : fallback;
+    return Present(key) ? Int64(key, lo, hi) : fallback;
 }
 bool JsonNode::Bool(const std::string& key) const { return Field(key).AsBool(); }
-bool JsonNode::Bool(const std::string& key, bool fallback) const { return Has(key) ? Bool(key) : fallback; }
+bool JsonNode::Bool(const std::string& key, bool fallback) const {
+    return Present(key) ? Bool(key) : fallback;
+}
 std::string JsonNode::String(const std::string& key) const { return Field(key).AsString(); }
 std::string JsonNode::String(const std::string& key, const std::string& fallback) const {
-    return Has(key) ? String(key) : fallback;
+    return Present(key) ? String(key) : fallback;
 }
 Vector2 JsonNode::Vec2(const std::string& key, float lo, float hi) const { return Field(key).AsVec2(lo, hi); }
 Vector2 JsonNode::Vec2(const std::string& key, float lo, float hi, Vector2 fallback) const {
-    return Has(key) ? Vec2(key, lo, hi) : fallback;
+    return Present(key) ? Vec2(key, lo, hi) : fallback;
 }
 Vector3 JsonNode::Vec3(const std::string& key, float lo, float hi) const { return Field(key).AsVec3(lo, hi); }
 Vector3 JsonNode::Vec3(const std::string& key, float lo, float hi, Vector3 fallback) const {
-    return Has(key) ? Vec3(key, lo, hi) : fallback;
+    return Present(key) ? Vec3(key, lo, hi) : fallback;
 }
 Color JsonNode::Colour(const std::string& key) const { return Field(key).AsColour(); }
 Color JsonNode::Colour(const std::string& key, const Color& fallback) const {
-    return Has(key) ? Colour(key) : fallback;
+    return Present(key) ? Colour(key) : fallback;
 }
 
 std::vector<std::string> JsonNode::UnknownKeys(std::initializer_list<std::string_view> known) const {

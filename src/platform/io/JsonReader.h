@@ -104,7 +104,7 @@ public:
     template <class E>
     E Enum(const std::string& key, std::initializer_list<std::pair<std::string_view, E>> table,
            E fallback) const {
-        return Has(key) ? Enum(key, table) : fallback;
+        return Present(key) ? Enum(key, table) : fallback;
     }
 
     // Keys of this object that are not in `known` (for a caller that warns or refuses).
@@ -119,6 +119,7 @@ private:
     struct Doc;
     JsonNode(std::shared_ptr<const Doc> doc, const nlohmann::json* value, std::string path);
     JsonNode Child(const nlohmann::json& value, std::string path) const;
+    bool Present(const std::string& key) const;  // like Has, but this must be an object
     std::string KeyPath(const std::string& key) const;
     template <class E>
     static std::vector<std::string_view> Names(std::initializer_list<std::pair<std::string_view, E>> table) {

@@ -105,6 +105,9 @@ TEST(JsonReader, RefusesBadFieldsNamingFileFieldAndProblem) {
          },
          "scenes/3.json: mode: \"sometimes\" is not one of if, ifnot"},
         {[&] { r.Field("name").Field("x"); }, "scenes/3.json: name: expected an object, found a number"},
+        {[&] { r.Field("name").Int("x", 0, 1, 0); },
+         "scenes/3.json: name: expected an object, found a number"},
+        {[&] { r.Field("rot").ObjectOrEmpty("x"); }, "scenes/3.json: rot: expected an object, found a list"},
         {[&] { Root("[1, 2]").Field("x"); }, "scenes/3.json: (top): expected an object, found a list"},
         {[&] { r.Fail("lights", "names no light"); }, "scenes/3.json: lights: names no light"},
     };
