@@ -6,7 +6,8 @@ Every tools/art/svg/<name>.svg becomes assets/sprites/<name>.png at the size the
 "urn:trailscope:sprite" namespace and is gathered into assets/sprites/sprites.json:
 
     sprite:border="l,b,r,t"   nine-slice border in pixels of the PNG
-    sprite:country="Name"     the country a flag stands for
+    sprite:country="Name"     any other sprite:key="text" is copied as it stands
+                              (flags carry country and code)
     sprite:sizes="512,96"     render once per size as <name>_<size>.png (square sources)
 
     render.py            render everything, drop PNGs whose source is gone, write sprites.json
@@ -44,17 +45,13 @@ def sources():
             root = ET.parse(path).getroot()
             w = px(root.get("width"), path)
             h = px(root.get("height"), path)
-            data = {}
-            border = root.get(NS + "border")
-            if border:
-                b = [int(v) for v in border.split(",")]
+            data = {k[len(NS):]: v for k, v in root.attrib.items() if k.startswith(NS)}
+            sizes = data.pop("sizes", None)
+            if "border" in data:
+                b = [int(v) for v in data["border"].split(",")]
                 if len(b) != 4 or b[0] + b[2] >= w or b[1] + b[3] >= h or min(b) < 0:
-                    raise SystemExit(f"{path}: border {border} does not fit {w}x{h}")
+                    raise SystemExit(f"{path}: border {data['border']} does not fit {w}x{h}")
                 data["border"] = b
-            country = root.get(NS + "country")
-            if country:
-                data["country"] = country
-            sizes = root.get(NS + "sizes")
             if sizes:
                 for s in (int(v) for v in sizes.split(",")):
                     found.append((f"{name}_{s}", path, s, s, dict(data)))
