@@ -5,6 +5,7 @@
 
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
+#include "platform/ui/Image.h"
 
 namespace game {
 
@@ -33,11 +34,8 @@ void MyBloodUI::SetBlood(float ratio) {
 }
 
 void MyBloodUI::ApplyFill() {
-    // The bar's width follows the fill, anchored at its left end.
-    if (GameObject* bar = HealthBar.get()) {
-        Vector3 s = bar->transform().localScale();
-        bar->transform().SetLocalScale(Vector3(fill_, s.y, s.z));
-    }
+    if (GameObject* bar = HealthBar.get())
+        if (auto* img = bar->GetComponent<Image>()) img->SetFillAmount(fill_);
 }
 
 GameObject* MyBloodUI::Shown() const { return barGroup ? barGroup.get() : HealthBar.get(); }

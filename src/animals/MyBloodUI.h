@@ -14,7 +14,7 @@ namespace game {
 class MyBloodUI : public platform::Component {
 public:
     platform::Ref<platform::Transform> playerPos;
-    platform::Ref<platform::GameObject> HealthBar;
+    platform::Ref<platform::GameObject> HealthBar;  // a filled image: its fill shows health
     // What showing and hiding switches: the whole bar with its backing; HealthBar when unset.
     platform::Ref<platform::GameObject> barGroup;
 

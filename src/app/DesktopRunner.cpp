@@ -11,13 +11,18 @@
 
 #include "content/LevelDresser.h"
 #include "content/LevelScenes.h"
+#include "animals/MyBloodUI.h"
 #include "content/MenuPlaceholder.h"
 #include "content/PreviewLevel.h"
 #include "data/SaveData.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Resources.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasScaler.h"
+#include "platform/ui/RectTransform.h"
 
 #if TRAILSCOPE_HAVE_GL
 #include "platform/gl/GlBackend.h"
@@ -77,9 +82,15 @@ int RunDesktop(const DesktopOptions& o) {
     if (!GameObject::FindObjectOfType<content::LevelDresser>())
         GameObject::CreateIn(SceneManager::PersistentScene(), "Level Dresser")
             ->AddComponent<content::LevelDresser>();
-    if (!GameObject::Find("Menu Placeholder"))
-        GameObject::CreateIn(SceneManager::PersistentScene(), "Menu Placeholder")
-            ->AddComponent<content::MenuPlaceholder>();
+    if (!GameObject::Find("Menu Canvas")) {
+        // The menu stand-in's own screen canvas, scaled from the 1080x1920 reference.
+        GameObject* canvas = GameObject::CreateIn(SceneManager::PersistentScene(), "Menu Canvas");
+        canvas->AddComponent<RectTransform>();
+        canvas->AddComponent<CanvasScaler>();
+        canvas->AddComponent<Canvas>();
+        if (!Resources::Instantiate("Prefabs/UI/MenuPlaceholder", &canvas->transform()))
+            Log::Error("the menu stand-in did not build; the level shows without it");
+    }
 
     auto& engine = Engine::Instance();
     const bool fixedStep = !o.screenshot.empty();  // screenshots come out the same every run
@@ -100,6 +111,8 @@ int RunDesktop(const DesktopOptions& o) {
             if (!SceneManager::LoadScene(content::LevelSceneName(level)))
                 SceneManager::LoadScene(content::PreviewLevelName(level));
         }
+        if (o.showHealthBars)
+            for (auto* bar : GameObject::FindObjectsOfType<game::MyBloodUI>(true)) bar->Show();
         backend->Render();
         last = backend->stats();
         ++frame;

@@ -9,6 +9,7 @@ struct DesktopOptions {
     int level = 0;           // level shown behind the menu; 0 = the player's current level
     int width = 540;
     int height = 960;
+    bool showHealthBars = false;
 };
 
 // Whether a window could open here; when not, `why` is the one line to print. Cheap: call it

@@ -42,7 +42,9 @@ std::string HelpText() {
            "  --assets-dir A      assets folder (default: installed assets, else the source tree's assets/)\n"
            "  --realtime          headless: pace frames to the wall clock (for runs that talk to servers)\n"
            "  --screenshot FILE   desktop: render --frames frames (default 1), save the last as PNG, quit\n"
-           "  --frames N          desktop: quit after N frames\n" +
+           "  --frames N          desktop: quit after N frames\n"
+           "  --show-health-bars  desktop: show every animal's health bar (pictures)\n"
+           "  --check-assets      load every table, scene, template and layout; list each problem (exit 2)\n" +
            services + "  --help              print this text\n";
 }
 
@@ -101,6 +103,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             o.frames = static_cast<int>(n);
+        } else if (a == "--check-assets" || a == "--show-health-bars") {
+            (a == "--check-assets" ? o.checkAssets : o.showHealthBars) = true;
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return std::nullopt;
         } else if (a == "--assets-dir") {

@@ -20,6 +20,8 @@ struct Options {
     std::string assetsDir;
     std::string screenshot;  // desktop: write a PNG after --frames frames (default 1) and quit
     int frames = 0;          // desktop: quit after N frames (0 = when the window closes)
+    bool showHealthBars = false;  // desktop: every animal's bar shown (pictures)
+    bool checkAssets = false;     // validate the assets and exit
 };
 
 // Parses argv; on a bad flag or value returns nullopt and sets `error` to one line naming it.

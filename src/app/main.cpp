@@ -73,6 +73,7 @@ int main(int argc, char** argv) {
             desktop.screenshot = options->screenshot;
             desktop.frames = options->screenshot.empty() ? options->frames : std::max(1, options->frames);
             desktop.level = options->level.value_or(0);
+            desktop.showHealthBars = options->showHealthBars;
             int rc = app::RunDesktop(desktop);
             platform::Engine::Instance().Reset();
             return rc;

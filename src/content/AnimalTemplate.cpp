@@ -11,6 +11,7 @@
 #include "animals/MyBloodUI.h"
 #include "battle/WaveManager.h"
 #include "content/AnimalPose.h"
+#include "content/HealthBar.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
@@ -251,24 +252,6 @@ std::shared_ptr<const AnimatorController> Patched(const AnimalTemplate& t,
     return c;
 }
 
-GameObject* HealthBar(const AnimalTemplate& t, GameObject& root, game::MyBloodUI*& ui) {
-    GameObject* holder = GameObject::Create("BloodHolder", &root.transform());
-    holder->transform().SetLocalPosition(t.healthBarOffset);
-    GameObject* bloodObj = GameObject::Create("BloodUI", &holder->transform());
-    ui = bloodObj->AddComponent<game::MyBloodUI>();
-    GameObject* group = GameObject::Create("Bar", &bloodObj->transform());
-    Part("Back", &group->transform(), Vector3(0.f), Vector3(1.f, 0.12f, 0.02f), Color{0.1f, 0.1f, 0.1f, 0.8f},
-         false);
-    // The bar scales along x from its left end: a pivot at the left edge holds the fill.
-    GameObject* bar = GameObject::Create("HealthBar", &group->transform());
-    bar->transform().SetLocalPosition(Vector3(-0.5f, 0.f, -0.01f));
-    Part("Fill", &bar->transform(), Vector3(0.5f, 0.f, 0.f), Vector3(1.f, 0.1f, 0.02f),
-         Color{0.85f, 0.12f, 0.1f, 1.f}, false);
-    ui->HealthBar = bar;
-    ui->barGroup = group;
-    return holder;
-}
-
 }  // namespace
 
 void BuildSpecies(const AnimalTemplate& t, std::shared_ptr<const AnimatorController> controller,
@@ -277,8 +260,7 @@ void BuildSpecies(const AnimalTemplate& t, std::shared_ptr<const AnimatorControl
     auto* animator = root.AddComponent<Animator>(Patched(t, controller));
     (void)animator;
     auto* pose = root.AddComponent<AnimalPose>();
-    game::MyBloodUI* blood = nullptr;
-    HealthBar(t, root, blood);
+    game::MyBloodUI* blood = BuildHealthBar(root, t.healthBarOffset);
 
     if (t.bird) {
         BuildBirdModel(t, root, *pose);

@@ -10,7 +10,9 @@
 
 #include "core/GameManager.h"
 #include "data/SaveManager.h"
+#include "data/DataManager.h"
 #include "platform/scene/GameObject.h"
+#include "platform/ui/Layout.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/EventSystem.h"
@@ -28,6 +30,17 @@ void RegisterContent() {
     RegisterLevelScenes();
     RegisterAnimalTemplates();
     RegisterHuntEffectTemplates();
+    RegisterLayouts();
+}
+
+void RegisterLayouts() {
+    // Labels with a text id show the translated texts table's line in the player's language.
+    Layout::SetTextLookup([](int id) -> std::optional<std::string> {
+        if (!game::DataManager::HasInstance()) return std::nullopt;
+        return game::DataManager::Instance().GetLocalText(std::to_string(id));
+    });
+    MenuPlaceholder::RegisterForLayouts();
+    Layout::RegisterAll();
 }
 
 void BuildStartScene() {

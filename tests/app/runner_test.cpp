@@ -123,7 +123,7 @@ TEST(HeadlessRunner, HelpListsEveryFlag) {
     EXPECT_EQ(r.code, 0);
     for (const char* flag :
          {"--headless", "--seconds", "--seed", "--level", "--data-dir", "--assets-dir", "--realtime",
-          "--screenshot", "--frames", "--event-server", "--cross-server", "--deeplink", "--help"})
+          "--screenshot", "--frames", "--show-health-bars", "--check-assets", "--event-server", "--cross-server", "--deeplink", "--help"})
         EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
 }
 

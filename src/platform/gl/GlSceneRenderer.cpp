@@ -318,7 +318,7 @@ bool GlSceneRenderer::Init(GlTextureCache* textures, std::string& error) {
         !shadowShader_.Build("shadow", kShadowVs, kShadowFs, error) ||
         !skyShader_.Build("sky", kSkyVs, kSkyFs, error) ||
         !particleShader_.Build("particle", kParticleVs, kParticleFs, error) ||
-        !ribbonShader_.Build("ribbon", kRibbonVs, kRibbonFs, error))
+        !ribbonShader_.Build("ribbon", kRibbonVs, kRibbonFs, error) || !worldUi_.Init(textures, error))
         return false;
     glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &emptyVao_);
@@ -483,6 +483,7 @@ void GlSceneRenderer::DrawBatches(const std::vector<Batch*>& batches, RenderStat
 
 void GlSceneRenderer::RenderCameras(int screenW, int screenH, RenderStats& stats) {
     ++frame_;
+    worldUi_.BeginFrame();
     auto cams = Camera::allCameras();
     haveShadow_ = false;
     // Cameras with a target first, so the screen pass can show their pictures.
@@ -680,6 +681,7 @@ void GlSceneRenderer::RenderCamera(Camera& cam, int w, int h, RenderStats& stats
     glDisable(GL_CULL_FACE);
     DrawParticles(cam, viewProj, stats);
     DrawRibbons(cam, viewProj, stats);
+    if (toScreen) worldUi_.Draw(viewProj, stats);  // world-space canvases: health bars
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }

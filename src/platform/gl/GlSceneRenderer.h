@@ -8,6 +8,7 @@
 
 #include "platform/gl/GlShader.h"
 #include "platform/gl/GlTextureCache.h"
+#include "platform/gl/GlWorldUiRenderer.h"
 #include "platform/math/Math.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/RenderBackend.h"
@@ -64,6 +65,7 @@ private:
     void BindInstanceAttribs(size_t firstInstance);
 
     GlTextureCache* textures_ = nullptr;
+    GlWorldUiRenderer worldUi_;
     GlShader meshShader_, shadowShader_, skyShader_, particleShader_, ribbonShader_;
     std::unordered_map<std::string, GpuMesh> meshes_;
     GLuint instanceVbo_ = 0;

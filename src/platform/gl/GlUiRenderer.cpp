@@ -14,25 +14,31 @@ const char* kUiVs = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aMode;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
+flat out int vMode;
 void main() {
     vUv = aUv;
     vColor = aColor;
+    vMode = int(aMode + 0.5);
     gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 const char* kUiFs = R"(
 in vec2 vUv;
 in vec4 vColor;
+flat in int vMode;
 uniform sampler2D uTex;
-uniform int uMode;
+uniform sampler2D uFont;
 layout(location = 0) out vec4 fragColor;
 void main() {
-    vec4 t = texture(uTex, vUv);
-    if (uMode == 1) fragColor = vec4(vColor.rgb, vColor.a * t.r);
-    else fragColor = t * vColor;
+    // Per vertex: 0 an image, 1 a glyph (coverage in red), 2 a flat colour. Mixing them in one
+    // draw keeps a panel of sprites, labels and plain boxes to a few draw calls.
+    if (vMode == 1) fragColor = vec4(vColor.rgb, vColor.a * texture(uFont, vUv).r);
+    else if (vMode == 2) fragColor = vColor;
+    else fragColor = texture(uTex, vUv) * vColor;
 }
 )";
 
@@ -69,14 +75,17 @@ bool GlUiRenderer::Init(GlTextureCache* textures, const std::vector<std::string>
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
-                          reinterpret_cast<void*>(offsetof(UiVertex, position)));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(GlUiVertex),
+                          reinterpret_cast<void*>(offsetof(GlUiVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
-                          reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(GlUiVertex),
+                          reinterpret_cast<void*>(offsetof(GlUiVertex, uv)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
-                          reinterpret_cast<void*>(offsetof(UiVertex, color)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(GlUiVertex),
+                          reinterpret_cast<void*>(offsetof(GlUiVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(GlUiVertex),
+                          reinterpret_cast<void*>(offsetof(GlUiVertex, mode)));
     glBindVertexArray(0);
     return true;
 }
@@ -155,14 +164,18 @@ void GlUiRenderer::Flush(RenderStats& stats) {
         glDisable(GL_SCISSOR_TEST);
     }
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, pendingTex_);
-    glUniform1i(shader_.Loc("uMode"), pendingMode_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pending_.size() * sizeof(UiVertex)),
+    glBindTexture(GL_TEXTURE_2D, pendingTex_ ? pendingTex_ : textures_->White());
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, font_.loaded() ? font_.texture() : textures_->White());
+    glActiveTexture(GL_TEXTURE0);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pending_.size() * sizeof(GlUiVertex)),
                  pending_.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(pending_.size()));
     stats.drawCalls++;
+    stats.uiDrawCalls++;
     stats.triangles += static_cast<int>(pending_.size() / 3);
     pending_.clear();
+    pendingTex_ = 0;
 }
 
 void GlUiRenderer::Draw(const UiRenderList& list, int screenW, int screenH, RenderStats& stats) {
@@ -178,39 +191,38 @@ void GlUiRenderer::Draw(const UiRenderList& list, int screenW, int screenH, Rend
     shader_.Use();
     glUniform2f(shader_.Loc("uScreen"), static_cast<float>(screenW), static_cast<float>(screenH));
     glUniform1i(shader_.Loc("uTex"), 0);
+    glUniform1i(shader_.Loc("uFont"), 1);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     std::vector<UiVertex> text;
+    pendingTex_ = 0;
+    pendingClip_.reset();
     for (const UiCommand& cmd : list.commands()) {
-        GLuint tex;
-        int mode = 0;
+        // Text and flat colours draw with any image texture bound; only a different image
+        // texture or a different clip starts a new draw.
+        GLuint tex = 0;
+        float mode = 2;
         if (cmd.type == UiCommand::Type::Text) {
             if (!font_.loaded()) continue;
             mode = 1;
             text.clear();
-            LayoutText(cmd, text);  // may grow the atlas: before the state check below
-            tex = font_.texture();
-        } else if (cmd.texture.renderTexture || cmd.texture.renderTextureId) {
-            const RenderTexture* rt = cmd.texture.renderTexture
-                                          ? cmd.texture.renderTexture.get()
-                                          : RenderTexture::Find(cmd.texture.renderTextureId);
-            tex = rt ? GlSceneRenderer::ColorTextureOf(*rt) : 0;
-            if (!tex) tex = textures_->White();
-        } else {
-            tex = textures_->Get(cmd.texture.sprite);
+            LayoutText(cmd, text);
+        } else if (!cmd.texture.flat()) {
+            mode = 0;
+            tex = textures_->Of(cmd.texture);
         }
         bool sameClip = pendingClip_.has_value() == cmd.clip.has_value() &&
                         (!cmd.clip || (pendingClip_->x == cmd.clip->x && pendingClip_->y == cmd.clip->y &&
                                        pendingClip_->width == cmd.clip->width &&
                                        pendingClip_->height == cmd.clip->height));
-        if (tex != pendingTex_ || mode != pendingMode_ || !sameClip) {
+        if (!sameClip || (tex && pendingTex_ && tex != pendingTex_)) {
             Flush(stats);
-            pendingTex_ = tex;
-            pendingMode_ = mode;
             pendingClip_ = cmd.clip;
         }
+        if (tex) pendingTex_ = tex;
         const auto& v = mode == 1 ? text : cmd.vertices;
-        pending_.insert(pending_.end(), v.begin(), v.end());
+        pending_.reserve(pending_.size() + v.size());
+        for (const UiVertex& u : v) pending_.push_back(GlUiVertex{u.position, u.uv, u.color, mode});
     }
     Flush(stats);
     glDisable(GL_SCISSOR_TEST);

@@ -15,7 +15,8 @@
 namespace platform::gl {
 
 // Draws a UI draw list over the 3D view: textured and flat triangles, text from the font atlas,
-// list-view clipping by scissor. Runs of the same texture and clip become one draw call.
+// list-view clipping by scissor. One draw call per run of the same image texture (an atlas page)
+// and clip; labels and flat boxes in between do not break a run.
 class GlUiRenderer {
 public:
     bool Init(GlTextureCache* textures, const std::vector<std::string>& fontFiles, std::string& error);
@@ -28,15 +29,20 @@ public:
     float MeasureText(std::string_view text, float pixelSize);
 
 private:
+    struct GlUiVertex {
+        Vector2 position;
+        Vector2 uv;
+        Color color;
+        float mode;  // 0 image, 1 glyph, 2 flat colour
+    };
     void Flush(RenderStats& stats);
 
     GlTextureCache* textures_ = nullptr;
     GlFont font_;
     GlShader shader_;
     GLuint vao_ = 0, vbo_ = 0;
-    std::vector<UiVertex> pending_;
-    GLuint pendingTex_ = 0;
-    int pendingMode_ = 0;
+    std::vector<GlUiVertex> pending_;
+    GLuint pendingTex_ = 0;  // 0 while the pending draw needs no image texture
     std::optional<UiRect> pendingClip_;
     int screenW_ = 1, screenH_ = 1;
 };

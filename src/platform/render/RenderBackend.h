@@ -14,6 +14,7 @@ struct WindowOptions {
 
 struct RenderStats {
     int drawCalls = 0;  // all passes of the last frame: shadow, opaque, sky, transparent, UI
+    int uiDrawCalls = 0;  // of them, the screen UI pass
     int triangles = 0;
     int cameras = 0;
 };

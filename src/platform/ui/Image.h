@@ -21,6 +21,8 @@ public:
     int fillOrigin = 0;
     bool fillClockwise = true;
     bool preserveAspect = false;
+    // Sliced images: canvas units per sprite pixel of the nine-slice border (1 at the reference size).
+    float pixelsPerUnitMultiplier = 1;
 
     float fillAmount() const { return fillAmount_; }
     void SetFillAmount(float v);  // clamped to [0, 1]; NaN reads as 0

@@ -23,7 +23,9 @@ std::vector<UIDrawItem> UIDrawList::Collect() {
                           g->color.a * g->tint.a * n.alpha};
             if (item.color.a <= 0) continue;
             Rect wr = n.Bounds();
-            if (wr.width <= 0 || wr.height <= 0) continue;
+            // A world-space rectangle seen edge-on along z still has area in the world.
+            if (n.worldSpace ? (n.rect.width <= 0 || n.rect.height <= 0) : (wr.width <= 0 || wr.height <= 0))
+                continue;
             if (n.clipped && !wr.Overlaps(n.clip)) continue;
             item.corners = n.Corners();
             item.clipped = n.clipped;
