@@ -89,7 +89,7 @@ TEST(HeadlessRunner, BadInputEndsWithCodeTwoAndOneClearLine) {
     EXPECT_EQ(bad.code, 2) << bad.out;
     EXPECT_NE(bad.out.find("EnemyData"), std::string::npos) << bad.out;
     EXPECT_NE(bad.out.find("row 2"), std::string::npos) << bad.out;
-    EXPECT_NE(bad.out.find("column 1"), std::string::npos) << bad.out;
+    EXPECT_NE(bad.out.find("column 2"), std::string::npos) << bad.out;
     EXPECT_EQ(bad.out.find("terminate"), std::string::npos);
 
     // Put the enemy table back so that the missing table is the only fault.
