@@ -5,7 +5,7 @@
 #  - nothing outside src/platform/ includes a backend library header.
 set -uo pipefail
 cd "$(dirname "$0")/.."
-game='core|data|battle|animals|weapons|menus|shop|services|crosspromo'
+game='base|core|data|battle|animals|weapons|menus|shop|services|crosspromo'
 backend='SDL|GL/|GLES|glad|bullet/|btBullet|Bullet|Recast|Detour|DetourCrowd|curl/|openssl/|zip\.h|AL/|sndfile|stb_'
 fail=0
 report() { echo "layering: $1:$2: $3"; fail=1; }
@@ -16,7 +16,7 @@ done < <(grep -rnE "^\s*#\s*include\s*[\"<]($game|content|app)/" src/platform 2>
 
 while IFS=: read -r file line text; do
   report "$file" "$line" "game code includes content/ or app/: $text"
-done < <(grep -rnE "^\s*#\s*include\s*[\"<](content|app)/" $(ls -d src/{core,data,battle,animals,weapons,menus,shop,services,crosspromo} 2>/dev/null) 2>/dev/null)
+done < <(grep -rnE "^\s*#\s*include\s*[\"<](content|app)/" $(ls -d src/{base,core,data,battle,animals,weapons,menus,shop,services,crosspromo} 2>/dev/null) 2>/dev/null)
 
 while IFS=: read -r file line text; do
   report "$file" "$line" "backend header outside src/platform/: $text"
