@@ -10,7 +10,7 @@ root="${1:-$(dirname "$0")/..}"
 cd "$root" || exit 2
 
 # Lowest first: each folder may include the ones before it, never one after it.
-order=(base data core services crosspromo animals weapons battle menus shop)
+order=(base data core services animals weapons battle crosspromo menus shop)
 # Shared types every folder may include: headers that themselves include only base/ and platform/.
 shared=(weapons/GameObjectPool.h)
 
