@@ -6,7 +6,6 @@
 #include "animals/MyBloodUI.h"
 #include "animals/MyTools.h"
 #include "animals/ViewWindow.h"
-#include "battle/WaveManager.h"
 #include "core/GameManager.h"
 #include "data/MyData.h"
 #include "platform/anim/Animator.h"
@@ -231,7 +230,7 @@ void BirdBase::Death() {
     const int reward = money();
     GameManager& gm = GameManager::Instance();
     gm.SetNowScore(gm.NowScore() + reward);
-    if (WaveManager* wm = WaveManager::instance(); wm && wm->OnDeathEvent) wm->OnDeathEvent(reward);
+    if (deathEvent) deathEvent(reward);
     PlaySound(deathSound);
     moveOnPoints = false;
     leftindex = rightindex = -1;

@@ -43,6 +43,8 @@ public:
     AnimalState _state = AnimalState::wander;
     std::shared_ptr<platform::AudioClip> randomRoar, hitedSound, deathSound;
     platform::Ref<MyBloodUI> bloodUI;
+    // The report of its death (the money it was worth), handed in by the spawner.
+    std::function<void(int money)> deathEvent;
     float wanderSpeed = 4.f, fleeSpeed = 8.f;
     float flyspeedwithflyanispeed = 1.f;
     float minLength = 0.f, maxLength = 0.f;

@@ -6,7 +6,6 @@
 
 #include "animals/MyBloodUI.h"
 #include "animals/ViewWindow.h"
-#include "battle/WaveManager.h"
 #include "core/GameManager.h"
 #include "data/MyData.h"
 #include "platform/anim/Animator.h"
@@ -83,9 +82,12 @@ Animator* GroundAniBase::animator() const { return GetComponent<Animator>(); }
 
 // ---- lifecycle ----------------------------------------------------------------------------
 
-void GroundAniBase::Init(Vector3 groundPos, std::function<void()> onAttack) {
+void GroundAniBase::Init(Vector3 groundPos, std::function<void()> onAttack, FleeArea flee,
+                         std::function<void(int)> onDeath) {
     act = true;
     attackEvent = std::move(onAttack);
+    fleeArea = std::move(flee);
+    deathEvent = std::move(onDeath);
     transform().SetPosition(groundPos);
     if (NavMeshAgent* a = agent()) {
         a->SetEnabled(false);
@@ -371,9 +373,9 @@ bool GroundAniBase::Flee() {
     u.y = 0.f;
     u = Normalized(u);
     Vector3 dest = me;
-    if (WaveManager* wm = WaveManager::instance(); wm && wm->ground) {
-        const Vector3 g = wm->ground->position();
-        const float sw = static_cast<float>(wm->sw), sh = static_cast<float>(wm->sh);
+    if (Transform* ground = fleeArea.ground.get()) {
+        const Vector3 g = ground->position();
+        const float sw = static_cast<float>(fleeArea.sw), sh = static_cast<float>(fleeArea.sh);
         auto outside = [&](const Vector3& v) {
             return v.x < g.x - sw || v.x > g.x + sw || v.z < g.z - sh || v.z > g.z + sh;
         };
@@ -508,7 +510,7 @@ void GroundAniBase::Death() {
     const int reward = isSmall ? static_cast<int>(static_cast<float>(rowMoney) * 0.5f) : rowMoney;
     GameManager& gm = GameManager::Instance();
     gm.SetNowScore(gm.NowScore() + reward);
-    if (WaveManager* wm = WaveManager::instance(); wm && wm->OnDeathEvent) wm->OnDeathEvent(reward);
+    if (deathEvent) deathEvent(reward);
     SetTrigger("die");
     StartRoutine(SinkIE());
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "animals/AnimalState.h"
+#include "animals/FleeArea.h"
 #include "animals/IDisableAnimals.h"
 #include "animals/IEnemyAttracted.h"
 #include "animals/IEnemyBloodUI.h"
@@ -77,6 +78,10 @@ public:
     bool holdrunmessage = false;
     bool stopstate = false;
     std::function<void()> attackEvent;
+    // Where it flees to, and the report of its death (the money it was worth); both handed in by
+    // the spawner.
+    FleeArea fleeArea;
+    std::function<void(int money)> deathEvent;
     AnimalState _state = AnimalState::wander;  // the property `state` reads it
     platform::RoutineHandle WaitToRandomRoarCR, WaitToWanderCR;
     bool attracked = false;
@@ -91,7 +96,8 @@ public:
     void SetEnemyData(int score, int fleeHp, int atkHp, int maxHp, int id, bool isSmall, float bodyscale);
     void SetPosData(float minLength, float maxLength, platform::Vector3 PlayerPos, float PlayerYRotation,
                     int angleRange, int maxMoveLength, int minMoveLength);
-    void Init(platform::Vector3 groundPos, std::function<void()> attackEvent);
+    void Init(platform::Vector3 groundPos, std::function<void()> attackEvent, FleeArea flee = {},
+              std::function<void(int money)> onDeath = {});
 
     int CurrentHp() const { return _currentHp; }
     void SetCurrentHp(int value);

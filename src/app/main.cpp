@@ -20,7 +20,7 @@
 #include "platform/math/Random.h"
 #include "platform/scene/Engine.h"
 #include "services/DeploymentSettings.h"
-#include "services/ServicesStartup.h"
+#include "content/ServicesStartup.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);

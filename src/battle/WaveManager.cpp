@@ -120,9 +120,12 @@ void WaveManager::InstanceEnemy() {
         animal->SetEnemyData(row->atk, row->fleeRatio, row->attackRatio, row->maxHp, row->id, false, 1.f);
         animal->SetPosData(S.dir - 5.f, S.dir + 5.f, playerPosition, playerYaw, 30, 15, 5);
         go->transform().SetLocalScale(Vector3(row->baseScale));
-        animal->Init(spawn, [self] {
-            if (self) self->MainAttack();
-        });
+        animal->Init(
+            spawn,
+            [self] {
+                if (self) self->MainAttack();
+            },
+            AnimalFleeArea(), AnimalDeathReport());
 
         if (row->big && Random::Range(0, 10) < 5) {
             Vector3 spot;
@@ -141,13 +144,25 @@ void WaveManager::InstanceEnemy() {
                                     static_cast<int>(static_cast<float>(row->maxHp) * bodyscale), row->id,
                                     true, bodyscale);
             companion->SetPosData(S.dir - 5.f, S.dir + 5.f, playerPosition, playerYaw, 30, 15, 5);
-            companion->Init(spot, [self] {
-                if (self) self->SmallAttack();
-            });
+            companion->Init(
+                spot,
+                [self] {
+                    if (self) self->SmallAttack();
+                },
+                AnimalFleeArea(), AnimalDeathReport());
         }
     }
     passlevelNeedScore = static_cast<int>(S.scorepercent * static_cast<float>(passlevelNeedScore));
     SpawnBirds(S);
+}
+
+game::FleeArea WaveManager::AnimalFleeArea() const { return {ground, sw, sh}; }
+
+std::function<void(int)> WaveManager::AnimalDeathReport() {
+    // Read when the animal dies: the handler may be installed after the spawn.
+    return [self = Ref<WaveManager>(this)](int money) {
+        if (self && self->OnDeathEvent) self->OnDeathEvent(money);
+    };
 }
 
 int WaveManager::BirdCountForLevel(int level) { return level < 3 ? 0 : (level < 6 ? 1 : 2); }
@@ -173,6 +188,7 @@ void WaveManager::SpawnBirds(const MySceneData& s) {
             return;
         }
         go->transform().SetLocalScale(Vector3(row->baseScale));
+        bird->deathEvent = AnimalDeathReport();
         bird->SetBirdEnemyData(row->atk, row->fleeRatio, row->attackRatio, row->maxHp, row->id);
         bird->SetBird(s.dir - 5.f, s.dir + 5.f, p->position(), bird->flightHeight, 30.f, bird->minflyLength,
                       bird->maxflyLength, p->eulerAngles().y);

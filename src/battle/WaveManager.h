@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "animals/FleeArea.h"
 #include "platform/math/Math.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
@@ -90,6 +91,10 @@ public:
     static platform::Vector3 ArcCandidate(const platform::Vector3& origin, float yaw, float r, int b);
     // How many birds a level gets: none before level 3, one from 3, two from 6.
     static int BirdCountForLevel(int level);
+
+    // What an animal is handed when it is spawned: the flee rectangle and the death report.
+    game::FleeArea AnimalFleeArea() const;
+    std::function<void(int)> AnimalDeathReport();
 
 private:
     void InstanceEnemy();

@@ -16,7 +16,7 @@
 #include "platform/scene/Resources.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/EventSystem.h"
-#include "services/ServicesStartup.h"
+#include "content/ServicesStartup.h"
 
 namespace content {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "core/TypeName.h"
+#include "base/TypeName.h"
 
 namespace game {
 

@@ -6,8 +6,8 @@
 
 #include "core/CallBack.h"
 #include "core/GameState.h"
-#include "core/MonoSingleton.h"
-#include "core/PropertyChanged.h"
+#include "base/MonoSingleton.h"
+#include "base/PropertyChanged.h"
 #include "platform/math/Math.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Ref.h"

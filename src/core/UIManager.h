@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/MonoSingleton.h"
+#include "base/MonoSingleton.h"
 #include "core/UIBase.h"
 #include "core/UIPanelType.h"
 #include "platform/scene/Ref.h"

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/MonoSingleton.h"
+#include "base/MonoSingleton.h"
 #include "data/DataLoadError.h"
 #include "data/DataTable.h"
 #include "data/EnemyData.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/PropertyChanged.h"
+#include "base/PropertyChanged.h"
 #include "data/MyEnemyData.h"
 #include "data/ObserverList.h"
 #include "data/OnlineTimeLogdata.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/MonoSingleton.h"
+#include "base/MonoSingleton.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/scene/Ref.h"

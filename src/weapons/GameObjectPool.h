@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/MonoSingleton.h"
+#include "base/MonoSingleton.h"
 #include "platform/math/Math.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/GameObject.h"

@@ -32,6 +32,7 @@ protected:
         b->centerPos = {0, 0, 0};
         b->minLength = 20;
         b->maxLength = 30;
+        b->deathEvent = wave->AnimalDeathReport();
         b->Init();
         return b;
     }

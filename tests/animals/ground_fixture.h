@@ -116,7 +116,8 @@ protected:
         a->fleeSpeed = 6.f;
         a->SetEnemyData(10, fleeHp, atkHp, maxHp, id, small, bodyscale);
         a->SetPosData(20, 30, player->transform().position(), 0.f, 30, 15, 5);
-        a->Init(pos, [this] { ++attacks; });
+        a->Init(
+            pos, [this] { ++attacks; }, wave->AnimalFleeArea(), wave->AnimalDeathReport());
         return a;
     }
 

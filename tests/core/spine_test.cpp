@@ -5,7 +5,7 @@
 
 #include "core/EventCenter.h"
 #include "core/GameManager.h"
-#include "core/MonoSingleton.h"
+#include "base/MonoSingleton.h"
 #include "core/TimerSystem.h"
 #include "data/MyEnemyData.h"
 #include "platform/input/Input.h"

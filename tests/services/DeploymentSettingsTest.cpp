@@ -8,7 +8,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneManager.h"
 #include "services/DeploymentSettings.h"
-#include "services/ServicesStartup.h"
+#include "content/ServicesStartup.h"
 #include "support/TempDir.h"
 
 using namespace game;

@@ -1,4 +1,4 @@
-#include "core/TypeName.h"
+#include "base/TypeName.h"
 
 #include <cxxabi.h>
 

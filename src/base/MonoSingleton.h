@@ -2,7 +2,7 @@
 #include <mutex>
 #include <string>
 
-#include "core/TypeName.h"
+#include "base/TypeName.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"

@@ -1,4 +1,4 @@
-#include "services/ServicesStartup.h"
+#include "content/ServicesStartup.h"
 
 #include "crosspromo/CrossDownManager.h"
 #include "platform/scene/GameObject.h"
