@@ -77,7 +77,6 @@ int RunDesktop(const DesktopOptions& o) {
         return 3;
     }
 
-    content::RegisterPreviewLevels();
     content::EnsureMenuCamera();
     if (!GameObject::FindObjectOfType<content::LevelDresser>())
         GameObject::CreateIn(SceneManager::PersistentScene(), "Level Dresser")
@@ -104,12 +103,17 @@ int RunDesktop(const DesktopOptions& o) {
         float dt = fixedStep ? 1.0f / 60.0f : std::chrono::duration<float>(start - prev).count();
         prev = start;
         engine.Frame(dt);
-        // Nothing has loaded a level yet: show the stand-in for the player's level.
+        // Nothing has loaded a level yet: load the player's level. The window shows that level or
+        // none: a scene that fails to load ends the run naming its file, never a stand-in world.
         if (frame == 0 && !SceneManager::LevelScene()) {
             int level = CurrentLevel(o.level);
             game::GameManager::Instance().SetNowLevel(level);
-            if (!SceneManager::LoadScene(content::LevelSceneName(level)))
-                SceneManager::LoadScene(content::PreviewLevelName(level));
+            if (!SceneManager::LoadScene(content::LevelSceneName(level), error)) {
+                std::cerr << "trailscope: " << error << "\n";
+                engine.Reset();
+                backend.reset();
+                return 2;
+            }
         }
         if (o.showHealthBars)
             for (auto* bar : GameObject::FindObjectsOfType<game::MyBloodUI>(true)) bar->Show();

@@ -114,6 +114,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             return std::nullopt;
         }
     }
+    if (o.headless && !o.screenshot.empty()) {
+        error = "flag --screenshot needs the window; a --headless run draws nothing";
+        return std::nullopt;
+    }
     return o;
 }
 

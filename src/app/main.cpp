@@ -43,6 +43,11 @@ int main(int argc, char** argv) {
     }
     if (!options->dataDir.empty()) platform::Paths::SetPersistentDataPath(options->dataDir);
     if (!options->assetsDir.empty()) platform::Paths::SetAssetsPath(options->assetsDir);
+    if (std::error_code ec; !std::filesystem::is_directory(platform::Paths::AssetsPath(), ec)) {
+        // Said as such, not as the first table or setting that cannot be found in it.
+        std::cerr << "trailscope: the assets folder " << platform::Paths::AssetsPath() << " does not exist\n";
+        return 2;
+    }
     if (options->seed) platform::Random::Seed(*options->seed);
     {
         // The developer log also goes to a file in the data folder.

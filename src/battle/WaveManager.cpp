@@ -81,6 +81,8 @@ const MyEnemyData* WaveManager::PickAnimal(const MySceneData& s) {
 
 void WaveManager::InstanceEnemy() {
     ChangeWeather(0);
+    // Cleared first: a level without a row must not keep the score of the level before it.
+    passlevelNeedScore = 0;
     const MySceneData* found = nullptr;
     try {
         found = &MyData::GetSceneDataByID(levelidChoose);
@@ -92,7 +94,6 @@ void WaveManager::InstanceEnemy() {
     const MySceneData& S = *found;
     Log::Info("Init enemy  动物个数 " + std::to_string(S.count) + "   场景id " +
               std::to_string(levelidChoose));
-    passlevelNeedScore = 0;
     Transform* p = playerPos.get();
     if (!p) return;
     const Vector3 playerPosition = p->position();

@@ -110,7 +110,9 @@ platform::Routine CrossDownManager::GetUrlAndDownLoadImage() {
         Log::Info("请求成功");
         ok = ApplyList(op->response().body);
     } else {
-        Log::Info("请求错误,等待之后重新请求");
+        const platform::HttpResponse& r = op->response();
+        Log::Info("请求错误,等待之后重新请求 (" +
+                  (r.status == 0 ? r.error : "HTTP status " + std::to_string(r.status)) + ")");
     }
     if (!ok) {
         co_await WaitForSeconds{RETRY_SECONDS};

@@ -1,5 +1,6 @@
 #include "services/DeploymentSettings.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -19,6 +20,26 @@ struct Field {
     std::string DeploymentSettings::*member;
     bool address;
 };
+
+// The event log posts to <base> and <base>online_time/: the base must end in "/event/".
+bool IsEventBase(std::string_view v) {
+    constexpr std::string_view kEnd = "/event/";
+    return v.size() >= kEnd.size() && v.substr(v.size() - kEnd.size()) == kEnd;
+}
+
+// "line 3, column 5" of a byte offset (counted from 1) into the text.
+std::string LineAndColumn(const std::string& text, size_t byte) {
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i + 1 < byte && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
 
 const Field kFields[] = {
     {"event_server", &DeploymentSettings::event_server, true},
@@ -73,12 +94,26 @@ bool DeploymentSettings::LoadFile(const std::string& path, bool required) {
 }
 
 bool DeploymentSettings::LoadText(const std::string& text, const std::string& where) {
-    auto j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    nlohmann::json j;
+    try {
+        j = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        // The library's text says what it expected; the place is ours to say plainly.
+        std::string why = e.what();
+        if (size_t colon = why.find(": syntax error"); colon != std::string::npos) why = why.substr(colon + 2);
+        platform::Log::Error("settings: " + where + ": " + LineAndColumn(text, e.byte) + ": " + why +
+                             "; ignored");
+        return false;
+    }
+    if (!j.is_object()) {
         platform::Log::Error("settings: " + where + " is not a JSON object; ignored");
         return false;
     }
     bool ok = true;
+    for (const auto& [key, value] : j.items()) {
+        if (std::none_of(std::begin(kFields), std::end(kFields), [&](const Field& f) { return key == f.key; }))
+            platform::Log::Warning("settings: " + where + ": unknown key \"" + key + "\"; ignored");
+    }
     for (const auto& f : kFields) {
         auto it = j.find(f.key);
         if (it == j.end()) continue;
@@ -91,6 +126,11 @@ bool DeploymentSettings::LoadText(const std::string& text, const std::string& wh
         if (f.address && !v.empty() && !IsHttpAddress(v)) {
             platform::Log::Error("settings: " + where + ": \"" + f.key +
                                  "\" is not an http(s) address; ignored");
+            ok = false;
+            continue;
+        }
+        if (f.member == &DeploymentSettings::event_server && !v.empty() && !IsEventBase(v)) {
+            platform::Log::Error("settings: " + where + ": \"event_server\" does not end in \"/event/\"; ignored");
             ok = false;
             continue;
         }
@@ -110,6 +150,10 @@ bool DeploymentSettings::ApplyFlag(std::string_view flag, std::string_view value
         error = std::string(flag) + ": \"" + std::string(value) + "\" is not an http(s) address";
         return true;
     }
+    if (target == &event_server && !value.empty() && !IsEventBase(value)) {
+        error = "--event-server: \"" + std::string(value) + "\" does not end in \"/event/\"";
+        return true;
+    }
     *target = std::string(value);
     return true;
 }
@@ -121,11 +165,6 @@ const std::vector<std::pair<std::string, std::string>>& DeploymentSettings::Flag
         {"--deeplink URI", "the link the game was opened with"},
     };
     return help;
-}
-
-void DeploymentSettings::LogDisabledServices() const {
-    if (event_server.empty()) platform::Log::Info("event log: no event server address set; not reporting");
-    if (cross_server.empty()) platform::Log::Info("cross-promotion: no server address set; not downloading");
 }
 
 bool DeploymentSettings::ApplyToPlatform() const {
@@ -140,7 +179,6 @@ bool DeploymentSettings::ApplyToPlatform() const {
     }
     platform::DeepLinkPlugin::SetLaunchUri(deeplink);
     platform::Device::SetAdvertisingIdentifier(advertising_id);
-    LogDisabledServices();
     return ok;
 }
 

@@ -37,8 +37,6 @@ public:
     bool ApplyFlag(std::string_view flag, std::string_view value, std::string& error);
     static const std::vector<std::pair<std::string, std::string>>& FlagHelp();
 
-    // One info line per service that is off because its address is empty.
-    void LogDisabledServices() const;
     // Hands the settings to the services below the game: the save-key override (refused with
     // an error when it is not 32 ASCII characters), the launch link, the desktop advertising id.
     // Call once at start-up, after Load() and the flags, before the start-up scene is built.

@@ -114,7 +114,9 @@ platform::Routine LogServerManager::Post(std::string target) {
     req.timeoutMs = 30000;
     auto op = platform::HttpClient::Instance().Send(std::move(req));
     co_await op;
-    Log::Info("Status Code: " + std::to_string(op->response().status));
+    // Status 0 is no answer at all: say why (refused, timed out, unknown host ...).
+    const platform::HttpResponse& r = op->response();
+    Log::Info("Status Code: " + std::to_string(r.status) + (r.status == 0 ? " (" + r.error + ")" : ""));
     co_await platform::NextFrame{};
 }
 

@@ -28,10 +28,9 @@ GameObject* GameObjectPool::CreateObject(const platform::Template* obj, platform
         go->transform().SetAsLastSibling();
         return go;
     }
-    GameObject* go = platform::Resources::Instantiate(*obj);
+    // Placed before its wake and enable callbacks run, as a reused one is before it is switched on.
+    GameObject* go = platform::Resources::Instantiate(*obj, pos, direction);
     if (!go) return nullptr;
-    go->transform().SetPosition(pos);
-    go->transform().SetRotation(direction);
     list.emplace_back(go);
     return go;
 }

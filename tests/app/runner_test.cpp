@@ -1,6 +1,11 @@
 // Runs the game binary headless and reads its summary line.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <array>
 #include <cstdio>
@@ -17,8 +22,9 @@ struct RunResult {
     std::string out;  // stdout and stderr
 };
 
-RunResult Exec(const std::string& args) {
-    std::string cmd = std::string(TRAILSCOPE_BINARY) + " " + args + " 2>&1";
+// Runs the game with `args` (or, when `raw`, the command line as given), stdout and stderr together.
+RunResult Exec(const std::string& args, bool raw = false) {
+    std::string cmd = (raw ? args : std::string(TRAILSCOPE_BINARY) + " " + args) + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     std::string out;
     std::array<char, 4096> buf;
@@ -88,9 +94,9 @@ TEST(HeadlessRunner, BadInputEndsWithCodeTwoAndOneClearLine) {
     RunResult bad = Exec("--headless --seconds 1 --assets-dir " + assets + " --data-dir " + TempDir("bad"));
     EXPECT_EQ(bad.code, 2) << bad.out;
     EXPECT_NE(bad.out.find("EnemyData"), std::string::npos) << bad.out;
-    EXPECT_NE(bad.out.find("row 2"), std::string::npos) << bad.out;
-    EXPECT_NE(bad.out.find("column 2"), std::string::npos) << bad.out;
+    EXPECT_NE(bad.out.find("row 2, column 2 (ATK)"), std::string::npos) << bad.out;
     EXPECT_EQ(bad.out.find("terminate"), std::string::npos);
+    EXPECT_EQ(bad.out.find("EnemyData"), bad.out.rfind("EnemyData")) << "one line, not two:\n" << bad.out;
 
     // Put the enemy table back so that the missing table is the only fault.
     fs::copy_file(
@@ -141,4 +147,127 @@ TEST(HeadlessRunner, LevelFlagLoadsTheLevelsScene) {
     EXPECT_EQ(huge.code, 2) << "a run too long to count in frames is refused, not run as 0 frames";
     EXPECT_NE(huge.out.find("--seconds"), std::string::npos) << huge.out;
     fs::remove_all(data);
+}
+
+namespace {
+// A copy of the shipped assets that a test may break.
+std::string AssetsCopy(const std::string& name) {
+    std::string assets = TempDir(name);
+    fs::copy(fs::path(TRAILSCOPE_SOURCE_ASSETS), assets, fs::copy_options::recursive);
+    return assets;
+}
+
+int Lines(const std::string& out, const std::string& part) {
+    int n = 0;
+    for (size_t at = out.find(part); at != std::string::npos; at = out.find(part, at + 1)) ++n;
+    return n;
+}
+}  // namespace
+
+TEST(HeadlessRunner, InputThatCannotWorkIsRefusedWithOneLine) {
+    std::string levels = AssetsCopy("bounds");
+    {
+        // A level row asking for 3000 animals.
+        fs::path file = fs::path(levels) / "Datas" / "ScendData.csv";
+        std::ifstream in(file);
+        std::string header, row, rest, line;
+        std::getline(in, header);
+        std::getline(in, row);
+        while (std::getline(in, line)) rest += line + "\n";
+        in.close();
+        const size_t a = row.find(','), b = row.find(',', a + 1), c = row.find(',', b + 1);
+        std::ofstream(file) << header << "\n" << row.substr(0, b + 1) << "3000" << row.substr(c) << "\n" << rest;
+    }
+    struct Case {
+        std::string args, says;
+    } cases[] = {
+        {"--headless --seconds 1 --assets-dir " + levels,
+         "Datas/ScendData: row 2, column 3 (Count): '3000' is outside the bound 0 to 50"},
+        {"--headless --seconds 1 --assets-dir /no/such/assets", "the assets folder /no/such/assets does not exist"},
+        {"--headless --screenshot shot.png", "--screenshot"},
+        {"--headless --seconds 1 --event-server http://127.0.0.1:9/log/", "does not end in \"/event/\""},
+    };
+    for (const auto& c : cases) {
+        RunResult r = Exec(c.args + " --data-dir " + TempDir("refused"));
+        EXPECT_EQ(r.code, 2) << c.args << "\n" << r.out;
+        EXPECT_EQ(Lines(r.out, c.says), 1) << c.args << "\n" << r.out;
+        EXPECT_EQ(r.out.find("[error]"), std::string::npos) << "no second, logged copy:\n" << r.out;
+    }
+    fs::remove_all(levels);
+}
+
+TEST(HeadlessRunner, ALevelWhoseSceneDoesNotLoadEndsTheRunNamingTheFile) {
+    std::string assets = AssetsCopy("scene-assets");
+    const fs::path scene = fs::path(assets) / "scenes" / "2.json";
+    std::ifstream in(scene);
+    const std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    struct Case {
+        const char* label;
+        std::string text;  // empty: the file is removed
+    } cases[] = {
+        {"missing", ""},
+        {"truncated", good.substr(0, good.size() / 2)},
+        {"mis-shaped", R"({"name": "2", "terrain": [1, 2, 3]})"},
+    };
+    for (const auto& c : cases) {
+        fs::remove(scene);
+        if (!c.text.empty()) std::ofstream(scene) << c.text;
+        RunResult r = Exec("--headless --seconds 1 --level 8 --assets-dir " + assets + " --data-dir " + TempDir("scene"));
+        EXPECT_EQ(r.code, 2) << c.label << "\n" << r.out;
+        EXPECT_EQ(Lines(r.out, "scenes/2.json"), 1) << c.label << "\n" << r.out;
+        EXPECT_EQ(r.out.find("\"scene\""), std::string::npos) << c.label << ": no summary of another world";
+
+        // The window shows the level asked for or nothing: never a stand-in.
+        if (system("command -v xvfb-run >/dev/null 2>&1") != 0) continue;
+        const std::string png = TempDir("shot") + "/shot.png";
+        RunResult w = Exec("xvfb-run -a -s '-screen 0 640x480x24' " + std::string(TRAILSCOPE_BINARY) +
+                               " --screenshot " + png + " --frames 3 --level 8 --assets-dir " + assets +
+                               " --data-dir " + TempDir("scene"),
+                           /*raw=*/true);
+        EXPECT_EQ(w.code, 2) << c.label << "\n" << w.out;
+        EXPECT_EQ(Lines(w.out, "scenes/2.json"), 1) << c.label << "\n" << w.out;
+        EXPECT_FALSE(fs::exists(png)) << c.label;
+    }
+    fs::remove_all(assets);
+}
+
+TEST(HeadlessRunner, SigintAndSigtermEndTheRunLikeItsEnd) {
+    for (int sig : {SIGINT, SIGTERM}) {
+        const std::string dir = TempDir("signal");
+        const std::string out = dir + "/out", err = dir + "/err";
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const std::string data = dir + "/data";
+        std::vector<std::string> args = {TRAILSCOPE_BINARY, "--headless", "--realtime", "--seconds", "600",
+                                         "--data-dir",      data};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&files);
+        // Wait until it runs frames (its first frame logs the launch event), then a little more.
+        const fs::path save = fs::path(data) / "Data" / "Save";
+        for (int i = 0; i < 500 && !fs::exists(save); ++i) usleep(10000);
+        ASSERT_TRUE(fs::exists(save)) << "the run never started";
+        usleep(300000);
+        const auto before = fs::last_write_time(save);
+        usleep(20000);
+        ASSERT_EQ(kill(pid, sig), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        std::ifstream o(out);
+        const std::string summary((std::istreambuf_iterator<char>(o)), std::istreambuf_iterator<char>());
+        ASSERT_TRUE(WIFEXITED(status)) << "killed by the signal " << sig;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        auto j = LastJson(summary);
+        EXPECT_GT(j["frames"].get<int>(), 0);
+        EXPECT_LT(j["frames"].get<int>(), 36000) << "it stopped early";
+        EXPECT_EQ(j["saveFile"], save.string());
+        EXPECT_GT(fs::last_write_time(save), before) << "the quit save ran";
+        fs::remove_all(dir);
+    }
 }

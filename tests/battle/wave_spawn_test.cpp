@@ -157,6 +157,17 @@ TEST_F(WaveTest, BirdOnlyLevelSpawnsNoGroundAnimalAndNeedsNoScore) {
     EXPECT_EQ(wave->passlevelNeedScore, 0);
 }
 
+TEST_F(WaveTest, ALevelWithoutARowKeepsNoPassScoreFromTheLevelBefore) {
+    Tables({Row(0, "deer", 100)}, 2, 10, 1.f);
+    Spawn();
+    ASSERT_EQ(wave->passlevelNeedScore, 200);
+    LogCapture cap;
+    game::GameManager::Instance().nowLevel = 0;  // "id is 0": no row
+    Spawn();
+    EXPECT_TRUE(cap.Contains("level 0: no level row"));
+    EXPECT_EQ(wave->passlevelNeedScore, 0);
+}
+
 TEST_F(WaveTest, RedrawsAreBoundedAndNameTheLevel) {
     {
         LogCapture cap;

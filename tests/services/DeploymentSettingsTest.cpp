@@ -24,8 +24,7 @@ TEST(DeploymentSettings, ShippedDefaultsPointAtNoOutsideHost) {
     EXPECT_EQ(s.cross_server, "");
     EXPECT_FALSE(s.App_name.empty());
     EXPECT_FALSE(s.package_name.empty());
-    s.LogDisabledServices();
-    EXPECT_EQ(cap.Count(platform::LogLevel::Info), 2);
+    EXPECT_EQ(cap.Count(platform::LogLevel::Warning), 0);
     EXPECT_EQ(cap.Count(platform::LogLevel::Error), 0);
 }
 
@@ -57,7 +56,10 @@ TEST(DeploymentSettings, BadValuesAreRefusedWithTheirPlace) {
         const char* text;
         const char* mention;
     } cases[] = {
-        {"not json", "not a JSON object"},
+        {"[1, 2]", "not a JSON object"},
+        {"{\n  \"App_name\": \"x\",\n  \"cross_server\": ,\n}", "line 3, column 19"},
+        {"{\"App_name\": \"x\"", "line 1, column 17"},
+        {R"({"event_server":"http://127.0.0.1:9/events"})", "does not end in \"/event/\""},
         {R"({"cross_server":"file:///etc/passwd"})", "\"cross_server\""},
         {R"({"event_server":"ftp://x/event/"})", "\"event_server\""},
         {R"({"App_name":42})", "\"App_name\""},
@@ -77,6 +79,21 @@ TEST(DeploymentSettings, BadValuesAreRefusedWithTheirPlace) {
     EXPECT_TRUE(s.ApplyFlag("--cross-server", "javascript:alert(1)", error));
     EXPECT_NE(error.find("--cross-server"), std::string::npos);
     EXPECT_EQ(s.cross_server, "");
+    for (const char* base : {"http://127.0.0.1:9/", "http://127.0.0.1:9/event", "http://127.0.0.1:9/events/"}) {
+        EXPECT_TRUE(s.ApplyFlag("--event-server", base, error));
+        EXPECT_EQ(error, std::string("--event-server: \"") + base + "\" does not end in \"/event/\"");
+        EXPECT_EQ(s.event_server, "");
+    }
+}
+
+TEST(DeploymentSettings, AnUnknownKeyGetsOneWarning) {
+    DeploymentSettings s;
+    platform::LogCapture cap;
+    EXPECT_TRUE(s.LoadText(R"({"App_name":"x","evnet_server":"http://a/event/","ad_key":""})", "/d/settings.json"));
+    EXPECT_EQ(cap.Count(platform::LogLevel::Warning), 2);
+    EXPECT_TRUE(cap.Contains("settings: /d/settings.json: unknown key \"evnet_server\"; ignored"));
+    EXPECT_TRUE(cap.Contains("unknown key \"ad_key\""));
+    EXPECT_EQ(s.App_name, "x") << "the known keys still apply";
 }
 
 TEST(DeploymentSettings, SaveKeyOverrideReachesTheSaveFileAndIsNeverLogged) {
@@ -103,7 +120,11 @@ TEST(ServicesStartup, CreatesTheThreeManagersInTheStartScene) {
     game::ServicesStartup::CreateManagers(platform::SceneManager::PersistentScene());
     for (const char* name : {"LogServerManager", "CrossDownManager", "DeepLink"})
         EXPECT_NE(platform::GameObject::Find(name), nullptr) << name;
-    EXPECT_TRUE(cap.Contains("cross-promotion: no server address set"));
+    platform::Engine::Instance().Frame(1.f / 60.f);
+    // Each service that is off says so once.
+    int off = 0;
+    for (const auto& line : cap.Lines()) off += line.text.find("no server address set") != std::string::npos;
+    EXPECT_EQ(off, 1);
     platform::Engine::Instance().Reset();
 }
 

@@ -56,7 +56,8 @@ TEST_F(ServicesTest, UnreachableEventServerOnlyLogsStatusZero) {
     platform::LogCapture cap;
     Launch();
     ASSERT_TRUE(RunUntil([&] { return cap.Contains("Status Code: "); }));
-    EXPECT_TRUE(cap.Contains("Status Code: 0"));
+    EXPECT_TRUE(cap.Contains("Status Code: 0 (")) << "the line says why";
+    EXPECT_TRUE(cap.Contains("onnect")) << "connection refused";
 }
 
 TEST_F(ServicesTest, NoEventServerMeansOneInfoLineAndNoRequest) {

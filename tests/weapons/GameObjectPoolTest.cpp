@@ -161,3 +161,25 @@ TEST_F(PoolTest, ObjectsDestroyedByOthersAreNeverHandedOut) {
     EXPECT_EQ(pool().gameObjectPool["Bullet"].size(), 1u);
     EXPECT_EQ(pool().CreateObject(nullptr, Vector3(0), Quaternion(1, 0, 0, 0)), nullptr);
 }
+
+namespace {
+// Where the object stood when its wake and enable callbacks ran.
+struct PlaceRecorder : Component {
+    Vector3 atAwake{-1}, atEnable{-1};
+    void Awake() override { atAwake = transform().position(); }
+    void OnEnable() override { atEnable = transform().position(); }
+};
+}  // namespace
+
+TEST_F(PoolTest, NewAndReusedObjectsArePlacedBeforeTheirCallbacksRun) {
+    Resources::RegisterTemplate("Prefabs/Coin", [](GameObject& root) { root.AddComponent<PlaceRecorder>(); });
+    const Template* coin = Resources::Load("Prefabs/Coin");
+    GameObject* made = pool().CreateObject(coin, Vector3(4, 5, 6), Quaternion(1, 0, 0, 0));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetComponent<PlaceRecorder>()->atAwake, Vector3(4, 5, 6)) << "new";
+    EXPECT_EQ(made->GetComponent<PlaceRecorder>()->atEnable, Vector3(4, 5, 6)) << "new";
+    pool().CloseGameObjectImmediately(made);
+    GameObject* reused = pool().CreateObject(coin, Vector3(7, 8, 9), Quaternion(1, 0, 0, 0));
+    ASSERT_EQ(reused, made);
+    EXPECT_EQ(reused->GetComponent<PlaceRecorder>()->atEnable, Vector3(7, 8, 9)) << "reused";
+}

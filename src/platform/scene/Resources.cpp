@@ -54,6 +54,16 @@ GameObject* Resources::Instantiate(const std::string& path, Transform* parent) {
 }
 
 GameObject* Resources::Instantiate(const Template& tpl, Transform* parent) {
+    return Instantiate(tpl, nullptr, nullptr, parent);
+}
+
+GameObject* Resources::Instantiate(const Template& tpl, const Vector3& position, const Quaternion& rotation,
+                                   Transform* parent) {
+    return Instantiate(tpl, &position, &rotation, parent);
+}
+
+GameObject* Resources::Instantiate(const Template& tpl, const Vector3* position, const Quaternion* rotation,
+                                   Transform* parent) {
     std::string name = tpl.name + "(Clone)";
     GameObject* root;
     if (parent) {
@@ -76,6 +86,8 @@ GameObject* Resources::Instantiate(const Template& tpl, Transform* parent) {
         DestroyImmediate(root);
         return nullptr;
     }
+    if (position) root->transform().SetPosition(*position);
+    if (rotation) root->transform().SetRotation(*rotation);
     root->limbo_ = false;
     root->RefreshActive();
     return root;

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/math/Math.h"
+
 namespace platform {
 
 class GameObject;
@@ -29,6 +31,9 @@ public:
     // run once the builder has finished. nullptr when the path is unknown or the builder failed.
     static GameObject* Instantiate(const std::string& path, Transform* parent = nullptr);
     static GameObject* Instantiate(const Template& tpl, Transform* parent = nullptr);
+    // The same, the root placed at a world position and rotation before Awake and OnEnable run.
+    static GameObject* Instantiate(const Template& tpl, const Vector3& position, const Quaternion& rotation,
+                                   Transform* parent = nullptr);
 
     // Reads the text resource <assets>/<path>, trying the path as given, then with .csv, .json
     // and .txt. Paths that are absolute or climb out of the assets folder yield none.
@@ -38,6 +43,10 @@ public:
 
     static void RegisterScene(const std::string& name, SceneDefinition def);
     static void ClearTemplates();  // tests
+
+private:
+    static GameObject* Instantiate(const Template& tpl, const Vector3* position, const Quaternion* rotation,
+                                   Transform* parent);
 };
 
 }  // namespace platform

@@ -62,8 +62,10 @@ void SceneManager::UnloadLevelScene() {
 }
 
 namespace {
-// Builds a scene from prepared data on the main thread and activates its objects.
-bool Activate(const std::string& name, const SceneDefinition& def, std::shared_ptr<void> data) {
+// Builds a scene from prepared data on the main thread and activates its objects. A failure is
+// described in `error`.
+bool Activate(const std::string& name, const SceneDefinition& def, std::shared_ptr<void> data,
+              std::string& error) {
     auto& s = S();
     SceneManager::UnloadLevelScene();
     auto scene = std::make_unique<Scene>(name, false);
@@ -75,7 +77,7 @@ bool Activate(const std::string& name, const SceneDefinition& def, std::shared_p
     try {
         if (def.build) def.build(*raw, std::move(data));
     } catch (const std::exception& e) {
-        Log::Error("scene " + name + " failed to build: " + e.what());
+        error = "scene " + name + " failed to build: " + e.what();
         ok = false;
     }
     s.building = nullptr;
@@ -90,20 +92,27 @@ void SceneManager::MarkLoaded(Scene& scene) {
 }
 
 bool SceneManager::LoadScene(const std::string& name) {
+    std::string error;
+    if (LoadScene(name, error)) return true;
+    Log::Error(error);
+    return false;
+}
+
+bool SceneManager::LoadScene(const std::string& name, std::string& error) {
     auto it = S().definitions.find(name);
     if (it == S().definitions.end()) {
-        Log::Error("scene " + name + " is not registered");
+        error = "scene " + name + " is not registered";
         return false;
     }
     std::shared_ptr<void> data;
     try {
         if (it->second.prepare) data = it->second.prepare();
     } catch (const std::exception& e) {
-        Log::Error("scene " + name + " failed to load: " + e.what());
+        error = "scene " + name + " failed to load: " + e.what();
         UnloadLevelScene();
         return false;
     }
-    return Activate(name, it->second, std::move(data));
+    return Activate(name, it->second, std::move(data), error);
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
@@ -141,7 +150,11 @@ void SceneManager::Tick() {
                 ok = false;
             }
             auto it = S().definitions.find(op->name_);
-            if (ok && it != S().definitions.end()) ok = Activate(op->name_, it->second, std::move(data));
+            if (ok && it != S().definitions.end()) {
+                std::string error;
+                ok = Activate(op->name_, it->second, std::move(data), error);
+                if (!ok) Log::Error(error);
+            }
             op->failed_ = !ok;
             op->progress_ = 1.0f;
             op->done_ = true;

@@ -51,6 +51,8 @@ public:
     // Replaces the level scene at once. False (and an error line) for an unknown name or a
     // definition that failed; the old level is gone either way.
     static bool LoadScene(const std::string& name);
+    // The same; a failure is not logged but described in `error` for the caller to report.
+    static bool LoadScene(const std::string& name, std::string& error);
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
     static void UnloadLevelScene();
 
