@@ -182,6 +182,17 @@ bool IOHelper::SetData(const std::string& fileName, const SaveData& pObject, std
     return platform::File::WriteAllTextAtomic(fileName, text, error);
 }
 
+std::function<std::optional<std::string>(std::string*)> IOHelper::DeferredText(const SaveData& pObject) {
+    return [json = SerializeObject(pObject), key = Key()](std::string* error) -> std::optional<std::string> {
+        try {
+            return RijndaelEncrypt(json, key);
+        } catch (const std::exception& e) {
+            if (error) *error = std::string("cannot encode the record: ") + e.what();
+            return std::nullopt;
+        }
+    };
+}
+
 template <class T>
 std::unique_ptr<T> IOHelper::GetData(const std::string& fileName, std::vector<std::string>* missing) {
     std::string error;
