@@ -25,7 +25,7 @@ rec = {
   "Country": 0, "NowRank": 150000, "DeepLinkUri": "", "List_WeaponGot": [], "CompleteLevel": 0, "totalRank": 150005}
 open(sys.argv[1], "w").write(json.dumps(rec))
 PY
-  "$bin" --headless --realtime --seconds 65 --level 1 --data-dir "$dir" 2>"$dir/stderr" | tail -1 |
+  "$bin" --headless --realtime --seconds 65 --level 1 --data-dir "$dir" 2>"${STDERR_TO:-$dir/stderr}" | tail -1 |
     python3 -c 'import json,sys; d=json.load(sys.stdin); print("longestFrameMs", d["longestFrameMs"])'
   grep -c "OnlineTimeLogEnd _online_data is null" "$dir/stderr" >/dev/null && echo "warning: no minute save" || true
   rm -rf "$dir"
