@@ -36,6 +36,10 @@ public:
     static std::unique_ptr<T> GetData(const std::string& fileName,
                                       std::vector<std::string>* missing = nullptr);
 
+    // The same for the file's text.
+    template <class T>
+    static std::unique_ptr<T> GetDataFromText(std::string_view text, std::vector<std::string>* missing = nullptr);
+
     static std::string SerializeObject(const SaveData& pObject);
     template <class T>
     static std::unique_ptr<T> DeserializeObject(std::string_view pString,
