@@ -1,5 +1,6 @@
 #include "app/HeadlessRunner.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -30,8 +31,11 @@ nlohmann::json RunHeadless(const Options& options) {
     CatchStopSignals();
     long frames = std::lround(options.seconds / kFrame);
     auto next = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::duration longest{};
     for (long i = 0; i < frames && !StopRequested(); ++i) {
+        const auto start = std::chrono::steady_clock::now();
         engine.Frame(static_cast<float>(kFrame));
+        longest = std::max(longest, std::chrono::steady_clock::now() - start);
         if (options.realtime) {
             // Paced to the wall clock so that network answers and worker threads keep up.
             next += std::chrono::microseconds(16667);
@@ -44,6 +48,8 @@ nlohmann::json RunHeadless(const Options& options) {
         summary.update(content::LevelWorldSummary(*options.level));
         summary.update(content::AnimalsSummary());
     }
+    // Wall-clock cost of the slowest frame, for paced runs (a frame's work, not its wait).
+    if (options.realtime) summary["longestFrameMs"] = std::chrono::duration<double, std::milli>(longest).count();
     return summary;
 }
 

@@ -1,5 +1,8 @@
 #include "crosspromo/CrossDownManager.h"
 
+#include <algorithm>
+#include <thread>
+
 #include "crosspromo/CrossDownload.h"
 #include "crosspromo/CrossGameDefines.h"
 #include "crosspromo/CrossIOHelper.h"
@@ -103,16 +106,34 @@ platform::Routine CrossDownManager::GetUrlAndDownLoadImage() {
     platform::HttpRequest req;
     req.url = ListUrl();
     req.timeoutMs = 30000;
+    req.maxBodyBytes = MAX_LIST_BYTES;
     auto op = platform::HttpClient::Instance().Send(req);
     co_await op;
     bool ok = op->response().status == 200;
+    std::optional<std::vector<CrossPackageNeed>> list;
     if (ok) {
         Log::Info("请求成功");
-        ok = ApplyList(op->response().body);
+        // Parsed on a worker: even a bounded answer is too much work for one frame.
+        struct Parse {
+            std::atomic<bool> done{false};
+            std::optional<std::vector<CrossPackageNeed>> list;
+        };
+        auto parse = std::make_shared<Parse>();
+        std::thread([parse, body = op->response().body] {
+            parse->list = ParseList(body);
+            parse->done = true;
+        }).detach();
+        co_await WaitUntil{[parse] { return parse->done.load(); }};
+        list = std::move(parse->list);
+        if (!list) {
+            Log::Error("cross-promotion list: the answer is not a game list; retrying");
+            ok = false;
+        }
     } else {
+        // The line as the log has always carried it, then why the request failed.
         const platform::HttpResponse& r = op->response();
-        Log::Info("请求错误,等待之后重新请求 (" +
-                  (r.status == 0 ? r.error : "HTTP status " + std::to_string(r.status)) + ")");
+        Log::Info("请求错误,等待之后重新请求");
+        Log::Info("cross-promotion list: " + (r.status == 0 ? r.error : "HTTP status " + std::to_string(r.status)));
     }
     if (!ok) {
         co_await WaitForSeconds{RETRY_SECONDS};
@@ -120,22 +141,24 @@ platform::Routine CrossDownManager::GetUrlAndDownLoadImage() {
         StartRoutine(GetUrlAndDownLoadImage());
         co_return;
     }
+    ApplyList(std::move(*list));
     DownLoadStart();
     StartRoutine(waitToUnpackVideoZip());
     StartRoutine(waittoGoUnpack(true));
 }
 
-bool CrossDownManager::ApplyList(const std::string& body) {
-    auto j = nlohmann::json::parse(body, nullptr, false);
-    const nlohmann::json* data = nullptr;
-    if (!j.is_discarded() && j.is_object()) {
-        auto it = j.find("data");
-        if (it != j.end() && (it->is_array() || it->is_null())) data = &*it;
-    }
-    if (!data) {
-        Log::Error("cross-promotion list: the answer is not a game list; retrying");
-        return false;
-    }
+std::optional<std::vector<CrossPackageNeed>> CrossDownManager::ParseList(std::string_view body) {
+    auto j = nlohmann::json::parse(body.begin(), body.end(), nullptr, false);
+    if (j.is_discarded() || !j.is_object()) return std::nullopt;
+    auto it = j.find("data");
+    if (it == j.end() || !(it->is_array() || it->is_null())) return std::nullopt;
+    std::vector<CrossPackageNeed> list;
+    if (it->is_array())
+        for (const auto& e : *it) list.push_back(CrossPackageNeed::FromJson(e));
+    return list;
+}
+
+void CrossDownManager::ApplyList(std::vector<CrossPackageNeed> list) {
     auto& save = CrossSaveData::Instance();
     save.ad_cache_start = true;
     CrossIOHelper::CreateDirectory(savepath + "/Video");
@@ -143,9 +166,8 @@ bool CrossDownManager::ApplyList(const std::string& body) {
     if (!save.packageNeeds) save.packageNeeds.emplace();
     auto& stored = *save.packageNeeds;
     // The server list only ever grows: entries already stored stay as stored.
-    if (data->is_array())
-        for (size_t i = stored.size(); i < data->size(); ++i)
-            stored.push_back(std::make_shared<CrossPackageNeed>(CrossPackageNeed::FromJson((*data)[i])));
+    for (size_t i = stored.size(); i < list.size(); ++i)
+        stored.push_back(std::make_shared<CrossPackageNeed>(std::move(list[i])));
 
     packageNeeds = stored;
     for (auto it = packageNeeds.begin(); it != packageNeeds.end(); ++it) {
@@ -166,7 +188,6 @@ bool CrossDownManager::ApplyList(const std::string& body) {
         usable.push_back(p);
     }
     packageNeeds = std::move(usable);
-    return true;
 }
 
 void CrossDownManager::StartDownload(const std::string& url, const std::string& file, bool isVideo) {

@@ -5,7 +5,9 @@
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "crosspromo/CrossPackageNeed.h"
@@ -54,6 +56,11 @@ public:
     std::string ListUrl() const;
     // {"DownLoadVideo":…,"DownLoadGif":…,"ZipVideoUnpackNum":…,"ZipGifUnpackNum":…}
     static nlohmann::json CountersJson();
+    // The games of a list answer ({"data": [...]} or {"data": null}), or none when the text is not
+    // such an answer. Pure, so it runs on a worker: a list answer may be large.
+    static std::optional<std::vector<CrossPackageNeed>> ParseList(std::string_view body);
+    // The largest list answer read; a longer one is refused (and retried later).
+    static constexpr size_t MAX_LIST_BYTES = 4u << 20;
     // Seconds between list attempts after a failure.
     static constexpr float RETRY_SECONDS = 5.f;
 
@@ -61,7 +68,7 @@ private:
     void StartDownload(const std::string& url, const std::string& file, bool isVideo);
     void StartUnzip(const std::string& zip, const std::string& dir, bool isVideo);
     void StopWorkers();
-    bool ApplyList(const std::string& body);
+    void ApplyList(std::vector<CrossPackageNeed> list);
 
     std::string serverBase_;
     std::string ownPackage_;

@@ -1,5 +1,6 @@
 #include "crosspromo/CrossDownload.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -108,14 +109,20 @@ bool CrossDownload::Run(const std::string& url, const std::string& desDir, bool 
         refused = "GET answered " + std::to_string(s.status);
         return false;
     };
+    bool cutAtLength = false;
     auto onData = [&](std::string_view chunk) {
+        // Nothing past the length HEAD announced: an endless answer must not fill the disk.
+        if (total >= 0 && static_cast<int64_t>(chunk.size()) > total - have) {
+            chunk = chunk.substr(0, static_cast<size_t>(std::max<int64_t>(0, total - have)));
+            cutAtLength = true;
+        }
         if (std::fwrite(chunk.data(), 1, chunk.size(), file.get()) != chunk.size()) {
             refused = "cannot write " + desDir;
             return false;
         }
         have += static_cast<int64_t>(chunk.size());
         if (total > 0) progress = static_cast<float>(static_cast<double>(have) / static_cast<double>(total));
-        return true;
+        return !cutAtLength;
     };
     auto r = platform::BlockingHttp::Get(url, have > 0 ? have : -1, get, onStart, onData, &cancel);
     if (std::fflush(file.get()) != 0 && refused.empty()) refused = "cannot write " + desDir;
@@ -128,7 +135,10 @@ bool CrossDownload::Run(const std::string& url, const std::string& desDir, bool 
         Fail(url, refused);
         return false;
     }
-    if (!r.transferOk) {
+    if (cutAtLength) {
+        platform::Log::Warning("下载 " + url + ": the answer runs past the " + std::to_string(total) +
+                               " bytes HEAD announced; kept those and stopped");
+    } else if (!r.transferOk) {
         Fail(url, r.error.empty() ? "transfer stopped" : r.error);
         return false;
     }

@@ -182,18 +182,34 @@ bool IOHelper::SetData(const std::string& fileName, const SaveData& pObject, std
     return platform::File::WriteAllTextAtomic(fileName, text, error);
 }
 
+std::function<std::optional<std::string>(std::string*)> IOHelper::DeferredText(const SaveData& pObject) {
+    return [json = SerializeObject(pObject), key = Key()](std::string* error) -> std::optional<std::string> {
+        try {
+            return RijndaelEncrypt(json, key);
+        } catch (const std::exception& e) {
+            if (error) *error = std::string("cannot encode the record: ") + e.what();
+            return std::nullopt;
+        }
+    };
+}
+
 template <class T>
 std::unique_ptr<T> IOHelper::GetData(const std::string& fileName, std::vector<std::string>* missing) {
     std::string error;
     auto text = platform::File::ReadAllText(fileName, &error);
     if (!text) throw SaveFileError(error);
-    if (text->empty()) return nullptr;
     try {
-        if (text->find("OnlineTimeLog") != std::string::npos) return DeserializeObject<T>(*text, missing);
-        return DeserializeObject<T>(RijndaelDecrypt(*text, Key()), missing);
+        return GetDataFromText<T>(*text, missing);
     } catch (const SaveFileError& e) {
         throw SaveFileError(fileName + ": " + e.what());
     }
+}
+
+template <class T>
+std::unique_ptr<T> IOHelper::GetDataFromText(std::string_view text, std::vector<std::string>* missing) {
+    if (text.empty()) return nullptr;
+    if (text.find("OnlineTimeLog") != std::string::npos) return DeserializeObject<T>(text, missing);
+    return DeserializeObject<T>(RijndaelDecrypt(text, Key()), missing);
 }
 
 bool IOHelper::CreateDirectory(const std::string& fileName, std::string* error) {
@@ -223,6 +239,9 @@ const std::string& IOHelper::Key() {
 template std::unique_ptr<SaveData> IOHelper::GetData<SaveData>(const std::string&, std::vector<std::string>*);
 template std::unique_ptr<SaveData1_15Positive> IOHelper::GetData<SaveData1_15Positive>(
     const std::string&, std::vector<std::string>*);
+template std::unique_ptr<SaveData> IOHelper::GetDataFromText<SaveData>(std::string_view, std::vector<std::string>*);
+template std::unique_ptr<SaveData1_15Positive> IOHelper::GetDataFromText<SaveData1_15Positive>(
+    std::string_view, std::vector<std::string>*);
 template std::unique_ptr<SaveData> IOHelper::DeserializeObject<SaveData>(std::string_view,
                                                                          std::vector<std::string>*);
 template std::unique_ptr<SaveData1_15Positive> IOHelper::DeserializeObject<SaveData1_15Positive>(

@@ -1,5 +1,7 @@
 #pragma once
+#include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -22,6 +24,9 @@ public:
     // Serialises, encrypts and encodes the record and replaces the file atomically. On failure
     // the old file is untouched, *error (if given) says why and false is returned.
     static bool SetData(const std::string& fileName, const SaveData& pObject, std::string* error = nullptr);
+    // The record's stored text, made later and on any thread: the JSON and the key are taken now,
+    // the cipher is made when the result is called.
+    static std::function<std::optional<std::string>(std::string* error)> DeferredText(const SaveData& pObject);
 
     // The record stored in the file, or null when the file is empty. A file whose text contains
     // "OnlineTimeLog" is plain JSON; any other text is decoded first. Throws SaveFileError when
@@ -30,6 +35,10 @@ public:
     template <class T>
     static std::unique_ptr<T> GetData(const std::string& fileName,
                                       std::vector<std::string>* missing = nullptr);
+
+    // The same for the file's text.
+    template <class T>
+    static std::unique_ptr<T> GetDataFromText(std::string_view text, std::vector<std::string>* missing = nullptr);
 
     static std::string SerializeObject(const SaveData& pObject);
     template <class T>

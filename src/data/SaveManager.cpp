@@ -4,6 +4,7 @@
 #include "data/IOHelper.h"
 #include "data/SaveData.h"
 #include "platform/io/File.h"
+#include "platform/io/FileWriteQueue.h"
 #include "platform/log/Log.h"
 
 namespace game {
@@ -28,16 +29,23 @@ bool SaveManager::Save() {
     SaveData& record = SaveData::Instance();
     // Loading may itself have held saves back (an unreadable file it could not keep aside).
     if (!HoldReason().empty()) return false;
-    std::string error;
-    if (!IOHelper::CreateDirectory(GameDefines::SAVEDATA_DIRECTORY(), &error) ||
-        !IOHelper::SetData(GameDefines::SAVEDATA_FILENAME(), record, &error)) {
+    auto encode = [dir = GameDefines::SAVEDATA_DIRECTORY(),
+                   text = IOHelper::DeferredText(record)](std::string* error) -> std::optional<std::string> {
+        if (!IOHelper::CreateDirectory(dir, error)) return std::nullopt;
+        return text(error);
+    };
+    platform::FileWriteQueue::Put(GameDefines::SAVEDATA_FILENAME(), std::move(encode), [](const std::string& error) {
         Log::Error("save failed (the record stays in memory; the next save tries again): " + error);
-        return false;
-    }
+    });
     return true;
 }
 
+bool SaveManager::Flush() {
+    return platform::FileWriteQueue::Flush();
+}
+
 void SaveManager::DeveloperReset() {
+    Flush();  // a save still waiting would bring the file back
     std::string error;
     if (!platform::File::Delete(GameDefines::SAVEDATA_FILENAME(), &error))
         Log::Error("developer reset: " + error);
@@ -49,6 +57,7 @@ void SaveManager::HoldSaves(const std::string& why) {
 }
 
 void SaveManager::ResetForTests() {
+    Flush();  // nothing of one test lands in the next one's folder
     donsave = false;
     HoldReason().clear();
 }
@@ -70,6 +79,7 @@ void SaveManager::Awake() {
 
 void SaveManager::OnApplicationQuit() {
     Save();
+    Flush();
 }
 
 void SaveManager::OnApplicationFocus(bool /*focus*/) {

@@ -112,6 +112,7 @@ platform::Routine LogServerManager::Post(std::string target) {
     req.headers = {{"Content-Type", "application/json"}};
     req.body = std::move(body);
     req.timeoutMs = 30000;
+    req.discardBody = true;  // the answer is not used, so none of it is kept
     auto op = platform::HttpClient::Instance().Send(std::move(req));
     co_await op;
     // Status 0 is no answer at all: say why (refused, timed out, unknown host ...).
@@ -130,6 +131,7 @@ platform::Routine LogServerManager::PostOnlineTimeLog(std::string target, std::s
     req.headers = {{"Content-Type", "application/json"}};
     req.body = std::move(body);
     req.timeoutMs = 30000;
+    req.discardBody = true;  // the answer is not used, so none of it is kept
     auto op = platform::HttpClient::Instance().Send(std::move(req));
     co_await op;  // the answer is not used
 }

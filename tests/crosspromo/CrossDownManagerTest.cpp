@@ -270,7 +270,12 @@ TEST_F(CrossPromoRun, ListFailuresRetryEveryFiveSecondsOfGameTime) {
     }
     RunUntil([] { return false; }, 0.2);
     size_t attempts = 0;
-    for (auto& l : cap.Lines()) attempts += l.text == "请求错误,等待之后重新请求 (HTTP status 503)";
+    size_t reasons = 0;
+    for (auto& l : cap.Lines()) {
+        attempts += l.text == "请求错误,等待之后重新请求";
+        reasons += l.text == "cross-promotion list: HTTP status 503";
+    }
+    EXPECT_EQ(reasons, attempts) << "each failed attempt says why";
     EXPECT_GE(attempts, 3u);
     EXPECT_LE(attempts, 5u);
     EXPECT_FALSE(CrossSaveData::Instance().ad_cache_start.load());

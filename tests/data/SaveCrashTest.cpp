@@ -22,7 +22,8 @@ namespace {
 
 class SaveCrashTest : public savetest::SaveFolderTest {};
 
-// Changes the record so each save differs in size and content, then saves, for ever.
+// Changes the record so each save differs in size and content, then saves, for ever. The writes
+// happen on the save worker while this loop goes on queueing newer records.
 [[noreturn]] void SaveForever(int start) {
     platform::Log::SetEnabled(false);
     SaveData& r = SaveData::Instance();
@@ -39,12 +40,12 @@ class SaveCrashTest : public savetest::SaveFolderTest {};
 // A process killed at any moment of a save leaves one complete record: the one before or the
 // one after.
 TEST_F(SaveCrashTest, KillsAtRandomMomentsNeverLeaveATornFile) {
-    constexpr int kKills = 250;
+    constexpr int kKills = 1000;
     ASSERT_TRUE(IOHelper::CreateDirectory(game::GameDefines::SAVEDATA_DIRECTORY()));
     SaveData::GetDefaultSaveData().SetMoney(0);
     SaveData::Instance().SetPlayerName("P0");
     ASSERT_TRUE(SaveManager::Save());
-
+    ASSERT_TRUE(SaveManager::Flush());
     std::mt19937 rng(7);
     std::uniform_int_distribution<int> delayUs(100, 4000);
     int lastMoney = 0;

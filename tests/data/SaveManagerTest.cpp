@@ -1,4 +1,11 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include <filesystem>
 #include <fstream>
@@ -31,8 +38,15 @@ protected:
         return go->AddComponent<SaveManager>();
     }
     // The record as a later run would see it.
-    std::unique_ptr<SaveData> OnDisk() { return IOHelper::GetData<SaveData>(SaveFile()); }
-    std::string Text() { return platform::File::ReadAllText(SaveFile()).value_or("<missing>"); }
+    // (Both wait for the save worker first.)
+    std::unique_ptr<SaveData> OnDisk() {
+        SaveManager::Flush();
+        return IOHelper::GetData<SaveData>(SaveFile());
+    }
+    std::string Text() {
+        SaveManager::Flush();
+        return platform::File::ReadAllText(SaveFile()).value_or("<missing>");
+    }
     int CountLines(const platform::LogCapture& cap, const std::string& text) {
         int n = 0;
         for (const auto& l : cap.Lines()) n += l.text == text;
@@ -44,6 +58,7 @@ TEST_F(SaveManagerTest, FirstStartWritesTheNewPlayerAndALaterRunReadsItBack) {
     platform::LogCapture cap;
     StartManager();
     EXPECT_TRUE(cap.Contains(game::GameDefines::SAVEDATA_DIRECTORY()));
+    ASSERT_TRUE(SaveManager::Flush());
     ASSERT_TRUE(platform::File::Exists(SaveFile()));
     const std::string text = Text();
     EXPECT_EQ(text.find("OnlineTimeLog"), std::string::npos);  // the encrypted form
@@ -86,7 +101,8 @@ TEST_F(SaveManagerTest, AFailedWriteKeepsBothRecordsAndTheNextMomentRetries) {
     SaveData::Instance().SetMoney(777);
     {
         platform::LogCapture cap;
-        EXPECT_FALSE(SaveManager::Save());
+        EXPECT_TRUE(SaveManager::Save());  // queued; the worker finds it cannot write
+        EXPECT_FALSE(SaveManager::Flush());
         EXPECT_EQ(cap.Count(platform::LogLevel::Error), 1);
         EXPECT_TRUE(cap.Contains(platform::File::TempPathFor(SaveFile())));
     }
@@ -95,6 +111,32 @@ TEST_F(SaveManagerTest, AFailedWriteKeepsBothRecordsAndTheNextMomentRetries) {
     fs::remove(platform::File::TempPathFor(SaveFile()));
     platform::Engine::Instance().SendApplicationFocus(true);
     EXPECT_EQ(OnDisk()->Money(), 777);
+}
+
+// A FIFO in place of the temporary holds the write until something reads it, as a slow disk
+// would: the save moment (here a focus change, inside a frame) must not wait for it.
+TEST_F(SaveManagerTest, ASaveMomentDoesNotWaitForTheDisk) {
+    StartManager();
+    ASSERT_TRUE(SaveManager::Flush());
+    ASSERT_EQ(mkfifo(platform::File::TempPathFor(SaveFile()).c_str(), 0600), 0);
+    std::atomic<bool> diskReady{false};
+    std::thread disk([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        diskReady = true;
+        int fd = ::open(platform::File::TempPathFor(SaveFile()).c_str(), O_RDONLY);
+        char buf[256];
+        while (::read(fd, buf, sizeof buf) > 0) {
+        }
+        ::close(fd);
+    });
+    SaveData::Instance().SetMoney(4321);
+    platform::Engine::Instance().SendApplicationFocus(false);
+    EXPECT_FALSE(diskReady) << "the save moment waited for the disk";
+    disk.join();
+    SaveManager::Flush();  // the write into the FIFO fails (it cannot be synced)
+    SaveData::Instance().SetMoney(4322);
+    platform::Engine::Instance().SendApplicationQuit();  // quitting waits for the write
+    EXPECT_EQ(IOHelper::GetData<SaveData>(SaveFile())->Money(), 4322);
 }
 
 TEST_F(SaveManagerTest, PreviousVersionFileLoadsWithEveryMember) {

@@ -37,6 +37,7 @@ TEST_F(ServicesTest, LaunchLinkArrivesOnTheMainThreadAfterStartAndIsReportedOnce
     // The same link again, in this run and after a restart, is not reported again.
     go->GetComponent<DeepLink>()->ReceiveURI("trailscope://promo?src=ad");
     ASSERT_TRUE(SaveManager::Save());
+    ASSERT_TRUE(SaveManager::Flush());
     SaveData::ResetInstance();
     go->GetComponent<DeepLink>()->ReceiveURI("trailscope://promo?src=ad");
     EXPECT_EQ(DeepLinkEvents(Tracked()), 1u);

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -17,19 +18,30 @@ struct HttpClient::Pending {
     curl_slist* headers = nullptr;
     CURL* easy = nullptr;
     char error[CURL_ERROR_SIZE] = {};
+    bool tooLong = false;  // the body passed request.maxBodyBytes
 };
 
 namespace {
 
+// Keeps the body within the request's bound (or nothing of it); past the bound the transfer ends.
 size_t AppendBody(char* data, size_t size, size_t count, void* user) {
-    static_cast<std::string*>(user)->append(data, size * count);
-    return size * count;
+    auto* p = static_cast<HttpClient::Pending*>(user);
+    const size_t n = size * count;
+    if (p->request.discardBody) return n;
+    if (n > p->request.maxBodyBytes - std::min(p->request.maxBodyBytes, p->response.body.size())) {
+        p->tooLong = true;
+        return CURL_WRITEFUNC_ERROR;
+    }
+    p->response.body.append(data, n);
+    return n;
 }
 
-void Configure(CURL* easy, HttpRequest& req, HttpResponse& resp, curl_slist*& headers, char* error) {
-    netdetail::SetCommonOptions(easy, req.url.c_str(), error);
+void Configure(CURL* easy, HttpClient::Pending& p) {
+    HttpRequest& req = p.request;
+    curl_slist*& headers = p.headers;
+    netdetail::SetCommonOptions(easy, req.url.c_str(), p.error);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &AppendBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &resp.body);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &p);
     if (req.timeoutMs > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, req.timeoutMs);
     if (req.connectTimeoutMs > 0) curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, req.connectTimeoutMs);
     // Bodies go out exactly as built; no "Expect: 100-continue" round trip.
@@ -159,7 +171,7 @@ void HttpClient::WorkerLoop() {
         }
         for (auto& p : fresh) {
             p->easy = curl_easy_init();
-            Configure(p->easy, p->request, p->response, p->headers, p->error);
+            Configure(p->easy, *p);
             curl_multi_add_handle(multi, p->easy);
             active.emplace(p->easy, std::move(p));
         }
@@ -172,7 +184,12 @@ void HttpClient::WorkerLoop() {
             if (it == active.end()) continue;
             std::unique_ptr<Pending> p = std::move(it->second);
             active.erase(it);
-            if (msg->data.result == CURLE_OK) {
+            if (p->tooLong) {
+                p->response.status = 0;
+                p->response.body = std::string();  // give the memory back now
+                p->response.error = "the answer is longer than " + std::to_string(p->request.maxBodyBytes) +
+                                    " bytes; refused";
+            } else if (msg->data.result == CURLE_OK) {
                 curl_easy_getinfo(p->easy, CURLINFO_RESPONSE_CODE, &p->response.status);
             } else {
                 p->response.status = 0;

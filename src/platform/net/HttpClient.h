@@ -39,8 +39,9 @@ public:
     // Stops the worker; transfers in flight are dropped and never complete.
     void Shutdown();
 
+    struct Pending;  // one transfer; defined where the transfers run
+
 private:
-    struct Pending;
     void WorkerLoop();
     void Deliver(std::function<void()> fn);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -16,6 +17,10 @@ struct HttpRequest {
     std::string body;
     long timeoutMs = 0;  // whole transfer; 0 = no limit
     long connectTimeoutMs = 10000;
+    // The answer body is kept up to this many bytes; a longer one ends the transfer as failed.
+    size_t maxBodyBytes = 1u << 20;
+    // The caller has no use for the body: it is read and thrown away, however long it is.
+    bool discardBody = false;
 };
 
 // status 0 means the transfer failed before an HTTP answer arrived; `error` then says why.
