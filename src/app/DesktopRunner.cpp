@@ -1,6 +1,7 @@
 #include "app/DesktopRunner.h"
 
 #include "core/GameManager.h"
+#include "battle/BattleStart.h"
 
 #include <algorithm>
 #include <chrono>
@@ -114,6 +115,7 @@ int RunDesktop(const DesktopOptions& o) {
                 backend.reset();
                 return 2;
             }
+            if (o.battle) game::StartBattle(o.weapon);
         }
         if (o.showHealthBars)
             for (auto* bar : GameObject::FindObjectsOfType<game::MyBloodUI>(true)) bar->Show();

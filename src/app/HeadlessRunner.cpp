@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <thread>
 
 #include "app/StopSignals.h"
 #include "app/Summary.h"
+#include "battle/BattleStart.h"
 #include "content/AnimalsSummary.h"
 #include "content/LevelScenes.h"
 #include "core/GameManager.h"
@@ -21,14 +23,17 @@ namespace app {
 nlohmann::json RunHeadless(const Options& options) {
     constexpr double kFrame = 1.0 / 60.0;
     auto& engine = platform::Engine::Instance();
-    if (options.level) {
-        game::GameManager::Instance().SetNowLevel(*options.level);
+    const std::optional<int> level = options.battle ? std::optional<int>(options.level.value_or(1)) : options.level;
+    if (level) {
+        game::GameManager::Instance().SetNowLevel(*level);
         // The level asked for or none: a scene that does not load ends the run naming its file.
         std::string error;
-        if (!platform::SceneManager::LoadScene(content::LevelSceneName(*options.level), error))
+        if (!platform::SceneManager::LoadScene(content::LevelSceneName(*level), error))
             throw platform::GameError(error);
     }
     CatchStopSignals();
+    // Until the battle screen referees it, the battle ends when the run's seconds are over.
+    if (options.battle) game::StartBattle(BattleWeapon(options));
     long frames = std::lround(options.seconds / kFrame);
     auto next = std::chrono::steady_clock::now();
     std::chrono::steady_clock::duration longest{};
@@ -44,8 +49,9 @@ nlohmann::json RunHeadless(const Options& options) {
     }
     engine.SendApplicationQuit();  // saves as a quit does (also after SIGINT or SIGTERM)
     nlohmann::json summary = Summary();
-    if (options.level) {
-        summary.update(content::LevelWorldSummary(*options.level));
+    if (options.battle) summary.update(BattleSummary());
+    if (level) {
+        summary.update(content::LevelWorldSummary(*level));
         summary.update(content::AnimalsSummary());
     }
     // Wall-clock cost of the slowest frame, for paced runs (a frame's work, not its wait).

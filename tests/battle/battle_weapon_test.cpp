@@ -1,0 +1,165 @@
+// The game manager's battle procedures: weapon set-up and swap, the danger warning, the attack
+// turn, and what a bad weapon row does.
+#include "core/UIManager.h"
+#include "data/MyData.h"
+#include "battle/IBattleHud.h"
+#include "platform/log/GameError.h"
+#include "platform/scene/Resources.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "weapons/hunt_fixture.h"
+
+using namespace platform;
+
+namespace {
+
+// The battle screen's parts the weapon and the manager touch.
+class FakeHud : public game::UIBase, public game::IBattleHud {
+public:
+    Text* label = nullptr;
+    Image* icon = nullptr;
+    Text* name = nullptr;
+    Image* warn = nullptr;
+    int added = 0;
+    Text* target_describe_txt() override { return label; }
+    Image* target_describe_icon() override { return icon; }
+    Text* Texr_Bullet() override { return name; }
+    Image* waring() override { return warn; }
+    void AddBullet(int count) override { added += count; }
+};
+
+class BattleWeapon : public HuntFixture {
+protected:
+    FakeHud& Hud() {
+        GameObject* go = GameObject::Create("BattlePanel(Clone)");
+        auto* hud = go->AddComponent<FakeHud>();
+        hud->label = GameObject::Create("label", &go->transform())->AddComponent<Text>();
+        hud->icon = GameObject::Create("icon", &go->transform())->AddComponent<Image>();
+        GameObject* back = GameObject::Create("nameBack", &go->transform());
+        back->AddComponent<Image>();
+        hud->name = GameObject::Create("name", &back->transform())->AddComponent<Text>();
+        hud->warn = GameObject::Create("waring", &go->transform())->AddComponent<Image>();
+        hud->warn->SetEnabled(false);
+        game::UIManager::Instance().panelDict[game::UIPanelType::BattlePanel] = hud;
+        return *hud;
+    }
+    // Counts the frames on which the warning shows.
+    int WarningFrames(FakeHud& hud, float seconds, const std::function<void(int)>& atFrame = {}) {
+        int shown = 0;
+        const int n = static_cast<int>(seconds * 60.f);
+        for (int i = 0; i < n; ++i) {
+            if (atFrame) atFrame(i);
+            Frame();
+            shown += hud.warn->enabled();
+        }
+        return shown;
+    }
+};
+
+TEST_F(BattleWeapon, SetUpFillsTheMagazineAfterATenthAndASwapKeepsTheScore) {
+    gm().SetNowLevel(1);
+    ASSERT_TRUE(SceneManager::LoadScene("1"));
+    Frame();
+    gm().SetNowScore(55);
+    gm().SetBulletNumber(0);
+    game::StartBattle(0);
+    EXPECT_EQ(gm().NowScore(), 0);
+    EXPECT_EQ(gm().gameState, game::GameState::Battle);
+    Seconds(0.05f);
+    EXPECT_EQ(gm().BulletNumber(), 0);
+    Seconds(0.1f);
+    EXPECT_EQ(gm().BulletNumber(), 8) << "SR01's magazine";
+    EXPECT_FALSE(gm().cameraControl->enabled()) << "\"Go\" comes a second later";
+    Seconds(0.9f);
+    EXPECT_TRUE(gm().cameraControl->enabled());
+    EXPECT_FALSE(gm().sceneCamera->GetComponent<Camera>()->enabled()) << "the player looks through the weapon";
+    Seconds(0.35f);
+    EXPECT_NEAR(weapon().gunCamera->transform().localPosition().z, 0.f, 1e-4f) << "slid in within 0.3 s";
+
+    gm().SetNowScore(40);
+    gm().SetBulletNumber(2);
+    Ref<GameObject> old = gm().gunObj;
+    gm().ChangeWeapon(16);
+    Frame();
+    EXPECT_FALSE(old) << "the old weapon is gone";
+    EXPECT_EQ(gm().gunObj.get(), gm().gunClone.get());
+    EXPECT_EQ(weapon().id, 16);
+    EXPECT_TRUE(gm().cameraControl->enabled()) << "usable at once";
+    Seconds(0.15f);
+    EXPECT_EQ(gm().BulletNumber(), 6);
+    EXPECT_EQ(gm().NowScore(), 40);
+}
+
+TEST_F(BattleWeapon, TheDangerWarningShowsOnceAndNotForAChargeCancelledInTime) {
+    Battle(0);
+    FakeHud& hud = Hud();
+    gm().attackinganimal = 0;
+    // A charge cancelled within 0.7 s: nothing.
+    gm().SendMyMessage("runtoattack", nullptr, 0.f);
+    EXPECT_EQ(WarningFrames(hud, 1.5f, [&](int i) {
+                  if (i == 20) gm().SendMyMessage("cancelruntoattack", nullptr, 0.f);
+              }),
+              0);
+    EXPECT_TRUE(gm().canShowDanger);
+    // A charge that holds: 0.7 s later, for 2.5 s, once.
+    gm().SendMyMessage("runtoattack", nullptr, 0.f);
+    const int shown = WarningFrames(hud, 4.f);
+    EXPECT_NEAR(shown, 150, 3);
+    EXPECT_FALSE(gm().canShowDanger);
+    gm().SendMyMessage("cancelruntoattack", nullptr, 0.f);
+    gm().SendMyMessage("runtoattack", nullptr, 0.f);
+    EXPECT_EQ(WarningFrames(hud, 4.f), 0) << "at most once per battle";
+    // Below zero, a new charge starts nothing until the count is back at one.
+    gm().attackinganimal = -1;
+    gm().canShowDanger = true;
+    gm().SendMyMessage("runtoattack", nullptr, 0.f);
+    EXPECT_EQ(WarningFrames(hud, 1.5f), 0);
+}
+
+TEST_F(BattleWeapon, AnAttackTurnsTheWeaponToTheAnimalOnceAndLocksTheScreenMeanwhile) {
+    Battle(0);
+    game::GroundAniBase& a = *Animals().at(0);
+    GameObject* gun = gm().gunObj.get();
+    gm().SendMyMessage("attack", &a.transform(), 0.5f);
+    EXPECT_TRUE(gm().hasattacking);
+    EXPECT_TRUE(gm().CantMoveScreen);
+    Seconds(0.6f);
+    EXPECT_FALSE(gm().CantMoveScreen);
+    const Vector3 to = a.transform().position() - gun->transform().position();
+    const Vector3 fwd = gun->transform().forward();
+    EXPECT_LT(std::fabs(Mathf::DeltaAngle(std::atan2(fwd.x, fwd.z) * Mathf::Rad2Deg,
+                                          std::atan2(to.x, to.z) * Mathf::Rad2Deg)),
+              2.f)
+        << "the weapon faces the attacker";
+    const Quaternion after = gun->transform().localRotation();
+    gm().SendMyMessage("attack", &Animals().at(1)->transform(), 0.5f);
+    Seconds(0.6f);
+    EXPECT_LT(Angle(gun->transform().localRotation(), after), 0.01f) << "a second attack is ignored";
+    EXPECT_FALSE(gm().CantMoveScreen);
+}
+
+TEST_F(BattleWeapon, ABadWeaponRowIsOneClearErrorAndLeavesNoWeapon) {
+    gm().SetNowLevel(1);
+    ASSERT_TRUE(SceneManager::LoadScene("1"));
+    Frame();
+    try {
+        game::StartBattle(99);
+        FAIL() << "no error";
+    } catch (const GameError& e) {
+        EXPECT_STREQ(e.what(), "weapon 99 is not in the weapon table (ids 0 to 19)");
+    }
+    // A row whose template is not there.
+    game::MyData::myweapondatas[3].prefab_name = "SR99";
+    try {
+        game::StartBattle(3);
+        FAIL() << "no error";
+    } catch (const GameError& e) {
+        EXPECT_STREQ(e.what(), "weapon 3: no weapon template 'Prefabs/Weapons/SR99'");
+    }
+    EXPECT_THROW(gm().InitPlayerController(3), GameError);
+    EXPECT_FALSE(gm().gunObj);
+    EXPECT_EQ(gm().gameState, game::GameState::Menu);
+    game::MyData::myweapondatas[3].prefab_name = "SR04";
+}
+
+}  // namespace
