@@ -1,6 +1,7 @@
 #include "app/DesktopRunner.h"
 
 #include "core/GameManager.h"
+#include "battle/BattleStart.h"
 
 #include <algorithm>
 #include <chrono>
@@ -99,6 +100,7 @@ int RunDesktop(const DesktopOptions& o) {
             game::GameManager::Instance().SetNowLevel(level);
             if (!SceneManager::LoadScene(content::LevelSceneName(level)))
                 SceneManager::LoadScene(content::PreviewLevelName(level));
+            if (o.battle) game::StartBattle(o.weapon);
         }
         backend->Render();
         last = backend->stats();
