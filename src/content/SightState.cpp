@@ -7,6 +7,7 @@
 #include "platform/render/Camera.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
+#include "weapons/WeaponScript.h"
 
 namespace content {
 
@@ -22,6 +23,16 @@ GameObject* FindNamed(GameObject& root, const char* name) {
 }  // namespace
 
 void ConnectSightOverlay(SightOverlay& overlay, GameObject& weaponRoot) {
+    overlay.model.Reset(FindNamed(weaponRoot, "Model"));
+    if (auto* ws = weaponRoot.GetComponentInChildren<game::WeaponScript>(true)) {
+        // The weapon controller says when it aims; its scope camera and red-dot point place the dot.
+        Ref<game::WeaponScript> weapon(ws);
+        overlay.aiming = [weapon] { return weapon && weapon->isAiming; };
+        overlay.camera = ws->gunCamera;
+        if (Transform* red = ws->redpoint.get()) overlay.sightPoint.Reset(red->gameObject());
+        return;
+    }
+    // A weapon without its controller (a display model, a test rig): the animator's "Aim" bool.
     Ref<GameObject> root(&weaponRoot);
     overlay.aiming = [root]() {
         GameObject* w = root.get();
@@ -34,7 +45,6 @@ void ConnectSightOverlay(SightOverlay& overlay, GameObject& weaponRoot) {
     GameObject* point = FindNamed(weaponRoot, "redpoint");
     if (!point) point = FindNamed(weaponRoot, "Sight");
     overlay.sightPoint.Reset(point);
-    overlay.model.Reset(FindNamed(weaponRoot, "Model"));
 }
 
 }  // namespace content

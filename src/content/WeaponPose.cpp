@@ -25,7 +25,7 @@ void WeaponPose::SetUp(int weaponType) {
     // so the resting weapon sits close to the middle and low.
     switch (weaponType) {
         case 0:  // pistol: held out at arm's length
-            rest_ = {0.05f, -0.08f, 0.42f};
+            rest_ = {0.05f, -0.06f, 0.42f};
             aim_ = {0, 0, 0.50f};
             restEuler_ = {-2, -10, 0};
             kick_ = 0.03f, kickPitch_ = 12;
@@ -57,11 +57,22 @@ void WeaponPose::FindEye() {
     looked_ = true;
     Transform* parent = transform().parent();
     if (!parent) return;
-    // The parent's own camera (the gun camera on the pitching arms), wherever it hangs below it.
-    for (Camera* c : parent->gameObject()->GetComponentsInChildren<Camera>(true)) {
-        if (c->transform().IsChildOf(&transform())) continue;
-        eye_ = parent->InverseTransformPoint(c->transform().position());
-        break;
+    // The scope camera nearest up the tree (it hangs on the arms beside the weapon's holder).
+    Camera* cam = nullptr;
+    for (Transform* p = parent; p && !cam; p = p->parent())
+        for (Camera* c : p->gameObject()->GetComponentsInChildren<Camera>(true))
+            if (!c->transform().IsChildOf(&transform())) {
+                cam = c;
+                break;
+            }
+    if (cam) {
+        // Its resting place: the camera slides along its own axis (in at the start, out on a
+        // defeat); the weapon stays where the eye rests.
+        Vector3 rest = cam->transform().localPosition();
+        rest.z = 0;
+        Transform* cp = cam->transform().parent();
+        Vector3 world = cp ? cp->TransformPoint(rest) : rest;
+        eye_ = parent->InverseTransformPoint(world);
     }
     if (Animator* a = gameObject()->GetComponentInParent<Animator>()) animator_.Reset(a);
 }

@@ -13,7 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "SightRig.h"
+#include "content/SightOverlay.h"
+#include "content/LevelScenes.h"
+#include "battle/BattleStart.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/scene/Transform.h"
+#include "weapons/WeaponScript.h"
 #include "animals/GroundAniBase.h"
 #include "content/Content.h"
 #include "core/GameManager.h"
@@ -32,17 +41,15 @@ constexpr int kW = 540, kH = 960;
 
 struct Shot {
     const char* file;  // raised; "hip-" + file at rest
-    int type;
-    const char* prefab;
-    float fov;
+    int weapon;        // id in the weapon table
     int level;
 };
 // One weapon of each class, on different levels.
 const Shot kShots[] = {
-    {"sight-sniper.png", 3, "SR03", 18, 1},
-    {"sight-pistol.png", 0, "Pistol02", 40, 2},
-    {"sight-shotgun.png", 1, "ShotGun01", 40, 3},
-    {"sight-smg.png", 2, "SMG03", 40, 4},
+    {"sight-sniper.png", 2, 1},   // SR03
+    {"sight-pistol.png", 13, 2},  // Pistol02, a revolver
+    {"sight-shotgun.png", 7, 3},  // ShotGun01
+    {"sight-smg.png", 18, 4},     // SMG03
 };
 
 std::string Shell(const std::string& cmd, int* rc = nullptr) {
@@ -85,33 +92,32 @@ struct Picture {
     }
 };
 
-// Turns the weapon root (yaw) and arms (pitch) so the scope camera looks at the nearest animal
-// in front of the player; false when none stands within reach.
-bool AimAtAnimal(SightRig& rig) {
-    Vector3 eye = rig.camera->transform().position();
-    Vector3 fwd = rig.root->transform().parent()->forward();
+// Turns the weapon root (yaw) and arms (pitch) so the scope camera looks at an animal in front
+// of the player, some 40 m out; false when none stands within reach.
+bool AimAtAnimal(GameObject& root, Camera& cam) {
+    GameObject* arms = root.transform().Find("Arms") ? root.transform().Find("Arms")->gameObject() : nullptr;
+    if (!arms) return false;
+    Vector3 eye = cam.transform().position();
+    Transform& parent = *root.transform().parent();
     game::GroundAniBase* best = nullptr;
     float bestD = 1e9f;
     for (auto* a : GameObject::FindObjectsOfType<game::GroundAniBase>()) {
         Vector3 d = a->transform().position() - eye;
         float dist = glm::length(d);
-        if (dist < 8 || dist > 120 || Angle(fwd, d) > 40) continue;
-        // A shot a hunter takes: some 40 m out.
+        if (dist < 8 || dist > 120 || Angle(parent.forward(), d) > 40) continue;
         if (std::fabs(dist - 40) < bestD) bestD = std::fabs(dist - 40), best = a;
     }
     if (!best) return false;
-    Vector3 target = best->transform().position() + Vector3(0, 0.9f, 0);
-    Vector3 d = glm::normalize(target - eye);
-    Transform& parent = *rig.root->transform().parent();
+    Vector3 d = glm::normalize(best->transform().position() + Vector3(0, 0.9f, 0) - eye);
     Vector3 local = parent.InverseTransformDirection(d);
-    float yaw = std::atan2(local.x, local.z) * Mathf::Rad2Deg;
-    float pitch = -std::asin(std::clamp(local.y, -1.f, 1.f)) * Mathf::Rad2Deg;
-    rig.root->transform().SetLocalEulerAngles({0, yaw, 0});
-    rig.arms->transform().SetLocalEulerAngles({pitch, 0, 0});
+    root.transform().SetLocalEulerAngles({0, std::atan2(local.x, local.z) * Mathf::Rad2Deg, 0});
+    arms->transform().SetLocalEulerAngles({-std::asin(std::clamp(local.y, -1.f, 1.f)) * Mathf::Rad2Deg, 0, 0});
     return true;
 }
 
-// Renders every picture into `dir` (run in a child process that has a display).
+// Renders every picture into `dir` (run in a child process that has a display): the level is
+// started as the play button starts it, the weapon turned on an animal and, for the raised
+// pictures, the pointer held down as a finger holds the screen.
 int RenderAll(const std::string& dir) {
     auto backend = gl::CreateGlBackend();
     WindowOptions wo;
@@ -125,29 +131,36 @@ int RenderAll(const std::string& dir) {
         return 3;
     }
     auto& engine = Engine::Instance();
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            backend->PumpEvents();
+            engine.Frame(1 / 60.f);
+            backend->Render();
+        }
+    };
     for (bool raised : {true, false})
         for (const Shot& s : kShots) {
             engine.Reset();
+            Input::Feed::Reset();
             Random::Seed(5);
             content::RegisterContent();
             game::LoadAllTables();
             content::BuildStartScene();
             game::GameManager::Instance().SetNowLevel(s.level);
-            engine.Frame(1 / 60.f);
+            frames(1);
             if (!SceneManager::LoadScene(content::LevelSceneName(s.level))) return 4;
-            for (int i = 0; i < 30; ++i) engine.Frame(1 / 60.f);  // the start point places the camera
-            GameObject* sceneCam = GameObject::Find("SceneCamera");
-            if (!sceneCam) return 5;
-            if (auto* c = sceneCam->GetComponent<Camera>()) c->SetEnabled(false);  // the scope camera shows
-            SightRig rig = BuildSightRig(*sceneCam, s.type, s.prefab, raised ? s.fov : 40.f);
-            rig.overlay->aiming = [raised] { return raised; };
-            const char* pose = raised ? "Aim" : "Idle";
-            if (!AimAtAnimal(rig)) std::fprintf(stderr, "%s: no animal in front\n", s.file);
-            for (int i = 0; i < 20; ++i) {
-                rig.animator->Play(pose, 0, 1.0f);
-                backend->PumpEvents();
-                engine.Frame(1 / 60.f);
-                backend->Render();
+            frames(10);
+            game::StartBattle(s.weapon);
+            frames(90);  // "Ready", "Go", the scope camera slides in
+            auto* weapon = game::GameManager::Instance().nowWeapon.get();
+            GameObject* root = game::GameManager::Instance().gunObj.get();
+            if (!weapon || !root || !weapon->gunCamera) return 5;
+            if (!AimAtAnimal(*root, *weapon->gunCamera)) std::fprintf(stderr, "%s: no animal in front\n", s.file);
+            if (raised) Input::Feed::PointerDown({kW / 2.f, kH / 2.f}, 0);
+            frames(40);
+            if (raised && !weapon->isAiming) {
+                std::fprintf(stderr, "%s: the weapon does not aim\n", s.file);
+                return 7;
             }
             if (!backend->SaveScreenshot(dir + "/" + (raised ? "" : "hip-") + s.file, error)) {
                 std::fprintf(stderr, "%s\n", error.c_str());
@@ -240,8 +253,8 @@ void CheckRedDot(const Picture& p, const char* file) {
                 red += c.r > 0.8f && c.g < 0.45f && c.b < 0.45f;
             }
         EXPECT_GT(red, 12) << file << ": no red dot at the centre";
-        // The weapon shows: the sight's dark frame around the dot.
-        EXPECT_LT(p.MeanLum(kW / 2 - 30, kH / 2 - 60, kW / 2 + 30, kH / 2 - 25), 0.3f) << file;
+        // The raised weapon shows below the dot: the sight's mount on the dark receiver.
+        EXPECT_LT(p.MeanLum(kW / 2 - 15, 150, kW / 2 + 15, 300), 0.3f) << file;
     }
 }
 
