@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CheckAssets.h"
 #include "app/DesktopRunner.h"
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
@@ -34,7 +35,7 @@ int main(int argc, char** argv) {
         std::cout << app::HelpText();
         return 0;
     }
-    if (!options->headless && options->screenshot.empty()) {
+    if (!options->headless && options->screenshot.empty() && !options->checkAssets) {
         std::string why;  // no display: say so before any start-up work
         if (!app::DesktopAvailable(why)) {
             std::cerr << why << "\n";
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (options->checkAssets) return app::CheckAssets(std::cout);
     try {
         content::RegisterContent();
         // The tables first: a bad table ends the run with one line naming file, row and column.

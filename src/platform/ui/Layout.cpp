@@ -150,7 +150,9 @@ private:
     void Rect(const JsonNode& n, GameObject& go, bool isRoot) {
         RectTransform* rt = RectTransform::Of(&go);
         if (!rt) rt = go.AddComponent<RectTransform>();
-        if (n.Bool("stretch", isRoot)) {
+        // A panel's root fills its parent unless it says where it goes; a cell gives its size.
+        bool fill = isRoot && !n.Has("anchorMin") && !n.Has("anchorMax") && !n.Has("size");
+        if (n.Bool("stretch", fill)) {
             if (n.Has("anchorMin") || n.Has("anchorMax"))
                 n.Fail("stretch", "a stretched object takes no anchors");
             rt->Stretch();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "UiFixture.h"
@@ -63,4 +64,56 @@ TEST_F(WidgetPassTest, WidgetsBecomeRenderCommandsInDrawOrder) {
     EXPECT_EQ(c[3].anchor, TextAnchor::MiddleCenter);
     EXPECT_EQ(c[5].texture.renderTextureId, rt->id());
     EXPECT_NEAR(Area(c[5].vertices), 128 * 128, 1);
+}
+
+// Shipped sprite ui/panel_wood: 128 x 128 pixels with a 40-pixel border on every side.
+TEST_F(WidgetPassTest, SlicedImagesKeepTheirCornersAndDrawFromTheAtlas) {
+    auto columns = [](const UiCommand& c) {
+        std::vector<float> xs;
+        for (const UiVertex& v : c.vertices)
+            if (std::find_if(xs.begin(), xs.end(), [&](float x) { return std::fabs(x - v.position.x) < 1e-3f; }) == xs.end())
+                xs.push_back(v.position.x);
+        std::sort(xs.begin(), xs.end());
+        return xs;
+    };
+    struct Case {
+        Vector2 size;
+        float pixelsPerUnit;
+        std::vector<float> xs;  // from the left edge
+    } cases[] = {
+        {{400, 300}, 1, {0, 40, 360, 400}},
+        {{400, 300}, 2, {0, 80, 320, 400}},  // twice the canvas units per sprite pixel
+        {{60, 300}, 1, {0, 30, 60}},         // narrower than both borders: they share the width
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size.x);
+        GameObject* go = Box("panel", nullptr, {0, 0}, c.size);
+        auto* img = go->GetComponent<Image>();
+        img->sprite = "ui/panel_wood";
+        img->type = Image::Type::Sliced;
+        img->pixelsPerUnitMultiplier = c.pixelsPerUnit;
+        Canvas::UpdateAll();
+        UiRenderList list;
+        AppendWidgets(list);
+        ASSERT_EQ(list.commands().size(), 1u);
+        const UiCommand& cmd = list.commands()[0];
+        EXPECT_GE(cmd.texture.atlasPage, 0);
+        EXPECT_TRUE(cmd.texture.sprite.empty());
+        EXPECT_NEAR(Area(cmd.vertices), c.size.x * c.size.y, 1);
+        std::vector<float> xs = columns(cmd);
+        ASSERT_EQ(xs.size(), c.xs.size());
+        for (size_t i = 0; i < xs.size(); ++i) EXPECT_NEAR(xs[i] - xs[0], c.xs[i], 1e-2f);
+        DestroyImmediate(go);
+    }
+}
+
+TEST_F(WidgetPassTest, NeighbouringAtlasSpritesAndFlatBoxesShareOneCommandPerRun) {
+    const char* sprites[] = {"ui/star_earned", "ui/star_empty", "icons/coin", "ui/button_green"};
+    for (int i = 0; i < 4; ++i)
+        Box("s", nullptr, {static_cast<float>(i * 100), 0}, {90, 90})->GetComponent<Image>()->sprite = sprites[i];
+    Canvas::UpdateAll();
+    UiRenderList list;
+    AppendWidgets(list);
+    ASSERT_EQ(list.commands().size(), 1u);  // four sprites on one atlas page
+    EXPECT_EQ(list.commands()[0].vertices.size(), 4u * 6u);
 }

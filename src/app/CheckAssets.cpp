@@ -1,0 +1,151 @@
+#include "app/CheckAssets.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "content/Content.h"
+#include "content/LevelSceneData.h"
+#include "data/ConfigManager.h"
+#include "data/DataLoadError.h"
+#include "data/DataManager.h"
+#include "data/MyData.h"
+#include "platform/anim/AnimatorController.h"
+#include "platform/io/Paths.h"
+#include "platform/log/Log.h"
+#include "platform/render/SpriteAtlas.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Resources.h"
+
+namespace app {
+
+using namespace platform;
+
+namespace {
+
+// A log line as a problem: from the file name on when it names one ("X(Clone): ui/A.json: B: c"
+// becomes "ui/A.json: B: c"), else prefixed with what was being loaded.
+std::string Problem(const std::string& line, const std::string& context) {
+    size_t j = line.find(".json: ");
+    if (j == std::string::npos) j = line.find(".csv: ");
+    if (j != std::string::npos) {
+        size_t start = line.rfind(' ', j);
+        return line.substr(start == std::string::npos ? 0 : start + 1);
+    }
+    size_t colon = line.find(": ");
+    if (colon != std::string::npos && line.substr(0, colon).find('/') != std::string::npos) return line;
+    return context + ": " + line;
+}
+
+struct Checker {
+    std::vector<std::string> problems;
+    LogCapture log;
+
+    // Runs `fn`; an exception and every error line it logs are problems of `context`.
+    template <class Fn>
+    void Run(const std::string& context, Fn fn) {
+        log.Clear();
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            Add(Problem(e.what(), context));
+        }
+        for (const LogLine& l : log.Lines())
+            if (l.level == LogLevel::Error) Add(Problem(l.text, context));
+        log.Clear();
+    }
+    void Add(const std::string& p) {
+        // The positional and the header-driven readers see the same table file: say it once.
+        if (std::find(problems.begin(), problems.end(), p) == problems.end()) problems.push_back(p);
+    }
+};
+
+std::vector<std::string> FilesIn(const std::string& folder, const std::string& ext) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(Paths::AssetsPath() + "/" + folder, ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+        if (it->path().extension() == ext) out.push_back(folder + "/" + it->path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace
+
+int CheckAssets(std::ostream& out) {
+    Checker c;
+    Log::SetConsole(false);  // the problems are the output; the log file still gets everything
+    c.Run("content", [] { content::RegisterContent(); });
+
+    int tables = 0;
+    c.Run("Datas", [&] {
+        game::MyData::Reset();
+        game::MyData::InitMyData();  // EnemyData, ScendData, WeaponData by position
+    });
+    using game::DataManager;
+    std::vector<std::pair<const char*, std::function<void()>>> headerTables = {
+        {"Datas/TrophyData", [] { std::vector<game::TrophyData> v; DataManager::CreateData(v); }},
+        {"Datas/WeaponData", [] { std::vector<game::WeaponData> v; DataManager::CreateData(v); }},
+        {"Datas/LanguageData", [] { std::vector<game::LanguageData> v; DataManager::CreateData(v); }},
+        {"Datas/ScendData", [] { std::vector<game::ScendData> v; DataManager::CreateData(v); }},
+        {"Datas/EnemyData", [] { std::vector<game::EnemyData> v; DataManager::CreateData(v); }},
+    };
+    for (auto& [name, load] : headerTables) {
+        c.Run(name, load);
+        ++tables;
+    }
+    c.Run(game::ConfigManager::kFileName, [] {
+        game::ConfigManager::ResetInstance();
+        game::ConfigManager::getInstance();
+    });
+
+    auto scenes = FilesIn("scenes", ".json");
+    for (const std::string& f : scenes)
+        c.Run(f, [&] {
+            auto text = Resources::LoadText(f);
+            if (!text) throw std::runtime_error("cannot be read");
+            content::LevelSceneData::Parse(*text, f);
+        });
+    auto animators = FilesIn("animators", ".json");
+    for (const std::string& f : animators)
+        c.Run(f, [&] {
+            auto text = Resources::LoadText(f);
+            if (!text) throw std::runtime_error("cannot be read");
+            AnimatorController::Parse(*text, f);
+        });
+
+    SpriteAtlas& atlas = SpriteAtlas::Current();
+    c.Run("sprites", [&] {
+        for (const std::string& p : atlas.problems()) Log::Error(p);
+        atlas.Build();
+        for (const std::string& n : atlas.Names())
+            if (atlas.Find(n)->page < 0) Log::Error("sprites/" + n + ".png: does not decode");
+    });
+
+    // Every template and layout, built as the game builds them (layouts' panels bind their
+    // children as they wake), then taken down again.
+    auto paths = Resources::TemplatePaths();
+    std::sort(paths.begin(), paths.end());
+    int layouts = 0;
+    for (const std::string& p : paths) {
+        if (p.rfind("Prefabs/UI/", 0) == 0) ++layouts;
+        c.Run(p, [&] {
+            GameObject* go = Resources::Instantiate(p);
+            if (go) DestroyImmediate(go);
+        });
+    }
+    Engine::Instance().Reset();
+
+    if (!c.problems.empty()) {
+        for (const std::string& p : c.problems) out << p << "\n";
+        return 2;
+    }
+    out << "assets ok: " << tables << " tables, " << scenes.size() << " scenes, " << animators.size()
+        << " animators, " << atlas.Names().size() << " sprites, " << paths.size() - layouts << " templates, "
+        << layouts << " layouts\n";
+    return 0;
+}
+
+}  // namespace app
