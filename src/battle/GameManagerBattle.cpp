@@ -2,7 +2,7 @@
 // the charge count and danger warning, the defeat turn and the way back to the level list.
 #include <cmath>
 
-#include "battle/IBattleHud.h"
+#include "weapons/IBattleHud.h"
 #include "battle/IMenuScreens.h"
 #include "battle/WaveManager.h"
 #include "core/GameManager.h"

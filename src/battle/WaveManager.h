@@ -7,6 +7,7 @@
 #include "platform/math/Math.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
+#include "weapons/IEnemyRoster.h"
 
 namespace platform {
 class Light;
@@ -22,7 +23,7 @@ struct MyEnemyData;
 // Populates a level with its animals in an arc in front of the player and stays the level's
 // registry of them: the queries below walk its children. Also rolls the weather and switches
 // the level's drawing off under full-screen menu pages.
-class WaveManager : public platform::Component {
+class WaveManager : public platform::Component, public IEnemyRoster {
 public:
     static WaveManager* instance() { return _instance; }
 
@@ -59,7 +60,7 @@ public:
     void OnDestroy() override;
 
     void M_Start(platform::Transform* pos);
-    std::vector<platform::Transform*> GetAllAliveEnemy() const;
+    std::vector<platform::Transform*> GetAllAliveEnemy() const override;
     void GetAllInvisibleAliveEnemys(std::vector<platform::Transform*>& invenemys, std::vector<int>& h) const;
     void GetOnWeaponRegionAliveEnemy(platform::Transform* weaponPos,
                                      std::vector<platform::Transform*>& ei) const;

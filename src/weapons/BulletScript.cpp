@@ -7,7 +7,7 @@
 #include "animals/IEnemyFlee.h"
 #include "animals/IEnemyInfo.h"
 #include "animals/IEnemyRunAttack.h"
-#include "battle/WaveManager.h"
+#include "weapons/IEnemyRoster.h"
 #include "core/EventCenter.h"
 #include "core/GameManager.h"
 #include "platform/audio/AudioSource.h"
@@ -255,10 +255,10 @@ void BulletScript::ApplyHit(Collider* collider, float influenceLength) {
 }
 
 void BulletScript::Influence(Transform* hitedTrans, float influenceLength, const Vector3& pos) {
-    WaveManager* wm = WaveManager::instance();
-    if (!wm) return;
+    const IEnemyRoster* roster = GameObject::FindObjectOfType<IEnemyRoster>();
+    if (!roster) return;
     const Vector3 centre = hitedTrans ? hitedTrans->position() : pos;
-    for (Transform* a : wm->GetAllAliveEnemy()) {
+    for (Transform* a : roster->GetAllAliveEnemy()) {
         if (a == hitedTrans) continue;
         if (Distance(a->position(), centre) > influenceLength) continue;
         GameObject* go = a->gameObject();

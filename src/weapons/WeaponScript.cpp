@@ -5,7 +5,7 @@
 #include "animals/IEnemyBloodUI.h"
 #include "animals/IEnemyState.h"
 #include "animals/IShowEnemyInfo.h"
-#include "battle/IBattleHud.h"
+#include "weapons/IBattleHud.h"
 #include "core/EventCenter.h"
 #include "core/GameManager.h"
 #include "data/MyData.h"

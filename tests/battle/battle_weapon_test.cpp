@@ -2,7 +2,7 @@
 // turn, and what a bad weapon row does.
 #include "core/UIManager.h"
 #include "data/MyData.h"
-#include "battle/IBattleHud.h"
+#include "weapons/IBattleHud.h"
 #include "platform/log/GameError.h"
 #include "platform/scene/Resources.h"
 #include "platform/ui/Image.h"

@@ -1,4 +1,4 @@
-#include "battle/IBattleHud.h"
+#include "weapons/IBattleHud.h"
 
 #include "core/UIManager.h"
 
