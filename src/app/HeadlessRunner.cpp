@@ -20,6 +20,7 @@ namespace app {
 nlohmann::json RunHeadless(const Options& options) {
     constexpr double kFrame = 1.0 / 60.0;
     auto& engine = platform::Engine::Instance();
+    CatchStopSignals();  // from here on a stop signal ends the run as its end does
     if (options.level) {
         game::GameManager::Instance().SetNowLevel(*options.level);
         // The level asked for or none: a scene that does not load ends the run naming its file.
@@ -27,7 +28,6 @@ nlohmann::json RunHeadless(const Options& options) {
         if (!platform::SceneManager::LoadScene(content::LevelSceneName(*options.level), error))
             throw platform::GameError(error);
     }
-    CatchStopSignals();
     long frames = std::lround(options.seconds / kFrame);
     auto next = std::chrono::steady_clock::now();
     for (long i = 0; i < frames && !StopRequested(); ++i) {
