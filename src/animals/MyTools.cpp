@@ -43,8 +43,8 @@ int PathPoints(float length, int mpf) {
     const float n = length * static_cast<float>(mpf);
     if (!(n < static_cast<float>(MyTools::kMaxPathPoints)))
         throw platform::GameError("path of " + std::to_string(length) + " units at " + std::to_string(mpf) +
-                                  " points per unit needs more than " + std::to_string(MyTools::kMaxPathPoints) +
-                                  " points");
+                                  " points per unit needs more than " +
+                                  std::to_string(MyTools::kMaxPathPoints) + " points");
     return std::max(0, static_cast<int>(n));
 }
 

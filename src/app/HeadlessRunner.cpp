@@ -23,6 +23,7 @@ namespace app {
 nlohmann::json RunHeadless(const Options& options) {
     constexpr double kFrame = 1.0 / 60.0;
     auto& engine = platform::Engine::Instance();
+    CatchStopSignals();  // from here on a stop signal ends the run as its end does
     const std::optional<int> level = options.battle ? std::optional<int>(options.level.value_or(1)) : options.level;
     if (level) {
         game::GameManager::Instance().SetNowLevel(*level);
@@ -31,7 +32,6 @@ nlohmann::json RunHeadless(const Options& options) {
         if (!platform::SceneManager::LoadScene(content::LevelSceneName(*level), error))
             throw platform::GameError(error);
     }
-    CatchStopSignals();
     // Until the battle screen referees it, the battle ends when the run's seconds are over.
     if (options.battle) game::StartBattle(BattleWeapon(options));
     long frames = std::lround(options.seconds / kFrame);

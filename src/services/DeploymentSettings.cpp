@@ -100,7 +100,8 @@ bool DeploymentSettings::LoadText(const std::string& text, const std::string& wh
     } catch (const nlohmann::json::parse_error& e) {
         // The library's text says what it expected; the place is ours to say plainly.
         std::string why = e.what();
-        if (size_t colon = why.find(": syntax error"); colon != std::string::npos) why = why.substr(colon + 2);
+        if (size_t colon = why.find(": syntax error"); colon != std::string::npos)
+            why = why.substr(colon + 2);
         platform::Log::Error("settings: " + where + ": " + LineAndColumn(text, e.byte) + ": " + why +
                              "; ignored");
         return false;
@@ -111,7 +112,8 @@ bool DeploymentSettings::LoadText(const std::string& text, const std::string& wh
     }
     bool ok = true;
     for (const auto& [key, value] : j.items()) {
-        if (std::none_of(std::begin(kFields), std::end(kFields), [&](const Field& f) { return key == f.key; }))
+        if (std::none_of(std::begin(kFields), std::end(kFields),
+                         [&](const Field& f) { return key == f.key; }))
             platform::Log::Warning("settings: " + where + ": unknown key \"" + key + "\"; ignored");
     }
     for (const auto& f : kFields) {
@@ -130,7 +132,8 @@ bool DeploymentSettings::LoadText(const std::string& text, const std::string& wh
             continue;
         }
         if (f.member == &DeploymentSettings::event_server && !v.empty() && !IsEventBase(v)) {
-            platform::Log::Error("settings: " + where + ": \"event_server\" does not end in \"/event/\"; ignored");
+            platform::Log::Error("settings: " + where +
+                                 ": \"event_server\" does not end in \"/event/\"; ignored");
             ok = false;
             continue;
         }

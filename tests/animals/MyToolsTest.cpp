@@ -308,13 +308,15 @@ TEST(PathTest, AHeadingSquareToTheChordGivesABoundedPath) {
         EXPECT_GT(n, 2000) << degrees;
         EXPECT_LT(n, 10000) << degrees << ": no more than the 80-degree path";
         EXPECT_EQ(pts[n - 1], vec2(0, 10)) << degrees;
-        for (int i = 0; i < n; ++i) ASSERT_TRUE(std::isfinite(pts[i].x) && std::isfinite(pts[i].y)) << degrees;
+        for (int i = 0; i < n; ++i)
+            ASSERT_TRUE(std::isfinite(pts[i].x) && std::isfinite(pts[i].y)) << degrees;
         // It still bows out to the heading's side.
         EXPECT_GT(pts[n / 2].x * (degrees < 90.f ? 1.f : -1.f), 0.f) << degrees;
     }
     // A path whose point count would pass the bound (or an int) is refused, the array untouched.
     std::vector<vec2> keep(2, vec2(7));
-    EXPECT_THROW(MyTools::AddPointByQuadradicEquation({0, 0}, {1, 0}, {0, 1e7f}, 200, keep), std::runtime_error);
+    EXPECT_THROW(MyTools::AddPointByQuadradicEquation({0, 0}, {1, 0}, {0, 1e7f}, 200, keep),
+                 std::runtime_error);
     EXPECT_THROW(MyTools::AddPointByStraightLine({0, 0}, {0, 1e9f}, 200, keep), std::runtime_error);
     EXPECT_EQ(keep, std::vector<vec2>(2, vec2(7)));
 }

@@ -176,14 +176,23 @@ TEST(HeadlessRunner, InputThatCannotWorkIsRefusedWithOneLine) {
         while (std::getline(in, line)) rest += line + "\n";
         in.close();
         const size_t a = row.find(','), b = row.find(',', a + 1), c = row.find(',', b + 1);
-        std::ofstream(file) << header << "\n" << row.substr(0, b + 1) << "3000" << row.substr(c) << "\n" << rest;
+        std::ofstream(file) << header << "\n"
+                            << row.substr(0, b + 1) << "3000" << row.substr(c) << "\n"
+                            << rest;
     }
+    // A trophy table only the header-driven loader reads.
+    std::string trophies = AssetsCopy("trophies");
+    std::ofstream(fs::path(trophies) / "Datas" / "TrophyData.csv")
+        << "Id,Time,Money,Name\n0,0,0,none\n1,x,5,Foot\n";
     struct Case {
         std::string args, says;
     } cases[] = {
         {"--headless --seconds 1 --assets-dir " + levels,
          "Datas/ScendData: row 2, column 3 (Count): '3000' is outside the bound 0 to 50"},
-        {"--headless --seconds 1 --assets-dir /no/such/assets", "the assets folder /no/such/assets does not exist"},
+        {"--headless --seconds 1 --assets-dir " + trophies,
+         "Datas/TrophyData: row 3, column 2 (Time): 'x' is not a whole number"},
+        {"--headless --seconds 1 --assets-dir /no/such/assets",
+         "the assets folder /no/such/assets does not exist"},
         {"--headless --screenshot shot.png", "--screenshot"},
         {"--headless --seconds 1 --event-server http://127.0.0.1:9/log/", "does not end in \"/event/\""},
     };
@@ -194,6 +203,7 @@ TEST(HeadlessRunner, InputThatCannotWorkIsRefusedWithOneLine) {
         EXPECT_EQ(r.out.find("[error]"), std::string::npos) << "no second, logged copy:\n" << r.out;
     }
     fs::remove_all(levels);
+    fs::remove_all(trophies);
 }
 
 TEST(HeadlessRunner, ALevelWhoseSceneDoesNotLoadEndsTheRunNamingTheFile) {
@@ -213,7 +223,8 @@ TEST(HeadlessRunner, ALevelWhoseSceneDoesNotLoadEndsTheRunNamingTheFile) {
     for (const auto& c : cases) {
         fs::remove(scene);
         if (!c.text.empty()) std::ofstream(scene) << c.text;
-        RunResult r = Exec("--headless --seconds 1 --level 8 --assets-dir " + assets + " --data-dir " + TempDir("scene"));
+        RunResult r = Exec("--headless --seconds 1 --level 8 --assets-dir " + assets + " --data-dir " +
+                           TempDir("scene"));
         EXPECT_EQ(r.code, 2) << c.label << "\n" << r.out;
         EXPECT_EQ(Lines(r.out, "scenes/2.json"), 1) << c.label << "\n" << r.out;
         EXPECT_EQ(r.out.find("\"scene\""), std::string::npos) << c.label << ": no summary of another world";

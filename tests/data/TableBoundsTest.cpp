@@ -14,7 +14,8 @@ namespace {
 
 const std::string kEnemyHeader =
     "EnemyID,ATK,Name,ChineseName,FleepRatio,AtkRatio,Hp,Bird,Des,EnglishName,Money,Big,Foods,BaseScale\n";
-const std::string kSceneHeader = "SceneID,ATKMax,Count,AKRatio,Dir,TrophyLevel,Scene,PointIndex,ScorePercent\n";
+const std::string kSceneHeader =
+    "SceneID,ATKMax,Count,AKRatio,Dir,TrophyLevel,Scene,PointIndex,ScorePercent\n";
 const std::string kWeaponHeader = "Id,Name,Bullet,Power,Money,Type,InfluenceLength,PrefabName\n";
 
 template <class T>
@@ -50,17 +51,18 @@ TEST(TableBounds, ANumberOutsideItsBoundRefusesTheRowNamingFileRowColumnAndBound
         return [row] { MyData::ParseWeaponTable(kWeaponHeader + row + "\n", "Datas/WeaponData"); };
     };
     const Case cases[] = {
-        {"enemy id past the draw range", enemy("1000,10,deer,d,1,1,6,0,d,Deer,80,1,can_fish,1"), 2, 1, "EnemyID",
-         "'1000' is outside the bound 0 to 999"},
-        {"atk near the integer limit", enemy("1,2147483647,deer,d,1,1,6,0,d,Deer,80,1,can_fish,1"), 2, 2, "ATK",
-         "'2147483647' is outside the bound 0 to 1000000"},
-        {"money that overflows the pass score", enemy("1,10,deer,d,1,1,6,0,d,Deer,2000000000,1,can_fish,1"), 2,
-         11, "Money", "'2000000000' is outside the bound 0 to 1000000"},
+        {"enemy id past the draw range", enemy("1000,10,deer,d,1,1,6,0,d,Deer,80,1,can_fish,1"), 2, 1,
+         "EnemyID", "'1000' is outside the bound 0 to 999"},
+        {"atk near the integer limit", enemy("1,2147483647,deer,d,1,1,6,0,d,Deer,80,1,can_fish,1"), 2, 2,
+         "ATK", "'2147483647' is outside the bound 0 to 1000000"},
+        {"money that overflows the pass score", enemy("1,10,deer,d,1,1,6,0,d,Deer,2000000000,1,can_fish,1"),
+         2, 11, "Money", "'2000000000' is outside the bound 0 to 1000000"},
         {"zero model scale", enemy("1,10,deer,d,1,1,6,0,d,Deer,80,1,can_fish,0"), 2, 14, "BaseScale",
          "'0' is outside the bound 0.01 to 100"},
         {"count of 3000", scene("1,10,3000,10,12.0,0,1,0,0.5"), 2, 3, "Count",
          "'3000' is outside the bound 0 to 50"},
-        {"negative count", scene("1,10,-1,10,12.0,0,1,0,0.5"), 2, 3, "Count", "'-1' is outside the bound 0 to 50"},
+        {"negative count", scene("1,10,-1,10,12.0,0,1,0,0.5"), 2, 3, "Count",
+         "'-1' is outside the bound 0 to 50"},
         {"atkMax near the integer limit", scene("1,2147483640,3,10,12.0,0,1,0,0.5"), 2, 2, "ATKMax",
          "'2147483640' is outside the bound 0 to 1000000"},
         {"atkRatio near the integer limit", scene("1,10,3,2147483647,12.0,0,1,0,0.5"), 2, 4, "AKRatio",
@@ -127,9 +129,15 @@ TEST(TableBounds, EmptyOrForeignTablesAreRefusedNotLoadedAsNoRows) {
          "the table is empty (no header row)"},
         {"blank weapon table", [] { MyData::ParseWeaponTable("\r\n\n", "Datas/WeaponData"); }, 0, 0, "",
          "the table is empty (no header row)"},
-        {"empty text table", [] { Header<LanguageData>(""); }, 0, 0, "", "the table is empty (no header row)"},
-        {"garbage text table", [] { Header<LanguageData>("\x7f" "ELF\x02\x01\n\x01\x02\x03\n"); }, 1, 0, "",
-         "the header has no column \"Id\""},
+        {"empty text table", [] { Header<LanguageData>(""); }, 0, 0, "",
+         "the table is empty (no header row)"},
+        {"garbage text table",
+         [] {
+             Header<LanguageData>(
+                 "\x7f"
+                 "ELF\x02\x01\n\x01\x02\x03\n");
+         },
+         1, 0, "", "the header has no column \"Id\""},
         {"another table's file", [] { Header<ScendData>(kWeaponHeader + "0,Gun,8,3,0,SR,12,SR01\n"); }, 1, 0,
          "", "the header has no column \"SceneID\""},
     };

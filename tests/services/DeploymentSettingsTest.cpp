@@ -79,7 +79,8 @@ TEST(DeploymentSettings, BadValuesAreRefusedWithTheirPlace) {
     EXPECT_TRUE(s.ApplyFlag("--cross-server", "javascript:alert(1)", error));
     EXPECT_NE(error.find("--cross-server"), std::string::npos);
     EXPECT_EQ(s.cross_server, "");
-    for (const char* base : {"http://127.0.0.1:9/", "http://127.0.0.1:9/event", "http://127.0.0.1:9/events/"}) {
+    for (const char* base :
+         {"http://127.0.0.1:9/", "http://127.0.0.1:9/event", "http://127.0.0.1:9/events/"}) {
         EXPECT_TRUE(s.ApplyFlag("--event-server", base, error));
         EXPECT_EQ(error, std::string("--event-server: \"") + base + "\" does not end in \"/event/\"");
         EXPECT_EQ(s.event_server, "");
@@ -89,7 +90,8 @@ TEST(DeploymentSettings, BadValuesAreRefusedWithTheirPlace) {
 TEST(DeploymentSettings, AnUnknownKeyGetsOneWarning) {
     DeploymentSettings s;
     platform::LogCapture cap;
-    EXPECT_TRUE(s.LoadText(R"({"App_name":"x","evnet_server":"http://a/event/","ad_key":""})", "/d/settings.json"));
+    EXPECT_TRUE(
+        s.LoadText(R"({"App_name":"x","evnet_server":"http://a/event/","ad_key":""})", "/d/settings.json"));
     EXPECT_EQ(cap.Count(platform::LogLevel::Warning), 2);
     EXPECT_TRUE(cap.Contains("settings: /d/settings.json: unknown key \"evnet_server\"; ignored"));
     EXPECT_TRUE(cap.Contains("unknown key \"ad_key\""));

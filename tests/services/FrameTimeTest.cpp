@@ -70,7 +70,7 @@ TEST_F(ServicesTest, NoFrameWaitsOnTheNetworkDuringAHeadlessMinute) {
         std::this_thread::sleep_until(next);
     }
     size_t attempts = 0;
-    for (auto& l : cap.Lines()) attempts += l.text == "请求错误,等待之后重新请求";
+    for (auto& l : cap.Lines()) attempts += l.text.rfind("请求错误,等待之后重新请求", 0) == 0;
     std::printf("frame time over %d frames: longest %.3f ms (frame %d), mean %.4f ms; list attempts %zu\n",
                 frames, longest, longestFrame, total / frames, attempts);
     RecordProperty("longest_frame_ms", std::to_string(longest));
