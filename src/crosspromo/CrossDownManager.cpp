@@ -100,6 +100,25 @@ std::string CrossDownManager::ListUrl() const {
            "&app_name=" + platform::Url::Encode(App_Name) + "&os=" + "android";
 }
 
+namespace {
+
+// A list answer parsed on a thread of its own; the routine polls `done`.
+struct ListParse {
+    std::atomic<bool> done{false};
+    std::optional<std::vector<CrossPackageNeed>> list;
+};
+
+std::shared_ptr<ListParse> StartListParse(std::string body) {
+    auto parse = std::make_shared<ListParse>();
+    std::thread([parse, body = std::move(body)] {
+        parse->list = CrossDownManager::ParseList(body);
+        parse->done = true;
+    }).detach();
+    return parse;
+}
+
+}  // namespace
+
 platform::Routine CrossDownManager::GetUrlAndDownLoadImage() {
     if (adid.empty()) adid = GetAdID();
     savepath = platform::Paths::PersistentDataPath();
@@ -110,28 +129,21 @@ platform::Routine CrossDownManager::GetUrlAndDownLoadImage() {
     auto op = platform::HttpClient::Instance().Send(req);
     co_await op;
     bool ok = op->response().status == 200;
-    std::optional<std::vector<CrossPackageNeed>> list;
+    // Parsed off the main thread: even a bounded answer is too much work for one frame.
+    std::shared_ptr<ListParse> parse;
     if (ok) {
         Log::Info("请求成功");
-        // Parsed on a worker: even a bounded answer is too much work for one frame.
-        struct Parse {
-            std::atomic<bool> done{false};
-            std::optional<std::vector<CrossPackageNeed>> list;
-        };
-        auto parse = std::make_shared<Parse>();
-        std::thread([parse, body = op->response().body] {
-            parse->list = ParseList(body);
-            parse->done = true;
-        }).detach();
-        co_await WaitUntil{[parse] { return parse->done.load(); }};
-        list = std::move(parse->list);
-        if (!list) {
-            Log::Error("cross-promotion list: the answer is not a game list; retrying");
-            ok = false;
-        }
+        parse = StartListParse(op->response().body);
     } else {
         Log::Info("请求错误,等待之后重新请求");
         if (!op->response().error.empty()) Log::Info("cross-promotion list: " + op->response().error);
+    }
+    // A raw pointer in the condition (the frame's `parse` keeps it alive): GCC 12 mishandles
+    // the destruction of non-trivial captures in a co_await's temporaries.
+    if (parse) co_await WaitUntil{[p = parse.get()] { return p->done.load(); }};
+    if (parse && !parse->list) {
+        Log::Error("cross-promotion list: the answer is not a game list; retrying");
+        ok = false;
     }
     if (!ok) {
         co_await WaitForSeconds{RETRY_SECONDS};
@@ -139,7 +151,7 @@ platform::Routine CrossDownManager::GetUrlAndDownLoadImage() {
         StartRoutine(GetUrlAndDownLoadImage());
         co_return;
     }
-    ApplyList(std::move(*list));
+    ApplyList(std::move(*parse->list));
     DownLoadStart();
     StartRoutine(waitToUnpackVideoZip());
     StartRoutine(waittoGoUnpack(true));
