@@ -74,16 +74,18 @@ int RunDesktop(const DesktopOptions& o) {
 
     content::RegisterPreviewLevels();
     content::EnsureMenuCamera();
-    if (!GameObject::FindObjectOfType<content::LevelDresser>())
-        GameObject::CreateIn(SceneManager::PersistentScene(), "Level Dresser")
-            ->AddComponent<content::LevelDresser>();
+    auto* dresser = GameObject::FindObjectOfType<content::LevelDresser>();
+    if (!dresser)
+        dresser = GameObject::CreateIn(SceneManager::PersistentScene(), "Level Dresser")
+                      ->AddComponent<content::LevelDresser>();
     if (!GameObject::Find("Menu Placeholder"))
         GameObject::CreateIn(SceneManager::PersistentScene(), "Menu Placeholder")
             ->AddComponent<content::MenuPlaceholder>();
 
     auto& engine = Engine::Instance();
     const bool fixedStep = !o.screenshot.empty();  // screenshots come out the same every run
-    long frame = 0;
+    long frame = 0;  // frames shown
+    bool asked = false, shown = false;
     double busySeconds = 0;
     RenderStats last;
     auto prev = Clock::now();
@@ -94,11 +96,19 @@ int RunDesktop(const DesktopOptions& o) {
         prev = start;
         engine.Frame(dt);
         // Nothing has loaded a level yet: show the stand-in for the player's level.
-        if (frame == 0 && !SceneManager::LevelScene()) {
+        if (!asked && !SceneManager::LevelScene()) {
             int level = CurrentLevel(o.level);
             game::GameManager::Instance().SetNowLevel(level);
             if (!SceneManager::LoadScene(content::LevelSceneName(level)))
                 SceneManager::LoadScene(content::PreviewLevelName(level));
+        }
+        asked = true;
+        // Nothing is drawn or shown before the level is in place and dressed (it dresses in
+        // LateUpdate, so a level built after this frame's updates waits for the next one).
+        if (!shown) {
+            if (!SceneManager::LevelScene() || !dresser->Dressed()) continue;
+            backend->Show();
+            shown = true;
         }
         backend->Render();
         last = backend->stats();
