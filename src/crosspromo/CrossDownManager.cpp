@@ -1,6 +1,7 @@
 #include "crosspromo/CrossDownManager.h"
 
 #include <algorithm>
+#include <set>
 #include <thread>
 
 #include "crosspromo/CrossDownload.h"
@@ -180,19 +181,22 @@ void CrossDownManager::ApplyList(std::vector<CrossPackageNeed> list) {
         stored.push_back(std::make_shared<CrossPackageNeed>(std::move(list[i])));
 
     packageNeeds = stored;
-    for (auto it = packageNeeds.begin(); it != packageNeeds.end(); ++it) {
-        if ((*it)->package_name == ownPackage_) {
-            packageNeeds.erase(it);
-            break;
-        }
-    }
+    // This game itself is never promoted, however often the list names it.
+    std::erase_if(packageNeeds, [&](const auto& p) { return p->package_name == ownPackage_; });
     std::vector<std::shared_ptr<CrossPackageNeed>> usable;
+    std::set<std::string> taken;  // media names in use: two entries must not share files
     for (auto& p : packageNeeds) {
         std::replace(p->game_name.begin(), p->game_name.end(), ':',
                      '-');  // shared: the stored name changes too
         if (CrossGameDefines::MediaName(p->game_name).empty()) {
             Log::Error("cross-promotion list: game_name \"" + p->game_name + "\" of " + p->package_name +
-                       " is not a plain file name; skipped");
+                       " is not a plain file name of at most " +
+                       std::to_string(CrossGameDefines::MAX_MEDIA_NAME_BYTES) + " bytes; skipped");
+            continue;
+        }
+        if (!taken.insert(p->game_name).second) {
+            Log::Error("cross-promotion list: game_name \"" + p->game_name + "\" of " + p->package_name +
+                       " is taken by an earlier entry; skipped");
             continue;
         }
         usable.push_back(p);

@@ -303,3 +303,32 @@ TEST_F(CrossPromoRun, AnOversizedListAnswerIsRefusedAndRetried) {
     std::lock_guard lock(list.mutex);
     EXPECT_GE(list.queries.size(), 2u);
 }
+
+// Names that used to splice, strand or lose media: each usable entry gets its own files, and a
+// refused one stops nothing after it.
+TEST_F(CrossPromoRun, EveryMediaNameGetsFilesOfItsOwn) {
+    SKIP_WITHOUT_NGINX(nginx);
+    const std::string longest(CrossGameDefines::MAX_MEDIA_NAME_BYTES, 'L');  // "<name>.partial" was too long
+    const std::string tooLong(CrossGameDefines::MAX_MEDIA_NAME_BYTES + 1, 'T');
+    json dup = Game("Dup");
+    dup["package_name"] = "com.other.second";
+    dup["download_url"] = nginx.Url("/v/Elk.zip");  // a different archive under the taken name
+    list.Set({Game("g.partial"), Game("g"), Game("Dup"), dup, Game(tooLong), Game(longest),
+              Game("Own", kOwnPackage), Game("Own2", kOwnPackage), Game("Elk")});
+    platform::LogCapture cap;
+    Launch();
+    ASSERT_TRUE(RunUntil([&] { return Zg() == 5; }, 30)) << "Zv=" << Zv() << " Zg=" << Zg();
+    for (const std::string& g : {std::string("g.partial"), std::string("g"), std::string("Dup"), longest,
+                                 std::string("Elk")}) {
+        for (const char* kind : {"Video/", "Gif/"}) {
+            SCOPED_TRACE(kind + g.substr(0, 12));
+            ASSERT_TRUE(fs::exists(data / (kind + g + "/media.txt")));
+            // Each folder holds its own game's media, nothing spliced in.
+            EXPECT_EQ(testsupport::ReadFile(data / (kind + g + "/media.txt")).substr(2, g.size() + 1), g + ":");
+        }
+    }
+    EXPECT_TRUE(cap.Contains("\"Dup\" of com.other.second is taken by an earlier entry; skipped"));
+    EXPECT_TRUE(cap.Contains("of at most 251 bytes; skipped"));
+    EXPECT_TRUE(Requests("/Own").empty()) << "the game's own package, listed twice, is never downloaded";
+    EXPECT_TRUE(Requests("unsafe").empty());
+}
