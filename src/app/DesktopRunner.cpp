@@ -86,6 +86,7 @@ int RunDesktop(const DesktopOptions& o) {
     const bool fixedStep = !o.screenshot.empty();  // screenshots come out the same every run
     long frame = 0;  // frames shown
     bool asked = false, shown = false;
+    int waited = 0;
     double busySeconds = 0;
     RenderStats last;
     auto prev = Clock::now();
@@ -106,7 +107,11 @@ int RunDesktop(const DesktopOptions& o) {
         // Nothing is drawn or shown before the level is in place and dressed (it dresses in
         // LateUpdate, so a level built after this frame's updates waits for the next one).
         if (!shown) {
-            if (!SceneManager::LevelScene() || !dresser->Dressed()) continue;
+            if (!SceneManager::LevelScene() || !dresser->Dressed()) {
+                // A level that never comes must not leave the player without a window.
+                if (++waited < 600) continue;
+                platform::Log::Warning("desktop: no dressed level after 600 frames; showing the window anyway");
+            }
             backend->Show();
             shown = true;
         }
