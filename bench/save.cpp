@@ -50,11 +50,26 @@ Folder& TheFolder() {
 
 void BM_Save(benchmark::State& state) {
     TheFolder();
-    for (auto _ : state) benchmark::DoNotOptimize(SaveManager::Save());
+    for (auto _ : state) {
+        SaveManager::Save();
+        benchmark::DoNotOptimize(SaveManager::Flush());
+    }
     state.counters["bytes"] =
         static_cast<double>(std::filesystem::file_size(GameDefines::SAVEDATA_FILENAME()));
 }
 BENCHMARK(BM_Save)->Unit(benchmark::kMicrosecond);
+
+// What a save moment costs the frame now that the worker writes: taking the record for it.
+// (The waiting write is replaced each time, so the worker does not pile up.)
+void BM_SaveMoment(benchmark::State& state) {
+    TheFolder();
+    auto& log = SaveData::Instance().OnlineTimeLog.time_log_list;
+    log.resize(static_cast<size_t>(state.range(0)), {{"start", 1700000000}, {"end", 1700000050}});
+    for (auto _ : state) benchmark::DoNotOptimize(SaveManager::Save());
+    SaveManager::Flush();
+    log.resize(24);
+}
+BENCHMARK(BM_SaveMoment)->Arg(24)->Arg(1440)->Unit(benchmark::kMicrosecond);
 
 // The same without the disk: JSON, AES and Base64 only.
 void BM_Encode(benchmark::State& state) {

@@ -60,12 +60,23 @@ int Save(const uint8_t* data, size_t size) {
     return Guard([&] {
         auto r = game::IOHelper::GetDataFromText<game::SaveData>(text);
         if (!r) return;
+        r->DropUnsoundPairs();  // as loading does
         game::SaveData2::ResetInstance();
         game::SaveData& record = game::SaveData::SetInstance(std::move(r));
-        auto& views = game::SaveData2::Instance();
-        for (auto [food, count] : views.Food()) (void)count, views.AddFoods(food);
-        (void)views.List_LevelStarCount().size();
-        (void)game::IOHelper::SerializeObject(record);
+        try {
+            auto& views = game::SaveData2::Instance();  // a loaded record always has usable views
+            std::vector<game::MyEnemyData::Food> held;
+            for (const auto& [food, count] : views.Food()) held.push_back(food);
+            for (auto food : held) views.AddFoods(food);
+            for (auto food : held) views.ReduceFoods(food);
+            views.SetLevelStarCount(1, 3);
+        } catch (const std::exception&) {
+            std::abort();
+        }
+        // What is written reads back as the same record.
+        const std::string stored = game::IOHelper::SerializeObject(record);
+        auto again = game::IOHelper::DeserializeObject<game::SaveData>(stored);
+        if (!again || game::IOHelper::SerializeObject(*again) != stored) std::abort();
         game::SaveData2::ResetInstance();
         game::SaveData::ResetInstance();
     });

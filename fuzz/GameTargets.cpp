@@ -14,12 +14,18 @@
 
 namespace fuzz {
 
-// A line text, and the text it writes back read again.
+// A line text; what it writes back must read back as the same line.
 int Line(const uint8_t* data, size_t size) {
     return Guard([&] {
         game::Line l(Text(data, size));
-        game::Line again(l.ToString());
-        (void)again;
+        const std::string text = l.ToString();
+        std::string again;
+        try {
+            again = game::Line(text).ToString();
+        } catch (const std::exception&) {
+            std::abort();  // the game wrote a text it cannot read
+        }
+        if (again != text) std::abort();
     });
 }
 
@@ -51,7 +57,15 @@ int Zip(const uint8_t* data, size_t size) {
     limits.maxTotalBytes = 16u << 20;
     limits.maxEntries = 1000;
     Guard([&] { (void)platform::ZipExtractor::Extract(archive.string(), (dir / "out").string(), limits); });
+    // Nothing may land outside the target (or its staging folder), and no link may be made.
     std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec)) {
+        const auto name = e.path().filename();
+        if (name != "in.zip" && name != "out" && name != "out.partial") std::abort();
+    }
+    if (fs::exists(dir / "out", ec))
+        for (const auto& e : fs::recursive_directory_iterator(dir / "out", ec))
+            if (e.is_symlink()) std::abort();
     fs::remove_all(dir / "out", ec);
     fs::remove_all(dir / "out.partial", ec);
     return 0;

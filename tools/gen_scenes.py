@@ -11,6 +11,7 @@ rectangle, and the terrain climbs into a rim of hills at its edges. Run from the
 import json
 import math
 import os
+import subprocess
 import random
 
 HALF = 170.0          # terrain half size
@@ -210,6 +211,14 @@ def main():
             json.dump(scene, f, indent=1)
             f.write("\n")
         print(b["name"], b["biome"], "rocks", len(scene["rocks"]), "trees", len(scene["trees"]), scene["ground"])
+    # The walkable meshes are baked from the scenes here, once, rather than at every start.
+    root = os.path.join(os.path.dirname(__file__), "..")
+    baker = os.path.join(root, "build", "bake_navmesh")
+    if subprocess.call(["cmake", "--build", os.path.join(root, "build"), "--target", "bake_navmesh"]) == 0:
+        subprocess.check_call([baker, os.path.join(root, "assets")])
+    else:
+        print("cannot build the navigation baker: run `cmake --build build --target bake_navmesh && "
+              "build/bake_navmesh` after configuring the build")
 
 
 if __name__ == "__main__":

@@ -79,9 +79,10 @@ int RunDesktop(const DesktopOptions& o) {
     }
 
     content::EnsureMenuCamera();
-    if (!GameObject::FindObjectOfType<content::LevelDresser>())
-        GameObject::CreateIn(SceneManager::PersistentScene(), "Level Dresser")
-            ->AddComponent<content::LevelDresser>();
+    auto* dresser = GameObject::FindObjectOfType<content::LevelDresser>();
+    if (!dresser)
+        dresser = GameObject::CreateIn(SceneManager::PersistentScene(), "Level Dresser")
+                      ->AddComponent<content::LevelDresser>();
     if (!GameObject::Find("Menu Canvas")) {
         // The menu stand-in's own screen canvas, scaled from the 1080x1920 reference.
         GameObject* canvas = GameObject::CreateIn(SceneManager::PersistentScene(), "Menu Canvas");
@@ -94,7 +95,9 @@ int RunDesktop(const DesktopOptions& o) {
 
     auto& engine = Engine::Instance();
     const bool fixedStep = !o.screenshot.empty();  // screenshots come out the same every run
-    long frame = 0;
+    long frame = 0;  // frames shown
+    bool asked = false, shown = false;
+    int waited = 0;
     double busySeconds = 0;
     RenderStats last;
     auto prev = Clock::now();
@@ -106,7 +109,7 @@ int RunDesktop(const DesktopOptions& o) {
         engine.Frame(dt);
         // Nothing has loaded a level yet: load the player's level. The window shows that level or
         // none: a scene that fails to load ends the run naming its file, never a stand-in world.
-        if (frame == 0 && !SceneManager::LevelScene()) {
+        if (!asked && !SceneManager::LevelScene()) {
             int level = CurrentLevel(o.level);
             game::GameManager::Instance().SetNowLevel(level);
             if (!SceneManager::LoadScene(content::LevelSceneName(level), error)) {
@@ -119,6 +122,18 @@ int RunDesktop(const DesktopOptions& o) {
         }
         if (o.showHealthBars)
             for (auto* bar : GameObject::FindObjectsOfType<game::MyBloodUI>(true)) bar->Show();
+        asked = true;
+        // Nothing is drawn or shown before the level is in place and dressed (it dresses in
+        // LateUpdate, so a level built after this frame's updates waits for the next one).
+        if (!shown) {
+            if (!SceneManager::LevelScene() || !dresser->Dressed()) {
+                // A level that never comes must not leave the player without a window.
+                if (++waited < 600) continue;
+                platform::Log::Warning("desktop: no dressed level after 600 frames; showing the window anyway");
+            }
+            backend->Show();
+            shown = true;
+        }
         backend->Render();
         last = backend->stats();
         ++frame;

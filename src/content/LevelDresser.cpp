@@ -153,6 +153,11 @@ void LevelDresser::LateUpdate() {
     Dress(*level);
 }
 
+bool LevelDresser::Dressed() const {
+    game::LevelSceneDescription* level = game::LevelSceneDescription::Current();
+    return !level || level == dressed_.get();
+}
+
 void LevelDresser::Dress(game::LevelSceneDescription& d) {
     Transform* root = &d.transform();
     GameObject* look = GameObject::Create("Look", root);

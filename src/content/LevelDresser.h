@@ -17,6 +17,8 @@ public:
     bool placeMenuCamera = true;
 
     void LateUpdate() override;
+    // True once the level in force has its look (a level without a description needs none).
+    bool Dressed() const;
     void Dress(game::LevelSceneDescription& level);
 
 private:

@@ -1,5 +1,7 @@
 #include "content/LevelSceneData.h"
 
+#include "content/LevelNavMesh.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -230,7 +232,7 @@ std::shared_ptr<PreparedLevel> PrepareLevel(const std::string& name) {
     }
     level->playerPosition = {level->data.playerPosition.x, y, level->data.playerPosition.y};
     std::string error;
-    level->navMesh = platform::NavMesh::Bake(LevelNavInput(level->data, *field), &error);
+    level->navMesh = LoadLevelNavMesh(name, LevelNavInput(level->data, *field), &error).mesh;
     if (!level->navMesh) throw GameError(file + ": " + error);
     level->heightfield = std::move(field);
     level->bakeSeconds = std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();

@@ -1,6 +1,7 @@
 #include "crosspromo/CrossDownManager.h"
 
 #include <algorithm>
+#include <set>
 #include <thread>
 
 #include "crosspromo/CrossDownload.h"
@@ -100,6 +101,25 @@ std::string CrossDownManager::ListUrl() const {
            "&app_name=" + platform::Url::Encode(App_Name) + "&os=" + "android";
 }
 
+namespace {
+
+// A list answer parsed on a thread of its own; the routine polls `done`.
+struct ListParse {
+    std::atomic<bool> done{false};
+    std::optional<std::vector<CrossPackageNeed>> list;
+};
+
+std::shared_ptr<ListParse> StartListParse(std::string body) {
+    auto parse = std::make_shared<ListParse>();
+    std::thread([parse, body = std::move(body)] {
+        parse->list = CrossDownManager::ParseList(body);
+        parse->done = true;
+    }).detach();
+    return parse;
+}
+
+}  // namespace
+
 platform::Routine CrossDownManager::GetUrlAndDownLoadImage() {
     if (adid.empty()) adid = GetAdID();
     savepath = platform::Paths::PersistentDataPath();
@@ -110,30 +130,23 @@ platform::Routine CrossDownManager::GetUrlAndDownLoadImage() {
     auto op = platform::HttpClient::Instance().Send(req);
     co_await op;
     bool ok = op->response().status == 200;
-    std::optional<std::vector<CrossPackageNeed>> list;
+    // Parsed off the main thread: even a bounded answer is too much work for one frame.
+    std::shared_ptr<ListParse> parse;
     if (ok) {
         Log::Info("请求成功");
-        // Parsed on a worker: even a bounded answer is too much work for one frame.
-        struct Parse {
-            std::atomic<bool> done{false};
-            std::optional<std::vector<CrossPackageNeed>> list;
-        };
-        auto parse = std::make_shared<Parse>();
-        std::thread([parse, body = op->response().body] {
-            parse->list = ParseList(body);
-            parse->done = true;
-        }).detach();
-        co_await WaitUntil{[parse] { return parse->done.load(); }};
-        list = std::move(parse->list);
-        if (!list) {
-            Log::Error("cross-promotion list: the answer is not a game list; retrying");
-            ok = false;
-        }
+        parse = StartListParse(op->response().body);
     } else {
         // The line as the log has always carried it, then why the request failed.
         const platform::HttpResponse& r = op->response();
         Log::Info("请求错误,等待之后重新请求");
         Log::Info("cross-promotion list: " + (r.status == 0 ? r.error : "HTTP status " + std::to_string(r.status)));
+    }
+    // A raw pointer in the condition (the frame's `parse` keeps it alive): GCC 12 mishandles
+    // the destruction of non-trivial captures in a co_await's temporaries.
+    if (parse) co_await WaitUntil{[p = parse.get()] { return p->done.load(); }};
+    if (parse && !parse->list) {
+        Log::Error("cross-promotion list: the answer is not a game list; retrying");
+        ok = false;
     }
     if (!ok) {
         co_await WaitForSeconds{RETRY_SECONDS};
@@ -141,7 +154,7 @@ platform::Routine CrossDownManager::GetUrlAndDownLoadImage() {
         StartRoutine(GetUrlAndDownLoadImage());
         co_return;
     }
-    ApplyList(std::move(*list));
+    ApplyList(std::move(*parse->list));
     DownLoadStart();
     StartRoutine(waitToUnpackVideoZip());
     StartRoutine(waittoGoUnpack(true));
@@ -170,19 +183,22 @@ void CrossDownManager::ApplyList(std::vector<CrossPackageNeed> list) {
         stored.push_back(std::make_shared<CrossPackageNeed>(std::move(list[i])));
 
     packageNeeds = stored;
-    for (auto it = packageNeeds.begin(); it != packageNeeds.end(); ++it) {
-        if ((*it)->package_name == ownPackage_) {
-            packageNeeds.erase(it);
-            break;
-        }
-    }
+    // This game itself is never promoted, however often the list names it.
+    std::erase_if(packageNeeds, [&](const auto& p) { return p->package_name == ownPackage_; });
     std::vector<std::shared_ptr<CrossPackageNeed>> usable;
+    std::set<std::string> taken;  // media names in use: two entries must not share files
     for (auto& p : packageNeeds) {
         std::replace(p->game_name.begin(), p->game_name.end(), ':',
                      '-');  // shared: the stored name changes too
         if (CrossGameDefines::MediaName(p->game_name).empty()) {
             Log::Error("cross-promotion list: game_name \"" + p->game_name + "\" of " + p->package_name +
-                       " is not a plain file name; skipped");
+                       " is not a plain file name of at most " +
+                       std::to_string(CrossGameDefines::MAX_MEDIA_NAME_BYTES) + " bytes; skipped");
+            continue;
+        }
+        if (!taken.insert(p->game_name).second) {
+            Log::Error("cross-promotion list: game_name \"" + p->game_name + "\" of " + p->package_name +
+                       " is taken by an earlier entry; skipped");
             continue;
         }
         usable.push_back(p);

@@ -11,7 +11,7 @@ ZipManager::ZipManager(std::string Name, std::string Path, std::function<void()>
                               CallBack = std::move(CallBack)](std::stop_token) {
           platform::ZipExtractor::Limits limits;
           limits.maxTotalBytes = CrossGameDefines::MAX_UNPACK_BYTES;
-          auto r = platform::ZipExtractor::Extract(Name, Path, limits);
+          auto r = platform::ZipExtractor::Extract(Name, Path, limits, CrossGameDefines::StagingFor(Path));
           if (r.ok) {
               platform::Log::Info("解压成功");
               if (CallBack) CallBack();

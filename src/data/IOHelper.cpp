@@ -183,9 +183,14 @@ bool IOHelper::SetData(const std::string& fileName, const SaveData& pObject, std
 }
 
 std::function<std::optional<std::string>(std::string*)> IOHelper::DeferredText(const SaveData& pObject) {
-    return [json = SerializeObject(pObject), key = Key()](std::string* error) -> std::optional<std::string> {
+    // A copy of the record costs the frame far less than its JSON (a long online-time log is
+    // thousands of entries); the listeners stay with the original.
+    auto copy = std::make_shared<SaveData>(pObject);
+    copy->PropertyChanged.Clear();
+    return [copy = std::shared_ptr<const SaveData>(std::move(copy)),
+            key = Key()](std::string* error) -> std::optional<std::string> {
         try {
-            return RijndaelEncrypt(json, key);
+            return RijndaelEncrypt(SerializeObject(*copy), key);
         } catch (const std::exception& e) {
             if (error) *error = std::string("cannot encode the record: ") + e.what();
             return std::nullopt;

@@ -24,8 +24,8 @@ public:
     // Serialises, encrypts and encodes the record and replaces the file atomically. On failure
     // the old file is untouched, *error (if given) says why and false is returned.
     static bool SetData(const std::string& fileName, const SaveData& pObject, std::string* error = nullptr);
-    // The record's stored text, made later and on any thread: the JSON and the key are taken now,
-    // the cipher is made when the result is called.
+    // The record's stored text, made later and on any thread: a copy of the record and the key
+    // are taken now, the JSON and the cipher are made when the result is called.
     static std::function<std::optional<std::string>(std::string* error)> DeferredText(const SaveData& pObject);
 
     // The record stored in the file, or null when the file is empty. A file whose text contains

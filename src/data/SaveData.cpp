@@ -48,6 +48,21 @@ std::string KeepAside(const std::string& file, std::string& error) {
     return {};
 }
 
+// A file whose paired lists were unsound: the original is copied aside, what was dropped is
+// said once, and the rest (money, progress) plays on.
+void ReportDropped(const std::string& file, const std::vector<std::string>& dropped) {
+    if (dropped.empty()) return;
+    std::string what;
+    for (const auto& d : dropped) what += (what.empty() ? "" : "; ") + d;
+    std::string aside = file + ".damaged-" + UtcStamp();
+    for (int n = 2; platform::File::IsPresent(aside); ++n) aside = file + ".damaged-" + UtcStamp() + "-" + std::to_string(n);
+    std::string error;
+    auto bytes = platform::File::ReadAllText(file, &error);
+    const bool kept = bytes && platform::File::WriteAllTextAtomic(aside, *bytes, &error);
+    Log::Warning("save file " + file + ": dropped what did not pair up (" + what + "); " +
+                 (kept ? "the file as it was is kept as " + aside : "could not keep a copy: " + error));
+}
+
 }  // namespace
 
 void SaveData::SetMoney(int value) {
@@ -141,6 +156,7 @@ void SaveData::Load() {
             instance->foodscount.clear();
         }
         if (Has(missing, "foodstype")) instance->foodstype.clear();
+        ReportDropped(file, instance->DropUnsoundPairs());
         return;
     } catch (const std::exception& e) {
         currentError = e.what();
@@ -180,6 +196,7 @@ void SaveData::Load() {
         r->AllowUserConsent = 0;
         r->foodstype.clear();
         r->foodscount.clear();
+        ReportDropped(file, r->DropUnsoundPairs());
         SetInstance(std::move(r));
         SaveManager::Save();
         Log::Info("更新旧的数据格式2");

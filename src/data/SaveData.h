@@ -64,6 +64,11 @@ public:
 
     void SetCompleteLevel(int levelid);
 
+    // Makes the four pairs of parallel lists sound, as SaveData2 needs them: equal lengths (the
+    // unpaired tail goes), each key once (later repeats go), food kinds among the three. Returns
+    // what was dropped, one entry per fault; empty when all was sound.
+    std::vector<std::string> DropUnsoundPairs();
+
     // (sender, property name); not stored.
     PropertyChangedEvent<SaveData> PropertyChanged;
 

@@ -23,10 +23,13 @@ void AudioManager::Awake() {
     bgmClip = platform::Resources::Load(kBgmClipPath);
     if (!effectClip) platform::Log::Warning("AudioManager: no template " + kEffectClipPath);
     if (!bgm) bgm = GetComponent<platform::AudioSource>();
+    std::vector<std::shared_ptr<platform::AudioClip>> clips;
     for (int v = 0; v < kAudioTypeCount; ++v) {
         auto type = static_cast<AudioType>(v);
-        clipDic[type] = LoadClip(type);
+        clips.push_back(clipDic[type] = LoadClip(type));
     }
+    // A real device will want the sound: decode it off the main thread before the first play.
+    if (!platform::Audio::NullOutput()) platform::Audio::DecodeInBackground(std::move(clips));
     Record();
     // The saved music volume holds from the start, not only once the slider moves.
     if (bgm && !saveData->MuteBgm) bgm->SetVolume(saveData->BgmVolume);

@@ -1,6 +1,9 @@
 #include "services/DeepLink.h"
 
+#include <nlohmann/json.hpp>
+
 #include "data/SaveData.h"
+#include "platform/io/Json.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
@@ -24,10 +27,21 @@ void DeepLink::Start() { platform::DeepLinkPlugin::start(gameObject()->name); }
 
 void DeepLink::OnDestroy() { platform::DeepLinkPlugin::UnregisterReceiver(gameObject()->name); }
 
-void DeepLink::ReceiveURI(const std::string& uri) {
+namespace {
+
+// The link as the save file will hold it: bytes that are not UTF-8 are stored replaced, so a
+// link is compared (and kept) in that form, or the same link would count as new at every launch.
+std::string AsStored(const std::string& uri) {
+    return nlohmann::json::parse(platform::Json::Compact(nlohmann::ordered_json(uri))).get<std::string>();
+}
+
+}  // namespace
+
+void DeepLink::ReceiveURI(const std::string& received) {
     platform::Log::SetEnabled(true);
-    platform::Log::Info("收到DeepLink回调" + uri);
+    platform::Log::Info("收到DeepLink回调" + received);
     platform::Log::SetEnabled(false);
+    const std::string uri = AsStored(received);
     auto& save = SaveData::Instance();
     if (uri.empty() || uri == save.DeepLinkUri) return;
     if (auto* log = LogServerManager::Instance()) {

@@ -232,7 +232,8 @@ TEST_F(CrossPromoRun, AllVideosUnpackedAtStartUpStartsTheGifsAtOnce) {
         if (gifFrame < 0 && cap.Contains("开始下载Gif 0")) gifFrame = frame;
         return Zg() == 4;
     }));
-    EXPECT_LE(gifFrame - listFrame, 1) << "the first GIF download starts on the frame after the list";
+    // The answer is parsed on a worker, which takes a frame or a few; nothing else is waited for.
+    EXPECT_LE(gifFrame - listFrame, 30) << "the first GIF download starts right after the list";
     EXPECT_TRUE(Requests("/v/").empty()) << "no video is fetched again";
     for (const char* g : {"W1", "W2", "W3", "W4"}) {
         EXPECT_EQ(Requests(std::string("GET /g/") + g + ".zip").size(), 1u)
@@ -288,4 +289,51 @@ TEST_F(CrossPromoRun, NoServerAddressMeansOneInfoLineAndNoRequest) {
     RunUntil([] { return false; }, 0.5);
     EXPECT_TRUE(cap.Contains("cross-promotion: no server address set"));
     EXPECT_TRUE(list.queries.empty());
+}
+
+// A list answer past the bound is refused without being kept (and retried like any failure);
+// the next, sound answer is used.
+TEST_F(CrossPromoRun, AnOversizedListAnswerIsRefusedAndRetried) {
+    {
+        std::lock_guard lock(list.mutex);
+        list.body = R"({"code":0,"data":[],"pad":")" + std::string(CrossDownManager::MAX_LIST_BYTES, 'p') + "\"}";
+    }
+    platform::LogCapture cap;
+    Launch();
+    ASSERT_TRUE(RunUntil([&] { return cap.Contains("longer than " + std::to_string(CrossDownManager::MAX_LIST_BYTES)); }));
+    EXPECT_FALSE(CrossSaveData::Instance().ad_cache_start.load());
+    list.Set(json::array({Game("Fox Run")}));
+    // Game time runs ahead of the wall clock here: the retry comes 5 s of game time later.
+    EXPECT_TRUE(RunUntil([&] { return CrossSaveData::Instance().ad_cache_start.load(); }));
+    std::lock_guard lock(list.mutex);
+    EXPECT_GE(list.queries.size(), 2u);
+}
+
+// Names that used to splice, strand or lose media: each usable entry gets its own files, and a
+// refused one stops nothing after it.
+TEST_F(CrossPromoRun, EveryMediaNameGetsFilesOfItsOwn) {
+    SKIP_WITHOUT_NGINX(nginx);
+    const std::string longest(CrossGameDefines::MAX_MEDIA_NAME_BYTES, 'L');  // "<name>.partial" was too long
+    const std::string tooLong(CrossGameDefines::MAX_MEDIA_NAME_BYTES + 1, 'T');
+    json dup = Game("Dup");
+    dup["package_name"] = "com.other.second";
+    dup["download_url"] = nginx.Url("/v/Elk.zip");  // a different archive under the taken name
+    list.Set({Game("g.partial"), Game("g"), Game("Dup"), dup, Game(tooLong), Game(longest),
+              Game("Own", kOwnPackage), Game("Own2", kOwnPackage), Game("Elk")});
+    platform::LogCapture cap;
+    Launch();
+    ASSERT_TRUE(RunUntil([&] { return Zg() == 5; }, 30)) << "Zv=" << Zv() << " Zg=" << Zg();
+    for (const std::string& g : {std::string("g.partial"), std::string("g"), std::string("Dup"), longest,
+                                 std::string("Elk")}) {
+        for (const char* kind : {"Video/", "Gif/"}) {
+            SCOPED_TRACE(kind + g.substr(0, 12));
+            ASSERT_TRUE(fs::exists(data / (kind + g + "/media.txt")));
+            // Each folder holds its own game's media, nothing spliced in.
+            EXPECT_EQ(testsupport::ReadFile(data / (kind + g + "/media.txt")).substr(2, g.size() + 1), g + ":");
+        }
+    }
+    EXPECT_TRUE(cap.Contains("\"Dup\" of com.other.second is taken by an earlier entry; skipped"));
+    EXPECT_TRUE(cap.Contains("of at most 251 bytes; skipped"));
+    EXPECT_TRUE(Requests("/Own").empty()) << "the game's own package, listed twice, is never downloaded";
+    EXPECT_TRUE(Requests("unsafe").empty());
 }

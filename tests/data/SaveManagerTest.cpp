@@ -9,6 +9,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
 
@@ -251,6 +254,86 @@ TEST_F(SaveManagerTest, WithoutAFileTheRecordStartsInMemoryAndAManagerKeepsIt) {
     EXPECT_FALSE(platform::File::IsPresent(SaveFile()));
     StartManager();
     EXPECT_EQ(OnDisk()->Money(), 42);
+}
+
+}  // namespace
+
+namespace {
+
+// A file whose paired lists do not pair up loads what is sound: money and progress stay, the
+// map views work, the file as it was is kept aside and one warning says what was dropped.
+TEST_F(SaveManagerTest, UnsoundPairsAreDroppedAndTheRestLoads) {
+    using nlohmann::json;
+    struct Case {
+        const char* what;
+        std::function<void(json&)> edit;
+        const char* dropped;  // part of the warning
+        std::map<int, int> stars;
+        std::map<game::MyEnemyData::Food, int> foods;
+    } cases[] = {
+        {"star levels longer than their counts",
+         [](json& j) {
+             j["list_LevelStarCount_levelid"] = {1, 2, 3};
+             j["list_LevelStarCount_count"] = {3, 2};
+         },
+         "1 unpaired entries of list_LevelStarCount_levelid", {{1, 3}, {2, 2}}, {}},
+        {"a repeated level key",
+         [](json& j) {
+             j["list_LevelStarCount_levelid"] = {1, 2, 1};
+             j["list_LevelStarCount_count"] = {3, 2, 1};
+         },
+         "list_LevelStarCount_levelid[2] = 1, a repeat", {{1, 3}, {2, 2}}, {}},
+        {"food kinds without counts",
+         [](json& j) {
+             j["foodstype"] = {0, 2};
+             j["foodscount"] = json::array();
+         },
+         "2 unpaired entries of foodstype", {}, {}},
+        {"a food kind that is not one of the three",
+         [](json& j) {
+             j["foodstype"] = {1, 7, -1};
+             j["foodscount"] = {4, 5, 6};
+         },
+         "foodstype[1] = 7, not a known kind", {}, {{game::MyEnemyData::Food::can_vegetables, 4}}},
+        {"trophy flags without trophies",
+         [](json& j) {
+             j["list_TrophyGet_levelid"] = json::array();
+             j["list_TrophyGet_bool"] = {true};
+         },
+         "1 unpaired entries of list_TrophyGet_bool", {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetAll();
+        fs::remove_all(game::GameDefines::SAVEDATA_DIRECTORY());
+        fs::create_directories(game::GameDefines::SAVEDATA_DIRECTORY());
+        json j = json::parse(IOHelper::SerializeObject(SaveData::GetDefaultSaveData()));
+        j["Money"] = 123456;
+        j["CompleteLevel"] = 17;
+        c.edit(j);
+        SaveData::ResetInstance();
+        const std::string text = j.dump();  // plain JSON, as an older build or a hand wrote it
+        std::ofstream(SaveFile()) << text;
+
+        platform::LogCapture cap;
+        StartManager();
+        EXPECT_EQ(SaveData::Instance().Money(), 123456);
+        EXPECT_EQ(SaveData::Instance().CompleteLevel, 17);
+        auto& views = game::SaveData2::Instance();  // threw on every use before
+        EXPECT_EQ(views.List_LevelStarCount(), c.stars);
+        EXPECT_EQ(views.Food(), c.foods);
+        views.AddFoods(game::MyEnemyData::Food::can_fish);
+        EXPECT_EQ(SaveData::Instance().foodstype.size(), SaveData::Instance().foodscount.size());
+
+        ASSERT_EQ(cap.Count(platform::LogLevel::Warning), 1);
+        EXPECT_TRUE(cap.Contains(c.dropped)) << cap.Lines().back().text;
+        std::string aside;
+        for (const auto& e : fs::directory_iterator(game::GameDefines::SAVEDATA_DIRECTORY()))
+            if (e.path().filename().string().starts_with("Save.damaged-")) aside = e.path().string();
+        ASSERT_FALSE(aside.empty());
+        EXPECT_EQ(platform::File::ReadAllText(aside), text);
+        platform::Engine::Instance().Reset();
+    }
 }
 
 }  // namespace

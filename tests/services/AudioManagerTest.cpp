@@ -64,7 +64,13 @@ TEST_F(AudioManagerTest, LoadsEveryClipOfTheGame) {
         EXPECT_EQ(clip->name(), game::AudioTypeName(type));
         EXPECT_GT(clip->length(), 0.02f) << clip->name();
         EXPECT_LT(clip->length(), 30.0f) << clip->name();
+        // On the silent output nothing is decoded: the length comes from the file's header.
+        EXPECT_FALSE(clip->decoded()) << clip->name();
     }
+    // Decoded when asked for, to the length the header gave.
+    const auto& shot = *am.clipDic[AudioType::SR01];
+    EXPECT_EQ(static_cast<int64_t>(shot.pcm().size()), shot.samples() * shot.channels());
+    EXPECT_TRUE(shot.decoded());
     EXPECT_GT(am.clipDic[AudioType::主界面BGM]->length(), 10.0f);  // the menu loop
     EXPECT_EQ(AudioManager::LoadAllClips(), 102);
     for (const char* loop : {"Audio/Ambience/rainNoise", "Audio/Ambience/snowNoise"}) {

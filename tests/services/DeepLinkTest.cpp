@@ -63,3 +63,20 @@ TEST_F(ServicesTest, NoLaunchLinkDeliversNothing) {
     EXPECT_FALSE(cap.Contains("收到DeepLink回调"));
     EXPECT_TRUE(platform::Log::Enabled());
 }
+
+// A link that is not valid UTF-8 is stored with its bad bytes replaced; the same link at the next
+// launch must still match what was stored, and is not reported again.
+TEST_F(ServicesTest, ALinkThatIsNotUtf8IsReportedOnlyOnceAcrossLaunches) {
+    Launch();
+    auto* link = platform::GameObject::Create("DeepLink")->AddComponent<DeepLink>();
+    platform::Engine::Instance().Frame(1.f / 60.f);
+    const std::string bad = "trailscope://promo?src=\xff\xfe";
+    link->ReceiveURI(bad);
+    ASSERT_EQ(DeepLinkEvents(Tracked()), 1u);
+    ASSERT_TRUE(SaveManager::Save());
+    ASSERT_TRUE(SaveManager::Flush());
+    SaveData::ResetInstance();  // the next launch reads the file
+    link->ReceiveURI(bad);
+    EXPECT_EQ(DeepLinkEvents(Tracked()), 1u);
+    EXPECT_EQ(SaveData::Instance().DeepLinkUri, "trailscope://promo?src=\xEF\xBF\xBD\xEF\xBF\xBD");
+}

@@ -5,6 +5,7 @@
 #include "platform/audio/OpenALAudioBackend.h"
 #include "platform/io/Paths.h"
 #include "platform/log/Log.h"
+#include "platform/net/WorkerThread.h"
 #include "platform/scene/Resources.h"
 
 namespace platform {
@@ -14,6 +15,7 @@ namespace {
 struct AudioState {
     std::shared_ptr<AudioBackend> output = std::make_shared<NullAudioBackend>();
     std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips;  // nullptr = known missing
+    std::vector<WorkerThread> decoders;  // joined (asked to stop between clips) at exit
 };
 
 AudioState& State() {
@@ -57,6 +59,15 @@ std::shared_ptr<AudioClip> Audio::LoadClip(std::string_view resourcePath) {
     if (!clip) Log::Warning(error);
     clips.emplace(std::move(key), clip);
     return clip;
+}
+
+void Audio::DecodeInBackground(std::vector<std::shared_ptr<AudioClip>> clips) {
+    State().decoders.emplace_back("audio-decode", [clips = std::move(clips)](std::stop_token stop) {
+        for (const auto& clip : clips) {
+            if (stop.stop_requested()) return;
+            if (clip) clip->pcm();
+        }
+    });
 }
 
 void Audio::ClearClipCache() { State().clips.clear(); }

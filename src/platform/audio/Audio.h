@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/AudioClip.h"
@@ -29,6 +30,9 @@ public:
     // with .ogg, then with .wav. Decoded once and cached; nullptr (logged once) when missing,
     // unreadable or not a path inside the assets folder.
     static std::shared_ptr<AudioClip> LoadClip(std::string_view resourcePath);
+    // Decodes the clips' sound on a background thread, so that their first play finds it ready
+    // (a window does this at start-up; the silent output needs no sound and is never given any).
+    static void DecodeInBackground(std::vector<std::shared_ptr<AudioClip>> clips);
     static void ClearClipCache();
 };
 

@@ -90,7 +90,7 @@ public:
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         Uint32 flags =
-            SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | (o.resizable ? SDL_WINDOW_RESIZABLE : 0);
+            SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI | (o.resizable ? SDL_WINDOW_RESIZABLE : 0);
         window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
                                    o.height, flags);
         if (!window_) {
@@ -208,6 +208,7 @@ public:
     }
 
     void Present() override { SDL_GL_SwapWindow(window_); }
+    void Show() override { SDL_ShowWindow(window_); }
 
     bool SaveScreenshot(const std::string& path, std::string& error) override {
         std::vector<unsigned char> px(static_cast<size_t>(drawW_) * drawH_ * 4);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
@@ -183,22 +184,112 @@ std::shared_ptr<NavMesh> NavMesh::Bake(const NavBuildInput& in, std::string* err
         Fail(error, "nav bake: mesh data failed");
         return nullptr;
     }
+    return FromTile(data, dataSize, error);
+}
+
+std::shared_ptr<NavMesh> NavMesh::FromTile(unsigned char* data, int dataSize, std::string* error) {
     std::shared_ptr<NavMesh> nav(new NavMesh());
     nav->impl_->mesh = dtAllocNavMesh();
     if (!nav->impl_->mesh || dtStatusFailed(nav->impl_->mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
         dtFree(data);
-        Fail(error, "nav bake: mesh init failed");
+        Fail(error, "nav mesh: init failed");
         return nullptr;
     }
     nav->impl_->query = dtAllocNavMeshQuery();
     if (!nav->impl_->query || dtStatusFailed(nav->impl_->query->init(nav->impl_->mesh, 4096))) {
-        Fail(error, "nav bake: query init failed");
+        Fail(error, "nav mesh: query init failed");
         return nullptr;
     }
     nav->impl_->filter.setIncludeFlags(kWalkFlag);
     nav->impl_->filter.setExcludeFlags(0);
-    nav->polygonCount_ = pmesh.p->npolys;
+    const dtMeshTile* tile = static_cast<const dtNavMesh*>(nav->impl_->mesh)->getTile(0);
+    nav->polygonCount_ = tile && tile->header ? tile->header->polyCount : 0;
     return nav;
+}
+
+std::string NavMesh::Data() const {
+    const dtMeshTile* tile = static_cast<const dtNavMesh*>(impl_->mesh)->getTile(0);
+    if (!tile || !tile->data) return {};
+    return std::string(reinterpret_cast<const char*>(tile->data), static_cast<size_t>(tile->dataSize));
+}
+
+namespace {
+
+int64_t Align4(int64_t x) { return (x + 3) & ~int64_t{3}; }
+
+// Detour trusts a tile's counts and indices; stored bytes are checked first, so a damaged file
+// is refused instead of read out of bounds.
+bool WellFormedTile(std::string_view d, std::string* error) {
+    if (d.size() < sizeof(dtMeshHeader) || d.size() > (64u << 20)) return Fail(error, "nav mesh: size out of range");
+    dtMeshHeader h;
+    std::memcpy(&h, d.data(), sizeof h);
+    if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION) return Fail(error, "nav mesh: not a tile of this version");
+    const int64_t counts[] = {h.polyCount, h.vertCount, h.maxLinkCount, h.detailMeshCount, h.detailVertCount,
+                              h.detailTriCount, h.bvNodeCount, h.offMeshConCount};
+    for (int64_t c : counts)
+        if (c < 0 || c > (1 << 24)) return Fail(error, "nav mesh: count out of range");
+    if (h.offMeshConCount != 0 || h.polyCount == 0 || h.detailMeshCount != h.polyCount)
+        return Fail(error, "nav mesh: not a ground mesh");
+    const int64_t header = Align4(sizeof(dtMeshHeader));
+    const int64_t verts = Align4(int64_t{sizeof(float)} * 3 * h.vertCount);
+    const int64_t polys = Align4(int64_t{sizeof(dtPoly)} * h.polyCount);
+    const int64_t links = Align4(int64_t{sizeof(dtLink)} * h.maxLinkCount);
+    const int64_t dmeshes = Align4(int64_t{sizeof(dtPolyDetail)} * h.detailMeshCount);
+    const int64_t dverts = Align4(int64_t{sizeof(float)} * 3 * h.detailVertCount);
+    const int64_t dtris = Align4(int64_t{4} * h.detailTriCount);
+    const int64_t bv = Align4(int64_t{sizeof(dtBVNode)} * h.bvNodeCount);
+    if (header + verts + polys + links + dmeshes + dverts + dtris + bv != static_cast<int64_t>(d.size()))
+        return Fail(error, "nav mesh: size does not match its counts");
+    const char* p = d.data() + header + verts;
+    for (int i = 0; i < h.polyCount; ++i) {
+        dtPoly poly;
+        std::memcpy(&poly, p + int64_t{i} * sizeof(dtPoly), sizeof poly);
+        if (poly.vertCount < 3 || poly.vertCount > DT_VERTS_PER_POLYGON) return Fail(error, "nav mesh: bad polygon");
+        for (int j = 0; j < poly.vertCount; ++j) {
+            if (poly.verts[j] >= h.vertCount) return Fail(error, "nav mesh: polygon vertex out of range");
+            const unsigned short n = poly.neis[j];
+            if (!(n & DT_EXT_LINK) && n != 0 && n > h.polyCount) return Fail(error, "nav mesh: neighbour out of range");
+        }
+    }
+    p += polys + links;
+    for (int i = 0; i < h.detailMeshCount; ++i) {
+        dtPolyDetail pd;
+        std::memcpy(&pd, p + int64_t{i} * sizeof(dtPolyDetail), sizeof pd);
+        if (int64_t{pd.vertBase} + pd.vertCount > h.detailVertCount ||
+            int64_t{pd.triBase} + pd.triCount > h.detailTriCount)
+            return Fail(error, "nav mesh: detail mesh out of range");
+    }
+    const char* tris = p + dmeshes + dverts;
+    for (int i = 0; i < h.polyCount; ++i) {
+        dtPoly poly;
+        dtPolyDetail pd;
+        std::memcpy(&poly, d.data() + header + verts + int64_t{i} * sizeof(dtPoly), sizeof poly);
+        std::memcpy(&pd, p + int64_t{i} * sizeof(dtPolyDetail), sizeof pd);
+        for (unsigned t = 0; t < pd.triCount; ++t)
+            for (int k = 0; k < 3; ++k)
+                if (static_cast<unsigned char>(tris[(int64_t{pd.triBase} + t) * 4 + k]) >= poly.vertCount + pd.vertCount)
+                    return Fail(error, "nav mesh: detail triangle out of range");
+    }
+    const char* nodes = tris + dtris;
+    for (int i = 0; i < h.bvNodeCount; ++i) {
+        dtBVNode node;
+        std::memcpy(&node, nodes + int64_t{i} * sizeof(dtBVNode), sizeof node);
+        if (node.i >= h.polyCount || node.i < -h.bvNodeCount) return Fail(error, "nav mesh: tree node out of range");
+    }
+    return true;
+}
+
+}  // namespace
+
+std::shared_ptr<NavMesh> NavMesh::FromData(std::string_view data, std::string* error) {
+    if (!WellFormedTile(data, error)) return nullptr;
+    auto* copy = static_cast<unsigned char*>(dtAlloc(static_cast<int>(data.size()), DT_ALLOC_PERM));
+    if (!copy) {
+        Fail(error, "nav mesh: out of memory");
+        return nullptr;
+    }
+    std::memcpy(copy, data.data(), data.size());
+    return FromTile(copy, static_cast<int>(data.size()), error);
 }
 
 bool NavMesh::SamplePosition(glm::vec3 point, float maxDistance, glm::vec3& onMesh) const {

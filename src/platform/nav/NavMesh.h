@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -49,6 +50,11 @@ public:
     // nullptr with a reason in `error` when the input is empty, out of range or yields no mesh.
     static std::shared_ptr<NavMesh> Bake(const NavBuildInput& input, std::string* error = nullptr);
 
+    // The baked mesh as bytes (Detour's tile data, this machine's byte order), for storing.
+    std::string Data() const;
+    // A mesh from Data()'s bytes; nullptr with a reason when they are not a well-formed tile.
+    static std::shared_ptr<NavMesh> FromData(std::string_view data, std::string* error = nullptr);
+
     int polygonCount() const { return polygonCount_; }
     // Nearest point of the mesh within `maxDistance` horizontally (and a few units vertically).
     bool SamplePosition(glm::vec3 point, float maxDistance, glm::vec3& onMesh) const;
@@ -61,6 +67,8 @@ public:
 
 private:
     NavMesh();
+    // Takes a tile made by Detour (owned afterwards, freed on failure too).
+    static std::shared_ptr<NavMesh> FromTile(unsigned char* data, int dataSize, std::string* error);
     std::unique_ptr<Impl> impl_;
     int polygonCount_ = 0;
 };

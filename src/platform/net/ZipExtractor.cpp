@@ -63,7 +63,7 @@ bool ZipExtractor::IsSafeEntryName(const std::string& name) {
 }
 
 ZipExtractor::Result ZipExtractor::Extract(const std::string& archivePath, const std::string& targetDir,
-                                           const Limits& limits) {
+                                           const Limits& limits, const std::string& stagingDir) {
     int err = 0;
     std::unique_ptr<zip_t, ArchiveCloser> z(zip_open(archivePath.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &err));
     if (!z) {
@@ -102,8 +102,11 @@ ZipExtractor::Result ZipExtractor::Extract(const std::string& archivePath, const
     std::error_code ec;
     fs::path target(targetDir);
     if (fs::exists(target, ec)) return Fail("target " + targetDir + " already exists");
-    fs::path staging = target;
-    staging += ".partial";
+    fs::path staging = stagingDir;
+    if (stagingDir.empty()) {
+        staging = target;
+        staging += ".partial";
+    }
     fs::remove_all(staging, ec);
     fs::create_directories(staging, ec);
     if (ec) return Fail("cannot create " + staging.string() + ": " + ec.message());

@@ -7,7 +7,7 @@ namespace platform {
 
 // Unpacks a zip archive safely: every entry must stay inside the target folder (no absolute
 // names, no "..", no symbolic links) and the archive may not unpack to more than the bounds.
-// The archive is unpacked into "<target>.partial" first and renamed to the target only when every
+// The archive is unpacked into a staging folder first and renamed to the target only when every
 // entry was written, so a target folder that exists is always complete.
 class ZipExtractor {
 public:
@@ -22,7 +22,10 @@ public:
         uint64_t bytes = 0;
     };
 
-    static Result Extract(const std::string& archivePath, const std::string& targetDir, const Limits& limits);
+    // `stagingDir` (empty: "<target>.partial") is where the entries go before the rename; it must
+    // be on the same file system as the target.
+    static Result Extract(const std::string& archivePath, const std::string& targetDir, const Limits& limits,
+                          const std::string& stagingDir = {});
     static Result Extract(const std::string& archivePath, const std::string& targetDir) {
         return Extract(archivePath, targetDir, Limits{});
     }

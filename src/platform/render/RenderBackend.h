@@ -25,8 +25,10 @@ class RenderBackend {
 public:
     virtual ~RenderBackend() = default;
 
-    // False with one line in `error` when there is no display or no usable GL context.
+    // False with one line in `error` when there is no display or no usable GL context. The window
+    // opens hidden: nothing is seen until Show(), so the player never meets a half-built frame.
     virtual bool Open(const WindowOptions& options, std::string& error) = 0;
+    virtual void Show() = 0;
     // Feeds pointer, wheel and keys to Input and window focus/minimise to the engine's
     // notifications. Returns false once the window has been asked to close.
     virtual bool PumpEvents() = 0;

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/net/HttpClient.h"
+#include "support/LoopbackHttpServer.h"
 #include "support/Nginx.h"
 
 using namespace platform;
@@ -148,4 +149,52 @@ TEST(HttpClient, ManyRequestsInFlightAtOnce) {
         EXPECT_EQ(ops[i]->response().body, std::to_string(i));
     }
     EXPECT_EQ(most, 8) << "requests were not in flight together";
+}
+
+// Answer bodies stay within what the request allows, whatever the server sends: an endless
+// answer ends as soon as it passes the bound, and a discarded one is read without being kept.
+TEST(HttpClient, AnswerBodiesAreBoundedOrDiscarded) {
+    testsupport::LoopbackHttpServer s;
+    const std::string block(64 * 1024, 'x');
+    s.server.Get("/endless", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("text/plain", [&](size_t, httplib::DataSink& sink) {
+            return sink.write(block.data(), block.size());
+        });
+    });
+    s.server.Get("/sized", [&](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(std::string(std::stoul(req.get_param_value("n")), 'y'), "text/plain");
+    });
+    s.Start();
+    const std::string base = "http://127.0.0.1:" + std::to_string(s.port);
+    struct Case {
+        const char* what;
+        std::string path;
+        size_t maxBodyBytes;
+        bool discard;
+        long status;
+        size_t bodySize;
+    } cases[] = {
+        {"an endless answer ends at the bound", "/endless", 256 * 1024, false, 0, 0},
+        {"a body just within the bound is kept whole", "/sized?n=100000", 100000, false, 200, 100000},
+        {"one byte past the bound is refused", "/sized?n=100001", 100000, false, 0, 0},
+        {"a discarded body is read and not kept", "/sized?n=3000000", 1000, true, 200, 0},
+    };
+    HttpClient client;
+    for (const auto& c : cases) {
+        HttpRequest req = GetReq(base + c.path);
+        req.maxBodyBytes = c.maxBodyBytes;
+        req.discardBody = c.discard;
+        req.timeoutMs = 5000;  // an unbounded client would run an endless answer up to here
+        const auto start = std::chrono::steady_clock::now();
+        auto op = client.Send(req);
+        ASSERT_TRUE(PumpUntilDone(client, *op)) << c.what;
+        EXPECT_EQ(op->response().status, c.status) << c.what << ": " << op->response().error;
+        EXPECT_EQ(op->response().body.size(), c.bodySize) << c.what;
+        if (c.status == 0) {
+            EXPECT_NE(op->response().error.find("longer than " + std::to_string(c.maxBodyBytes) + " bytes"),
+                      std::string::npos)
+                << c.what << ": " << op->response().error;
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << c.what;
+        }
+    }
 }
