@@ -71,6 +71,9 @@ private:
     void PlayOnContainer(const std::shared_ptr<platform::AudioClip>& clip);
     void StopContainer();
     platform::Routine DestroyAfterCR(float seconds);
+    platform::Routine FlightCR(platform::Vector3 localFrom, platform::Vector3 localTo, float seconds,
+                               bool resolveOnLanding, platform::Ref<platform::Collider> target, float influenceLength);
+    platform::RoutineHandle flightCR_;
 
     float templateDestroyAfter_ = 1.f;
     float lifetime_ = 1.f;
