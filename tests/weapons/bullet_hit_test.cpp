@@ -80,6 +80,9 @@ TEST_F(BulletHit, TheStartleRadiusMakesAnimalsChargeOrFleeByTheirAttackRatio) {
     }
     EXPECT_GE(fled, 1);
     EXPECT_TRUE(ActiveBullets().empty()) << "a ground hit switches the bullet off";
+    GameObject* light = GameObject::Find("ShowModelLight");
+    ASSERT_TRUE(light && light->transform().childCount() > 0);
+    EXPECT_LT(Distance(light->transform().GetChild(0)->position(), at), 1e-3f) << "the dust rises where it hit";
     (void)charged;
 }
 
