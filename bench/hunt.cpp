@@ -17,6 +17,8 @@
 #include "platform/log/Log.h"
 #include "platform/math/Random.h"
 #include "platform/nav/NavSystem.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/TrailRenderer.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
@@ -26,8 +28,6 @@
 #include "support/TempDir.h"
 #include "weapons/BulletScript.h"
 #include "weapons/CameraControl.h"
-#include "platform/physics/Collider.h"
-#include "platform/physics/Physics.h"
 #include "weapons/GameObjectPool.h"
 #include "weapons/WeaponScript.h"
 
@@ -146,7 +146,8 @@ void BM_BattleFrame(benchmark::State& state) {
     state.counters["animals"] = static_cast<double>(animals.size());
     state.counters["bulletsActive"] = frames ? static_cast<double>(inFlight) / frames : 0;
     state.counters["trailPoints"] = frames ? static_cast<double>(trailPoints) / frames : 0;
-    state.counters["shots"] = static_cast<double>(game::GameObjectPool::Instance().gameObjectPool["Bullet_Prefab"].size());
+    state.counters["shots"] =
+        static_cast<double>(game::GameObjectPool::Instance().gameObjectPool["Bullet_Prefab"].size());
     Engine::Instance().Reset();
     NavSystem::Clear();
     Time::SetTimeScale(1.f);

@@ -151,7 +151,8 @@ void BulletScript::Active(const Vector3& pos, Collider* collider, bool sr, float
         PlayOnContainer(groundshot);
         SwitchOff();
         if (!hitfx)
-            if (GameObject* light = GameObject::Find("ShowModelLight"); light && light->transform().childCount() > 0)
+            if (GameObject* light = GameObject::Find("ShowModelLight");
+                light && light->transform().childCount() > 0)
                 hitfx = light->transform().GetChild(0)->gameObject();
         if (GameObject* fx = hitfx.get()) {
             fx->transform().SetPosition(pos);
@@ -194,8 +195,8 @@ void BulletScript::Fly(const Vector3& pos, Transform* guntrans, bool resolveOnLa
     const Vector3 localTo = parent ? parent->InverseTransformPoint(pos) : pos;
     const float seconds = Distance(from, pos) / 10.f * 0.01f;
     if (flightCR_) StopRoutine(flightCR_);
-    flightCR_ = StartRoutine(FlightCR(localFrom, localTo, seconds, resolveOnLanding, Ref<Collider>(collider),
-                                      influenceLength));
+    flightCR_ = StartRoutine(
+        FlightCR(localFrom, localTo, seconds, resolveOnLanding, Ref<Collider>(collider), influenceLength));
 }
 
 Routine BulletScript::FlightCR(Vector3 localFrom, Vector3 localTo, float seconds, bool resolveOnLanding,

@@ -121,10 +121,9 @@ TEST(HeadlessRunner, BadInputEndsWithCodeTwoAndOneClearLine) {
 TEST(HeadlessRunner, HelpListsEveryFlag) {
     RunResult r = Exec("--help");
     EXPECT_EQ(r.code, 0);
-    for (const char* flag :
-         {"--headless", "--seconds", "--seed", "--level", "--data-dir", "--assets-dir", "--realtime",
-          "--screenshot", "--frames", "--event-server", "--cross-server", "--deeplink", "--battle", "--weapon",
-          "--help"})
+    for (const char* flag : {"--headless", "--seconds", "--seed", "--level", "--data-dir", "--assets-dir",
+                             "--realtime", "--screenshot", "--frames", "--event-server", "--cross-server",
+                             "--deeplink", "--battle", "--weapon", "--help"})
         EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
 }
 
@@ -163,7 +162,8 @@ TEST(HeadlessRunner, ABadBattleWeaponIsOneLineAndCodeTwo) {
         EXPECT_EQ(r.code, 2) << r.out;
         EXPECT_NE(r.out.find("trailscope: " + text), std::string::npos) << r.out;
         size_t lines = 0;
-        for (size_t p = r.out.find("trailscope: "); p != std::string::npos; p = r.out.find("trailscope: ", p + 1))
+        for (size_t p = r.out.find("trailscope: "); p != std::string::npos;
+             p = r.out.find("trailscope: ", p + 1))
             ++lines;
         EXPECT_EQ(lines, 1u) << r.out;
         EXPECT_EQ(r.out.find("terminate"), std::string::npos);

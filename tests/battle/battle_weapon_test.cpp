@@ -1,15 +1,15 @@
 // The game manager's battle procedures: weapon set-up and swap, the danger warning, the attack
 // turn, and what a bad weapon row does.
-#include "core/UIManager.h"
-#include "battle/PlayerRole.h"
-#include "platform/scene/Scene.h"
-#include "platform/render/Camera.h"
-#include "platform/ui/RectTransform.h"
-#include "data/MyData.h"
 #include "battle/IBattleHud.h"
+#include "battle/PlayerRole.h"
+#include "core/UIManager.h"
+#include "data/MyData.h"
 #include "platform/log/GameError.h"
+#include "platform/render/Camera.h"
 #include "platform/scene/Resources.h"
+#include "platform/scene/Scene.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "weapons/hunt_fixture.h"
 
@@ -79,7 +79,8 @@ TEST_F(BattleWeapon, SetUpFillsTheMagazineAfterATenthAndASwapKeepsTheScore) {
     EXPECT_FALSE(gm().cameraControl->enabled()) << "\"Go\" comes a second later";
     Seconds(0.9f);
     EXPECT_TRUE(gm().cameraControl->enabled());
-    EXPECT_FALSE(gm().sceneCamera->GetComponent<Camera>()->enabled()) << "the player looks through the weapon";
+    EXPECT_FALSE(gm().sceneCamera->GetComponent<Camera>()->enabled())
+        << "the player looks through the weapon";
     Seconds(0.35f);
     EXPECT_NEAR(weapon().gunCamera->transform().localPosition().z, 0.f, 1e-4f) << "slid in within 0.3 s";
 
@@ -103,9 +104,10 @@ TEST_F(BattleWeapon, TheDangerWarningShowsOnceAndNotForAChargeCancelledInTime) {
     gm().attackinganimal = 0;
     // A charge cancelled within 0.7 s: nothing.
     gm().SendMyMessage("runtoattack", nullptr, 0.f);
-    EXPECT_EQ(WarningFrames(hud, 1.5f, [&](int i) {
-                  if (i == 20) gm().SendMyMessage("cancelruntoattack", nullptr, 0.f);
-              }),
+    EXPECT_EQ(WarningFrames(hud, 1.5f,
+                            [&](int i) {
+                                if (i == 20) gm().SendMyMessage("cancelruntoattack", nullptr, 0.f);
+                            }),
               0);
     EXPECT_TRUE(gm().canShowDanger);
     // A charge that holds: 0.7 s later, for 2.5 s, once.

@@ -15,7 +15,9 @@ namespace {
 class PointerHunt : public HuntFixture {
 protected:
     static float YawOf(Vector3 d) { return std::atan2(d.x, d.z) * Mathf::Rad2Deg; }
-    static float PitchOf(Vector3 d) { return std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * Mathf::Rad2Deg; }
+    static float PitchOf(Vector3 d) {
+        return std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * Mathf::Rad2Deg;
+    }
 
     Vector3 AimPoint(GroundAniBase& a, bool head) {
         if (head)

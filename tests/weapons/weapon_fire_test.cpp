@@ -59,7 +59,8 @@ TEST_F(WeaponFire, ReleaseFiresOnlyOnceTheRaiseIsCompleteAndABulletIsLeft) {
         animator().Play("Aim", 0, c.aimTime);
         Release();
         EXPECT_EQ(game::WeaponScript::stats.shots - shotsBefore, c.fires ? 1 : 0);
-        EXPECT_EQ(gm().BulletNumber(), c.fires ? c.bullets - 1 : c.bullets) << "a shot spends one, no shot none";
+        EXPECT_EQ(gm().BulletNumber(), c.fires ? c.bullets - 1 : c.bullets)
+            << "a shot spends one, no shot none";
         EXPECT_EQ(ActiveBullets().size(), c.fires ? 1u : 0u);
         if (c.aimTime < 1.f) {
             const auto st = animator().GetCurrentAnimatorStateInfo(0);
@@ -136,7 +137,8 @@ TEST_F(WeaponFire, ShotgunFiresItsFourPelletsOverFourFrames) {
     EXPECT_EQ(perFrame, (std::vector<size_t>{1, 2, 3, 4, 4}));
     EXPECT_EQ(gm().BulletNumber(), before - 1);
     const auto& points = weapon().shotGunBulletPosList;
-    EXPECT_NEAR(Angle(points[0]->localRotation(), Quaternion(1, 0, 0, 0)), 0.f, 1e-3f) << "the first keeps its place";
+    EXPECT_NEAR(Angle(points[0]->localRotation(), Quaternion(1, 0, 0, 0)), 0.f, 1e-3f)
+        << "the first keeps its place";
     for (size_t i = 1; i < points.size(); ++i) {
         const Vector3 e = points[i]->localEulerAngles();
         EXPECT_LE(std::fabs(game::CameraControl::ClampAngle(e.x)), 2.001f);
