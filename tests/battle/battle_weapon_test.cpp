@@ -1,5 +1,6 @@
 // The game manager's battle procedures: weapon set-up and swap, the danger warning, the attack
 // turn, and what a bad weapon row does.
+#include "animals/MyBloodUI.h"
 #include "battle/IBattleHud.h"
 #include "battle/PlayerRole.h"
 #include "core/UIManager.h"
@@ -34,6 +35,16 @@ public:
 
 class BattleWeapon : public HuntFixture {
 protected:
+    // Turns the view straight at an animal's body.
+    void LookAt(game::GroundAniBase& a) {
+        Transform& root = gm().gunObj->transform();
+        const Vector3 o = weapon().gunCamera->transform().position();
+        Vector3 d =
+            root.parent()->InverseTransformDirection(a.transform().position() + Vector3(0, 0.5f, 0) - o);
+        root.SetLocalEulerAngles({0, std::atan2(d.x, d.z) * Mathf::Rad2Deg, 0});
+        aim().arms->transform().SetLocalEulerAngles(
+            {-std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * Mathf::Rad2Deg, 0, 0});
+    }
     float CameraControl_Pitch() {
         return game::CameraControl::ClampAngle(gm().gunObj->transform().localEulerAngles().x);
     }
@@ -201,13 +212,8 @@ TEST_F(BattleWeapon, TheCrossHairDescribesTheAnimalOnTheBattleScreen) {
     Battle(0);
     FakeHud& hud = Hud();
     game::GroundAniBase& a = *Animals().at(0);
-    // Look straight at it.
     Transform& root = gm().gunObj->transform();
-    const Vector3 o = weapon().gunCamera->transform().position();
-    Vector3 d = root.parent()->InverseTransformDirection(a.transform().position() + Vector3(0, 0.5f, 0) - o);
-    root.SetLocalEulerAngles({0, std::atan2(d.x, d.z) * Mathf::Rad2Deg, 0});
-    aim().arms->transform().SetLocalEulerAngles(
-        {-std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * Mathf::Rad2Deg, 0, 0});
+    LookAt(a);
     for (int i = 0; i < 3 && hud.label->text.empty(); ++i) Frame();
     const std::string info = a.GetInfo();
     EXPECT_EQ(hud.label->text, info.substr(info.find('\n') + 1)) << "the money line";
@@ -238,6 +244,32 @@ TEST_F(BattleWeapon, AThrowWithoutACanManagerLetsNothingGo) {
     EXPECT_EQ(role->canname, "can_fish");
     Seconds(0.8f);
     EXPECT_TRUE(role->canthrow) << "the throw's clip reached OnThrowOver";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BattleWeapon, AChargingAnimalKeepsItsHealthBarWhenTheCrossHairLeavesIt) {
+    Battle(0);
+    auto animals = Animals();
+    ASSERT_GE(animals.size(), 2u);
+    for (int charging = 0; charging < 2; ++charging) {
+        SCOPED_TRACE(charging ? "charging" : "wandering");
+        game::GroundAniBase& a = *animals[static_cast<size_t>(charging)];
+        if (charging) ASSERT_TRUE(a.ChangeState(game::AnimalState::runtoattack));
+        LookAt(a);
+        Frame();
+        ASSERT_EQ(weapon().lasthitc.get(), static_cast<game::IEnemyBloodUI*>(&a));
+        ASSERT_TRUE(a.bloodUI && a.bloodUI->visible());
+        gm().gunObj->transform().SetLocalEulerAngles({0, 0, 0});
+        aim().arms->transform().SetLocalEulerAngles({-24, 0, 0});
+        weapon().redpoint->SetPosition(weapon().gunCamera->transform().position() +
+                                       weapon().gunCamera->transform().forward() * 2.f);
+        Frame();
+        ASSERT_FALSE(weapon().hit.collider) << "the view is on the sky";
+        EXPECT_EQ(a.bloodUI->visible(), charging == 1);
+    }
 }
 
 }  // namespace
