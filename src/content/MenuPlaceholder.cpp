@@ -58,6 +58,14 @@ void MenuPlaceholder::Awake() {
 }
 
 void MenuPlaceholder::Update() {
+    // The menu steps aside while a level is played.
+    const bool battle = game::GameManager::HasInstance() &&
+                        game::GameManager::Instance().gameState == game::GameState::Battle;
+    Transform& root = gameObject()->transform();
+    for (int i = 0; i < root.childCount(); ++i) {
+        GameObject* child = root.GetChild(i)->gameObject();
+        if (child->activeSelf() == battle) child->SetActive(!battle);
+    }
     if (GameObject* m = model_.get()) m->transform().SetEulerAngles({0, Time::unscaledTime() * 40.0f, 20.0f});
     if (Time::frameCount() % 30 != 0 && Time::frameCount() > 1) return;
     try {

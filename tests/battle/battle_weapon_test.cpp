@@ -1,11 +1,16 @@
 // The game manager's battle procedures: weapon set-up and swap, the danger warning, the attack
 // turn, and what a bad weapon row does.
+#include "animals/MyBloodUI.h"
+#include "weapons/IBattleHud.h"
+#include "battle/PlayerRole.h"
 #include "core/UIManager.h"
 #include "data/MyData.h"
-#include "weapons/IBattleHud.h"
 #include "platform/log/GameError.h"
+#include "platform/render/Camera.h"
 #include "platform/scene/Resources.h"
+#include "platform/scene/Scene.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "weapons/hunt_fixture.h"
 
@@ -30,6 +35,19 @@ public:
 
 class BattleWeapon : public HuntFixture {
 protected:
+    // Turns the view straight at an animal's body.
+    void LookAt(game::GroundAniBase& a) {
+        Transform& root = gm().gunObj->transform();
+        const Vector3 o = weapon().gunCamera->transform().position();
+        Vector3 d =
+            root.parent()->InverseTransformDirection(a.transform().position() + Vector3(0, 0.5f, 0) - o);
+        root.SetLocalEulerAngles({0, std::atan2(d.x, d.z) * Mathf::Rad2Deg, 0});
+        aim().arms->transform().SetLocalEulerAngles(
+            {-std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * Mathf::Rad2Deg, 0, 0});
+    }
+    float CameraControl_Pitch() {
+        return game::CameraControl::ClampAngle(gm().gunObj->transform().localEulerAngles().x);
+    }
     FakeHud& Hud() {
         GameObject* go = GameObject::Create("BattlePanel(Clone)");
         auto* hud = go->AddComponent<FakeHud>();
@@ -72,7 +90,8 @@ TEST_F(BattleWeapon, SetUpFillsTheMagazineAfterATenthAndASwapKeepsTheScore) {
     EXPECT_FALSE(gm().cameraControl->enabled()) << "\"Go\" comes a second later";
     Seconds(0.9f);
     EXPECT_TRUE(gm().cameraControl->enabled());
-    EXPECT_FALSE(gm().sceneCamera->GetComponent<Camera>()->enabled()) << "the player looks through the weapon";
+    EXPECT_FALSE(gm().sceneCamera->GetComponent<Camera>()->enabled())
+        << "the player looks through the weapon";
     Seconds(0.35f);
     EXPECT_NEAR(weapon().gunCamera->transform().localPosition().z, 0.f, 1e-4f) << "slid in within 0.3 s";
 
@@ -96,9 +115,10 @@ TEST_F(BattleWeapon, TheDangerWarningShowsOnceAndNotForAChargeCancelledInTime) {
     gm().attackinganimal = 0;
     // A charge cancelled within 0.7 s: nothing.
     gm().SendMyMessage("runtoattack", nullptr, 0.f);
-    EXPECT_EQ(WarningFrames(hud, 1.5f, [&](int i) {
-                  if (i == 20) gm().SendMyMessage("cancelruntoattack", nullptr, 0.f);
-              }),
+    EXPECT_EQ(WarningFrames(hud, 1.5f,
+                            [&](int i) {
+                                if (i == 20) gm().SendMyMessage("cancelruntoattack", nullptr, 0.f);
+                            }),
               0);
     EXPECT_TRUE(gm().canShowDanger);
     // A charge that holds: 0.7 s later, for 2.5 s, once.
@@ -160,6 +180,98 @@ TEST_F(BattleWeapon, ABadWeaponRowIsOneClearErrorAndLeavesNoWeapon) {
     EXPECT_FALSE(gm().gunObj);
     EXPECT_EQ(gm().gameState, game::GameState::Menu);
     game::MyData::myweapondatas[3].prefab_name = "SR04";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BattleWeapon, TheDefeatCameraMotionRunsTheListenersAndTheWayBackReloadsTheLevel) {
+    Battle(0);
+    int failures = 0;
+    gm().GameFailure.push_back(game::CallBack<>([&] { ++failures; }, this, "failure"));
+    gm().GameExit();
+    Seconds(0.5f);
+    EXPECT_EQ(failures, 0);
+    EXPECT_LT(CameraControl_Pitch(), -30.f) << "the view tilts up";
+    Seconds(0.6f);
+    EXPECT_EQ(failures, 1) << "at the end of the motion";
+    EXPECT_NEAR(weapon().gunCamera->transform().localPosition().z, 2.f, 1e-3f);
+
+    Ref<GameObject> gun = gm().gunObj;
+    gm().FailBackToMain();
+    Frame();
+    EXPECT_FALSE(gun) << "the weapon is gone";
+    EXPECT_EQ(gm().gameState, game::GameState::Menu);
+    EXPECT_TRUE(gm().sceneCamera->GetComponent<Camera>()->enabled());
+    EXPECT_EQ(SceneManager::LevelScene()->name(), "1") << "the same level, loaded afresh";
+    EXPECT_FALSE(Animals().empty());
+}
+
+TEST_F(BattleWeapon, TheCrossHairDescribesTheAnimalOnTheBattleScreen) {
+    Battle(0);
+    FakeHud& hud = Hud();
+    game::GroundAniBase& a = *Animals().at(0);
+    Transform& root = gm().gunObj->transform();
+    LookAt(a);
+    for (int i = 0; i < 3 && hud.label->text.empty(); ++i) Frame();
+    const std::string info = a.GetInfo();
+    EXPECT_EQ(hud.label->text, info.substr(info.find('\n') + 1)) << "the money line";
+    EXPECT_EQ(hud.name->text, info.substr(0, info.find('\n')));
+    EXPECT_TRUE(hud.icon->enabled());
+    EXPECT_EQ(gm().targetEnemyInfo.get(), static_cast<game::IShowEnemyInfo*>(&a));
+    // Looking away clears it.
+    aim().arms->transform().SetLocalEulerAngles({-24, 0, 0});
+    root.SetLocalEulerAngles({0, 0, 0});
+    weapon().redpoint->SetPosition(weapon().gunCamera->transform().position() +
+                                   weapon().gunCamera->transform().forward() * 2.f);
+    Frame();
+    Frame();
+    if (!weapon().hit.collider) {
+        EXPECT_TRUE(hud.label->text.empty());
+        EXPECT_FALSE(hud.icon->enabled());
+        EXPECT_FALSE(gm().targetEnemyInfo);
+    }
+}
+
+TEST_F(BattleWeapon, AThrowWithoutACanManagerLetsNothingGo) {
+    Battle(0);
+    auto* role = gm().gunObj->GetComponentInChildren<game::PlayerRole>();
+    ASSERT_TRUE(role && role->hand);
+    role->ThrowCan("can_fish");
+    EXPECT_FALSE(role->canthrow);
+    role->ThrowCan("can_mutton");  // busy: ignored
+    EXPECT_EQ(role->canname, "can_fish");
+    Seconds(0.8f);
+    EXPECT_TRUE(role->canthrow) << "the throw's clip reached OnThrowOver";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BattleWeapon, AChargingAnimalKeepsItsHealthBarWhenTheCrossHairLeavesIt) {
+    Battle(0);
+    auto animals = Animals();
+    ASSERT_GE(animals.size(), 2u);
+    for (int charging = 0; charging < 2; ++charging) {
+        SCOPED_TRACE(charging ? "charging" : "wandering");
+        game::GroundAniBase& a = *animals[static_cast<size_t>(charging)];
+        if (charging) {
+            ASSERT_TRUE(a.ChangeState(game::AnimalState::runtoattack));
+        }
+        LookAt(a);
+        Frame();
+        ASSERT_EQ(weapon().lasthitc.get(), static_cast<game::IEnemyBloodUI*>(&a));
+        ASSERT_TRUE(a.bloodUI && a.bloodUI->visible());
+        gm().gunObj->transform().SetLocalEulerAngles({0, 0, 0});
+        aim().arms->transform().SetLocalEulerAngles({-24, 0, 0});
+        weapon().redpoint->SetPosition(weapon().gunCamera->transform().position() +
+                                       weapon().gunCamera->transform().forward() * 2.f);
+        Frame();
+        ASSERT_FALSE(weapon().hit.collider) << "the view is on the sky";
+        EXPECT_EQ(a.bloodUI->visible(), charging == 1);
+    }
 }
 
 }  // namespace
