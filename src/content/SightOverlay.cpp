@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "content/WeaponPose.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Screen.h"
@@ -90,16 +91,20 @@ void SightOverlay::DrawRedDot(UiRenderList& list, Vector2 at, int w, int h, floa
 
 void SightOverlay::LateUpdate() {
     bool on = aiming && aiming();
+    // The eye stays at a sniper's scope while the shot kicks (the controller no longer aims then).
+    if (weaponType == 3 && pose && pose->raise() > 0.9f) on = true;
     float step = Time::unscaledDeltaTime() / kFadeSeconds;
     alpha_ = Mathf::Clamp01(alpha_ + (on ? step : -step));
     const int w = Screen::width(), h = Screen::height();
+    // Nothing to look through while the scope camera is off screen (blanked in bullet time).
+    Camera* cam = camera.get();
+    if (cam && (cam->cullingMask == 0 || !cam->isActiveAndEnabled())) alpha_ = 0;
     if (weaponType == 3) {
         // Past half-way the picture hides the rifle; the eye is in the scope.
         ShowModel(alpha_ < 0.5f);
         DrawScope(UiRenderList::Current(), w, h, alpha_);
         return;
     }
-    Camera* cam = camera.get();
     GameObject* point = sightPoint.get();
     if (alpha_ <= 0 || !cam || !point) return;
     Vector3 p = cam->WorldToScreenPoint(point->transform().position());

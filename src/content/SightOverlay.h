@@ -13,6 +13,8 @@ class UiRenderList;
 
 namespace content {
 
+class WeaponPose;
+
 // What the eye sees through a raised weapon's sight, drawn over the 3D view (under the battle
 // screen's widgets): a sniper rifle's round scope picture — dark outside the lens, a fine
 // cross-hair with heavy posts and range marks — or, for the other weapons, a red dot where the
@@ -27,6 +29,7 @@ public:
     platform::Ref<platform::GameObject> sightPoint;  // the red dot's place (non-sniper weapons)
     platform::Ref<platform::GameObject> model;    // the weapon model, hidden behind the scope picture
     std::function<bool()> aiming;                 // the weapon's aiming state
+    platform::Ref<WeaponPose> pose;               // keeps a sniper's scope up through the shot
 
     float alpha() const { return alpha_; }
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,7 +47,7 @@ struct Shot {
 };
 // One weapon of each class, on different levels.
 const Shot kShots[] = {
-    {"sight-sniper.png", 2, 1},   // SR03
+    {"sight-sniper.png", 2, 5},   // SR03
     {"sight-pistol.png", 13, 2},  // Pistol02, a revolver
     {"sight-shotgun.png", 7, 3},  // ShotGun01
     {"sight-smg.png", 18, 4},     // SMG03
@@ -131,9 +132,11 @@ int RenderAll(const std::string& dir) {
         return 3;
     }
     auto& engine = Engine::Instance();
-    auto frames = [&](int n) {
+    // `input` runs after the window's events of the first frame, as a finger's would arrive.
+    auto frames = [&](int n, const std::function<void()>& input = {}) {
         for (int i = 0; i < n; ++i) {
             backend->PumpEvents();
+            if (i == 0 && input) input();
             engine.Frame(1 / 60.f);
             backend->Render();
         }
@@ -156,8 +159,9 @@ int RenderAll(const std::string& dir) {
             GameObject* root = game::GameManager::Instance().gunObj.get();
             if (!weapon || !root || !weapon->gunCamera) return 5;
             if (!AimAtAnimal(*root, *weapon->gunCamera)) std::fprintf(stderr, "%s: no animal in front\n", s.file);
-            if (raised) Input::Feed::PointerDown({kW / 2.f, kH / 2.f}, 0);
-            frames(40);
+            frames(40, [&] {
+                if (raised) Input::Feed::PointerDown({kW / 2.f, kH / 2.f}, 0);
+            });
             if (raised && !weapon->isAiming) {
                 std::fprintf(stderr, "%s: the weapon does not aim\n", s.file);
                 return 7;
@@ -167,6 +171,12 @@ int RenderAll(const std::string& dir) {
                 return 6;
             }
             backend->Present();
+            // Let go with the shotgun: the flash and the pellets' damage numbers.
+            if (raised && s.weapon == 7) {
+                frames(3, [] { Input::Feed::PointerUp({kW / 2.f, kH / 2.f}, 0); });
+                if (!backend->SaveScreenshot(dir + "/shot-shotgun.png", error)) return 6;
+                backend->Present();
+            }
         }
     engine.Reset();
     return 0;
@@ -185,10 +195,12 @@ std::string RenderUnderXvfb(std::string& log, bool& ok) {
     ok = rc == 0;
     // TRAILSCOPE_UPDATE_DOCS=1 refreshes the pictures in docs/.
     if (ok && std::getenv("TRAILSCOPE_UPDATE_DOCS")) {
-        std::filesystem::path docs = std::filesystem::path(TRAILSCOPE_SOURCE_ASSETS).parent_path() / "docs";
-        for (const Shot& s : kShots)
-            std::filesystem::copy_file(dir + "/" + s.file, docs / s.file,
-                                       std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::path docs = std::filesystem::path(TRAILSCOPE_SOURCE_ASSETS).parent_path() / "docs/hunt";
+        std::filesystem::create_directories(docs);
+        for (const auto& f : std::filesystem::directory_iterator(dir))
+            if (f.path().extension() == ".png")
+                std::filesystem::copy_file(f.path(), docs / f.path().filename(),
+                                           std::filesystem::copy_options::overwrite_existing);
     }
     return dir;
 }

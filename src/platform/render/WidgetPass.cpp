@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/render/UiRenderList.h"
+#include "platform/ui/CombatText.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
@@ -80,6 +81,8 @@ void AppendWidgets(UiRenderList& list) {
         }
         if (item.clipped) list.PopClip();
     }
+    // Damage numbers float over everything, the battle screen included.
+    CombatText::Append(list);
 }
 
 }  // namespace platform
