@@ -81,8 +81,8 @@ ParticleEmitter& BuildMuzzleFlash(GameObject& parent) {
     c->maxParticles = 6;
     c->startLifetime = 0.035f;
     c->startSpeed = 0.3f;
-    c->startSize = 0.06f;
-    c->startColor = {1.0f, 0.9f, 0.6f, 0.6f};
+    c->startSize = 0.055f;
+    c->startColor = {1.0f, 0.78f, 0.42f, 0.45f};
     c->endColor = {1.0f, 0.55f, 0.15f, 0};
     c->additive = true;
     // The light the shot throws on the weapon and the ground around it.
