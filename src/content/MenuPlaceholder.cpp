@@ -72,6 +72,10 @@ void MenuPlaceholder::Update() {
 }
 
 void MenuPlaceholder::LateUpdate() {
+    // The menu steps aside while a level is played.
+    if (game::GameManager::HasInstance() &&
+        game::GameManager::Instance().gameState == game::GameState::Battle)
+        return;
     int w = Screen::width(), h = Screen::height();
     auto& ui = UiRenderList::Current();
     UiRect panel = PanelRect(w, h);
