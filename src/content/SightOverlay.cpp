@@ -48,7 +48,8 @@ void SightOverlay::DrawScope(UiRenderList& list, int w, int h, float alpha) {
     UiShapes::AddOutsideCircle(list, screen, c, R, A(kMask, alpha));
     UiShapes::AddRing(list, c, R * 0.80f, R * 0.995f, A(kMask, 0), A(kMask, 0.75f * alpha));
     UiShapes::AddRing(list, c, R * 0.975f, R * 1.001f, A(kMask, 0.6f * alpha), A(kMask, alpha));
-    UiShapes::AddRing(list, c, R * 0.968f, R * 0.975f, {0.55f, 0.6f, 0.65f, 0}, {0.55f, 0.6f, 0.65f, 0.18f * alpha});
+    UiShapes::AddRing(list, c, R * 0.968f, R * 0.975f, {0.55f, 0.6f, 0.65f, 0},
+                      {0.55f, 0.6f, 0.65f, 0.18f * alpha});
 
     // Duplex cross-hair: fine lines through the middle, heavy posts towards the rim.
     const float fine = std::max(1.0f, 1.5f * s), post = std::max(3.0f, 6.0f * s);
@@ -84,8 +85,10 @@ void SightOverlay::DrawRedDot(UiRenderList& list, Vector2 at, int w, int h, floa
     const float s = static_cast<float>(std::min(w, h)) / 540.0f;
     // A soft glow, a bright core and a hot centre: it reads on sky and on dark forest alike.
     UiShapes::AddRing(list, at, 0, 13.0f * s, {1, 0.1f, 0.05f, 0.4f * alpha}, {1, 0.1f, 0.05f, 0}, 32);
-    UiShapes::AddRing(list, at, 3.6f * s, 4.6f * s, {0.95f, 0.08f, 0.05f, 0.95f * alpha}, {0.95f, 0.08f, 0.05f, 0}, 24);
-    UiShapes::AddRing(list, at, 0, 3.6f * s, {1, 0.2f, 0.12f, alpha}, {0.95f, 0.08f, 0.05f, 0.95f * alpha}, 24);
+    UiShapes::AddRing(list, at, 3.6f * s, 4.6f * s, {0.95f, 0.08f, 0.05f, 0.95f * alpha},
+                      {0.95f, 0.08f, 0.05f, 0}, 24);
+    UiShapes::AddRing(list, at, 0, 3.6f * s, {1, 0.2f, 0.12f, alpha}, {0.95f, 0.08f, 0.05f, 0.95f * alpha},
+                      24);
     UiShapes::AddRing(list, at, 0, 1.5f * s, {1, 0.85f, 0.8f, alpha}, {1, 0.4f, 0.3f, alpha}, 12);
 }
 

@@ -25,11 +25,11 @@ public:
     static constexpr float kFadeSeconds = 0.12f;
 
     int weaponType = 0;
-    platform::Ref<platform::Camera> camera;       // the scope camera
+    platform::Ref<platform::Camera> camera;          // the scope camera
     platform::Ref<platform::GameObject> sightPoint;  // the red dot's place (non-sniper weapons)
-    platform::Ref<platform::GameObject> model;    // the weapon model, hidden behind the scope picture
-    std::function<bool()> aiming;                 // the weapon's aiming state
-    platform::Ref<WeaponPose> pose;               // keeps a sniper's scope up through the shot
+    platform::Ref<platform::GameObject> model;       // the weapon model, hidden behind the scope picture
+    std::function<bool()> aiming;                    // the weapon's aiming state
+    platform::Ref<WeaponPose> pose;                  // keeps a sniper's scope up through the shot
 
     float alpha() const { return alpha_; }
 

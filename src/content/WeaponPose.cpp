@@ -37,7 +37,7 @@ void WeaponPose::SetUp(int weaponType) {
             restEuler_ = {-2, -10, 0};
             kick_ = 0.07f, kickPitch_ = 9;
             break;
-        case 2:  // SMG
+        case 2:                              // SMG
             rest_ = {0.07f, -0.02f, 0.55f};  // high enough that the magazine shows
             aim_ = {0, 0, 0.52f};
             restEuler_ = {-3, -14, 0};

@@ -14,23 +14,23 @@
 #include <string>
 #include <vector>
 
-#include "content/SightOverlay.h"
-#include "content/LevelScenes.h"
+#include "animals/GroundAniBase.h"
 #include "battle/BattleStart.h"
+#include "content/Content.h"
+#include "content/LevelScenes.h"
+#include "content/SightOverlay.h"
+#include "core/GameManager.h"
+#include "data/LoadAllTables.h"
 #include "platform/input/Input.h"
+#include "platform/io/Paths.h"
+#include "platform/math/Random.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/Transform.h"
 #include "weapons/WeaponScript.h"
-#include "animals/GroundAniBase.h"
-#include "content/Content.h"
-#include "core/GameManager.h"
-#include "data/LoadAllTables.h"
-#include "platform/io/Paths.h"
-#include "platform/math/Random.h"
-#include "platform/render/Screen.h"
 
 #include "platform/gl/GlBackend.h"
 
@@ -112,7 +112,8 @@ bool AimAtAnimal(GameObject& root, Camera& cam) {
     Vector3 d = glm::normalize(best->transform().position() + Vector3(0, 0.9f, 0) - eye);
     Vector3 local = parent.InverseTransformDirection(d);
     root.transform().SetLocalEulerAngles({0, std::atan2(local.x, local.z) * Mathf::Rad2Deg, 0});
-    arms->transform().SetLocalEulerAngles({-std::asin(std::clamp(local.y, -1.f, 1.f)) * Mathf::Rad2Deg, 0, 0});
+    arms->transform().SetLocalEulerAngles(
+        {-std::asin(std::clamp(local.y, -1.f, 1.f)) * Mathf::Rad2Deg, 0, 0});
     return true;
 }
 
@@ -158,7 +159,8 @@ int RenderAll(const std::string& dir) {
             auto* weapon = game::GameManager::Instance().nowWeapon.get();
             GameObject* root = game::GameManager::Instance().gunObj.get();
             if (!weapon || !root || !weapon->gunCamera) return 5;
-            if (!AimAtAnimal(*root, *weapon->gunCamera)) std::fprintf(stderr, "%s: no animal in front\n", s.file);
+            if (!AimAtAnimal(*root, *weapon->gunCamera))
+                std::fprintf(stderr, "%s: no animal in front\n", s.file);
             frames(40, [&] {
                 if (raised) Input::Feed::PointerDown({kW / 2.f, kH / 2.f}, 0);
             });
@@ -185,7 +187,8 @@ int RenderAll(const std::string& dir) {
 // Renders the pictures in a child of this test program under Xvfb; returns its directory.
 std::string RenderUnderXvfb(std::string& log, bool& ok) {
     std::string dir =
-        (std::filesystem::temp_directory_path() / ("trailscope-sight-" + std::to_string(::getpid()))).string();
+        (std::filesystem::temp_directory_path() / ("trailscope-sight-" + std::to_string(::getpid())))
+            .string();
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     int rc = -1;
@@ -195,7 +198,8 @@ std::string RenderUnderXvfb(std::string& log, bool& ok) {
     ok = rc == 0;
     // TRAILSCOPE_UPDATE_DOCS=1 refreshes the pictures in docs/.
     if (ok && std::getenv("TRAILSCOPE_UPDATE_DOCS")) {
-        std::filesystem::path docs = std::filesystem::path(TRAILSCOPE_SOURCE_ASSETS).parent_path() / "docs/hunt";
+        std::filesystem::path docs =
+            std::filesystem::path(TRAILSCOPE_SOURCE_ASSETS).parent_path() / "docs/hunt";
         std::filesystem::create_directories(docs);
         for (const auto& f : std::filesystem::directory_iterator(dir))
             if (f.path().extension() == ".png")
@@ -231,14 +235,17 @@ void CheckScope(const Picture& p) {
     EXPECT_LT(p.MeanLum(0, cy + R + 20, kW, kH), 0.05f);
     EXPECT_LT(p.MeanLum(0, 0, kW, cy - R - 20), 0.05f);
     // The lens shows the level: bright, and not one flat colour, in the quadrants off the lines.
-    float q[4] = {p.MeanLum(cx + 20, cy + 20, cx + R / 2, cy + R / 2), p.MeanLum(cx - R / 2, cy + 20, cx - 20, cy + R / 2),
-                  p.MeanLum(cx - R / 2, cy - R / 2, cx - 20, cy - 20), p.MeanLum(cx + 20, cy - R / 2, cx + R / 2, cy - 20)};
+    float q[4] = {p.MeanLum(cx + 20, cy + 20, cx + R / 2, cy + R / 2),
+                  p.MeanLum(cx - R / 2, cy + 20, cx - 20, cy + R / 2),
+                  p.MeanLum(cx - R / 2, cy - R / 2, cx - 20, cy - 20),
+                  p.MeanLum(cx + 20, cy - R / 2, cx + R / 2, cy - 20)};
     for (float v : q) EXPECT_GT(v, 0.2f) << "a lens quadrant is dark";
     // Fine lines: dark exactly on the centre row and column, the view a few pixels off them.
     int onDark = 0, offDark = 0, n = 0;
     for (int d = 25; d < R / 2; d += 3) {
-        for (auto [x, y, ox, oy] : {std::array{cx + d, cy, cx + d, cy + 6}, std::array{cx - d, cy, cx - d, cy - 6},
-                                    std::array{cx, cy + d, cx + 6, cy + d}, std::array{cx, cy - d, cx - 6, cy - d}}) {
+        for (auto [x, y, ox, oy] :
+             {std::array{cx + d, cy, cx + d, cy + 6}, std::array{cx - d, cy, cx - d, cy - 6},
+              std::array{cx, cy + d, cx + 6, cy + d}, std::array{cx, cy - d, cx - 6, cy - d}}) {
             // The centre line is one or two pixels wide: take the darker of the two rows/columns.
             float on = std::min(p.Lum(x, y), x == cx ? p.Lum(x - 1, y) : p.Lum(x, y - 1));
             onDark += on < 0.12f;

@@ -42,7 +42,8 @@ protected:
         for (const UiCommand& c : UiRenderList::Current().commands()) {
             if (c.type != UiCommand::Type::Triangles) continue;
             for (size_t i = 0; i + 2 < c.vertices.size(); i += 3) {
-                Vector2 a = c.vertices[i].position, b = c.vertices[i + 1].position, d = c.vertices[i + 2].position;
+                Vector2 a = c.vertices[i].position, b = c.vertices[i + 1].position,
+                        d = c.vertices[i + 2].position;
                 auto side = [](Vector2 p0, Vector2 p1, Vector2 q) {
                     return (p1.x - p0.x) * (q.y - p0.y) - (p1.y - p0.y) * (q.x - p0.x);
                 };
@@ -81,7 +82,9 @@ TEST_F(HuntVisualsTest, EachClassHasTheShapeThatNamesItAndEveryVariantItsOwnLook
         {0, {"Pistol01", "Pistol02", "Pistol03", "Pistol04"}, {"Grip", "SightPane"}},
         {1, {"ShotGun01", "ShotGun02", "ShotGun03", "ShotGun04", "ShotGun05"}, {"Stock", "Receiver"}},
         {2, {"SMG01", "SMG02", "SMG03", "SMG04"}, {"Magazine", "Grip", "SightPane"}},
-        {3, {"SR01", "SR02", "SR03", "SR04", "SR05", "SR06", "SR07"}, {"ScopeTube", "ScopeBell", "BoltHandle"}},
+        {3,
+         {"SR01", "SR02", "SR03", "SR04", "SR05", "SR06", "SR07"},
+         {"ScopeTube", "ScopeBell", "BoltHandle"}},
     };
     float longest[4] = {};
     for (const Class& c : classes) {
@@ -106,7 +109,8 @@ TEST_F(HuntVisualsTest, EachClassHasTheShapeThatNamesItAndEveryVariantItsOwnLook
             std::string look;
             for (auto* r : a.model->GetComponentsInChildren<MeshRenderer>(true)) {
                 const auto& col = r->material.color;
-                look += r->mesh.Key() + std::to_string(col.r) + std::to_string(col.g) + std::to_string(col.b) + "|";
+                look += r->mesh.Key() + std::to_string(col.r) + std::to_string(col.g) +
+                        std::to_string(col.b) + "|";
             }
             looks.insert(look);
             longest[c.type] = std::max(longest[c.type], Length(*a.model));
@@ -126,7 +130,9 @@ TEST_F(HuntVisualsTest, RaisingPutsTheSightOnTheScopeCameraAxisAndAShotKicksItBa
     SightRig rig = BuildSightRig(*holder, 1, "ShotGun01", 40);
     auto* pose = rig.anchors.model->GetComponent<content::WeaponPose>();
     Frames(2);
-    auto sightOnScreen = [&] { return rig.camera->WorldToScreenPoint(rig.anchors.sight->transform().position()); };
+    auto sightOnScreen = [&] {
+        return rig.camera->WorldToScreenPoint(rig.anchors.sight->transform().position());
+    };
     Vector3 rest = sightOnScreen();
     EXPECT_GT(rest.x, 270 + 20) << "at rest the weapon sits to the right";
     EXPECT_LT(rest.y, 480 - 20) << "and low";

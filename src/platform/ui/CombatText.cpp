@@ -51,7 +51,8 @@ void CombatText::Show(const std::string& text, const Vector3& p, Color color) {
     S().entries.push_back(e);
 }
 
-void CombatText::CreateText(int amount, const Vector3& p, bool critical, bool healing, bool playerTakingDamage) {
+void CombatText::CreateText(int amount, const Vector3& p, bool critical, bool healing,
+                            bool playerTakingDamage) {
     if (!HasInstance()) return;
     Color c{1.0f, 1.0f, 1.0f, 1};
     if (critical) c = {1.0f, 0.78f, 0.12f, 1};
@@ -118,7 +119,8 @@ void CombatText::Append(UiRenderList& list) {
     Camera* cam = ViewCamera();
     if (!cam) return;
     for (const Drawn& d : Layout(*cam, Screen::width(), Screen::height())) {
-        UiRect r{d.centre.x - d.fontSize * 3, d.centre.y - d.fontSize * 0.6f, d.fontSize * 6, d.fontSize * 1.2f};
+        UiRect r{d.centre.x - d.fontSize * 3, d.centre.y - d.fontSize * 0.6f, d.fontSize * 6,
+                 d.fontSize * 1.2f};
         // A dark drop shadow keeps white numbers readable on snow and sky.
         float off = std::max(1.0f, d.fontSize * 0.06f);
         UiRect shadow{r.x + off, r.y - off, r.width, r.height};
