@@ -173,10 +173,13 @@ int RenderAll(const std::string& dir) {
                 return 6;
             }
             backend->Present();
-            // Let go with the shotgun: the flash and the pellets' damage numbers.
-            if (raised && s.weapon == 7) {
-                frames(3, [] { Input::Feed::PointerUp({kW / 2.f, kH / 2.f}, 0); });
-                if (!backend->SaveScreenshot(dir + "/shot-shotgun.png", error)) return 6;
+            // Let go: the shotgun's flash and pellets' damage numbers; the sniper rifle's hit in
+            // bullet time, seen from the camera that follows the bullet.
+            if (raised && (s.weapon == 7 || s.weapon == 2)) {
+                frames(s.weapon == 2 ? 25 : 3, [] { Input::Feed::PointerUp({kW / 2.f, kH / 2.f}, 0); });
+                if (!backend->SaveScreenshot(dir + (s.weapon == 2 ? "/bullet-time.png" : "/shot-shotgun.png"),
+                                             error))
+                    return 6;
                 backend->Present();
             }
         }
@@ -294,6 +297,13 @@ TEST(SightRenderTest, PicturesThroughTheSightOfEachClass) {
     for (const char* file : {"sight-pistol.png", "sight-shotgun.png", "sight-smg.png"}) {
         Picture p = Load(dir, file);
         if (!p.px.empty()) CheckRedDot(p, file);
+    }
+    {
+        // In bullet time the screen is the bullet's camera: no scope picture over it.
+        Picture p = Load(dir, "bullet-time.png");
+        if (!p.px.empty())
+            for (auto [x, y] : {std::pair{0, 0}, {kW - 40, 0}, {0, kH - 40}, {kW - 40, kH - 40}})
+                EXPECT_GT(p.MeanLum(x, y, x + 40, y + 40), 0.1f) << "bullet time under a scope picture";
     }
     std::filesystem::remove_all(dir);
 }
