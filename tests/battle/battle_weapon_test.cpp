@@ -257,7 +257,9 @@ TEST_F(BattleWeapon, AChargingAnimalKeepsItsHealthBarWhenTheCrossHairLeavesIt) {
     for (int charging = 0; charging < 2; ++charging) {
         SCOPED_TRACE(charging ? "charging" : "wandering");
         game::GroundAniBase& a = *animals[static_cast<size_t>(charging)];
-        if (charging) ASSERT_TRUE(a.ChangeState(game::AnimalState::runtoattack));
+        if (charging) {
+            ASSERT_TRUE(a.ChangeState(game::AnimalState::runtoattack));
+        }
         LookAt(a);
         Frame();
         ASSERT_EQ(weapon().lasthitc.get(), static_cast<game::IEnemyBloodUI*>(&a));
