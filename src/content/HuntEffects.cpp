@@ -63,26 +63,26 @@ ParticleEmitter& BuildMuzzleFlash(GameObject& parent) {
     GameObject* flash = GameObject::Create("MuzzleFlash", &parent.transform());
     auto* e = Emitter(*flash);
     e->duration = 0.03f;
-    e->rateOverTime = 700;
-    e->maxParticles = 60;
-    e->startLifetime = 0.05f;
-    e->startSpeed = 3.5f;
-    e->startSize = 0.045f;
-    e->coneAngle = 14;
-    e->startColor = {1.0f, 0.92f, 0.6f, 1};
-    e->endColor = {1.0f, 0.35f, 0.05f, 0};
+    e->rateOverTime = 450;
+    e->maxParticles = 40;
+    e->startLifetime = 0.045f;
+    e->startSpeed = 4.0f;
+    e->startSize = 0.028f;
+    e->coneAngle = 12;
+    e->startColor = {1.0f, 0.8f, 0.4f, 0.7f};
+    e->endColor = {1.0f, 0.3f, 0.05f, 0};
     e->additive = true;
     // The core: a short, wide star at the muzzle itself.
     GameObject* core = GameObject::Create("FlashCore", &flash->transform());
     auto* c = Emitter(*core);
     c->shape = EmitterShape::Point;
     c->duration = 0.02f;
-    c->rateOverTime = 300;
-    c->maxParticles = 12;
-    c->startLifetime = 0.04f;
-    c->startSpeed = 0.4f;
-    c->startSize = 0.11f;
-    c->startColor = {1.0f, 0.95f, 0.75f, 0.9f};
+    c->rateOverTime = 200;
+    c->maxParticles = 6;
+    c->startLifetime = 0.035f;
+    c->startSpeed = 0.3f;
+    c->startSize = 0.055f;
+    c->startColor = {1.0f, 0.78f, 0.42f, 0.45f};
     c->endColor = {1.0f, 0.55f, 0.15f, 0};
     c->additive = true;
     // The light the shot throws on the weapon and the ground around it.
@@ -99,22 +99,30 @@ ParticleEmitter& BuildMuzzleFlash(GameObject& parent) {
 }
 
 void BuildBulletLook(GameObject& bulletObj) {
-    // A brass case and a copper tip, nose along +z; seen close by the bullet-time camera.
+    // A brass case and a copper tip, nose along +z. Drawn larger than life: the bullet-time
+    // camera follows it from a few metres back, and a true-size round would be a speck there.
     GameObject* caseObj = GameObject::Create("Case", &bulletObj.transform());
     caseObj->transform().SetLocalEulerAngles({90, 0, 0});
-    caseObj->transform().SetLocalPosition({0, 0, -0.008f});
+    caseObj->transform().SetLocalPosition({0, 0, -0.05f});
     auto* body = caseObj->AddComponent<MeshRenderer>();
     body->mesh.kind = MeshKind::Cylinder;
-    body->mesh.size = {0.012f, 0.026f, 0.012f};
+    body->mesh.size = {0.07f, 0.16f, 0.07f};
     body->material.color = {0.80f, 0.62f, 0.26f, 1};
+    GameObject* rim = GameObject::Create("Rim", &bulletObj.transform());
+    rim->transform().SetLocalEulerAngles({90, 0, 0});
+    rim->transform().SetLocalPosition({0, 0, -0.13f});
+    auto* base = rim->AddComponent<MeshRenderer>();
+    base->mesh.kind = MeshKind::Cylinder;
+    base->mesh.size = {0.074f, 0.012f, 0.074f};
+    base->material.color = {0.62f, 0.47f, 0.2f, 1};
     GameObject* tip = GameObject::Create("Tip", &bulletObj.transform());
     tip->transform().SetLocalEulerAngles({90, 0, 0});
-    tip->transform().SetLocalPosition({0, 0, 0.011f});
+    tip->transform().SetLocalPosition({0, 0, 0.06f});
     auto* nose = tip->AddComponent<MeshRenderer>();
     nose->mesh.kind = MeshKind::Capsule;
-    nose->mesh.size = {0.0115f, 0.022f, 0.0115f};
-    nose->material.color = {0.72f, 0.38f, 0.2f, 1};
-    for (MeshRenderer* r : {body, nose}) r->castShadows = false;
+    nose->mesh.size = {0.066f, 0.14f, 0.066f};
+    nose->material.color = {0.74f, 0.40f, 0.22f, 1};
+    for (MeshRenderer* r : {body, base, nose}) r->castShadows = false;
     // The tracer streak: bright at the bullet, fading to nothing behind it.
     auto* trail = bulletObj.AddComponent<TrailRenderer>();
     trail->time = 0.18f;

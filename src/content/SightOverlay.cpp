@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "content/WeaponPose.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Screen.h"
@@ -47,7 +48,8 @@ void SightOverlay::DrawScope(UiRenderList& list, int w, int h, float alpha) {
     UiShapes::AddOutsideCircle(list, screen, c, R, A(kMask, alpha));
     UiShapes::AddRing(list, c, R * 0.80f, R * 0.995f, A(kMask, 0), A(kMask, 0.75f * alpha));
     UiShapes::AddRing(list, c, R * 0.975f, R * 1.001f, A(kMask, 0.6f * alpha), A(kMask, alpha));
-    UiShapes::AddRing(list, c, R * 0.968f, R * 0.975f, {0.55f, 0.6f, 0.65f, 0}, {0.55f, 0.6f, 0.65f, 0.18f * alpha});
+    UiShapes::AddRing(list, c, R * 0.968f, R * 0.975f, {0.55f, 0.6f, 0.65f, 0},
+                      {0.55f, 0.6f, 0.65f, 0.18f * alpha});
 
     // Duplex cross-hair: fine lines through the middle, heavy posts towards the rim.
     const float fine = std::max(1.0f, 1.5f * s), post = std::max(3.0f, 6.0f * s);
@@ -83,23 +85,29 @@ void SightOverlay::DrawRedDot(UiRenderList& list, Vector2 at, int w, int h, floa
     const float s = static_cast<float>(std::min(w, h)) / 540.0f;
     // A soft glow, a bright core and a hot centre: it reads on sky and on dark forest alike.
     UiShapes::AddRing(list, at, 0, 13.0f * s, {1, 0.1f, 0.05f, 0.4f * alpha}, {1, 0.1f, 0.05f, 0}, 32);
-    UiShapes::AddRing(list, at, 3.6f * s, 4.6f * s, {0.95f, 0.08f, 0.05f, 0.95f * alpha}, {0.95f, 0.08f, 0.05f, 0}, 24);
-    UiShapes::AddRing(list, at, 0, 3.6f * s, {1, 0.2f, 0.12f, alpha}, {0.95f, 0.08f, 0.05f, 0.95f * alpha}, 24);
+    UiShapes::AddRing(list, at, 3.6f * s, 4.6f * s, {0.95f, 0.08f, 0.05f, 0.95f * alpha},
+                      {0.95f, 0.08f, 0.05f, 0}, 24);
+    UiShapes::AddRing(list, at, 0, 3.6f * s, {1, 0.2f, 0.12f, alpha}, {0.95f, 0.08f, 0.05f, 0.95f * alpha},
+                      24);
     UiShapes::AddRing(list, at, 0, 1.5f * s, {1, 0.85f, 0.8f, alpha}, {1, 0.4f, 0.3f, alpha}, 12);
 }
 
 void SightOverlay::LateUpdate() {
     bool on = aiming && aiming();
+    // The eye stays at a sniper's scope while the shot kicks (the controller no longer aims then).
+    if (weaponType == 3 && pose && pose->raise() > 0.9f) on = true;
     float step = Time::unscaledDeltaTime() / kFadeSeconds;
     alpha_ = Mathf::Clamp01(alpha_ + (on ? step : -step));
     const int w = Screen::width(), h = Screen::height();
+    // Nothing to look through while the scope camera is off screen (blanked in bullet time).
+    Camera* cam = camera.get();
+    if (cam && (cam->cullingMask == 0 || !cam->isActiveAndEnabled())) alpha_ = 0;
     if (weaponType == 3) {
         // Past half-way the picture hides the rifle; the eye is in the scope.
         ShowModel(alpha_ < 0.5f);
         DrawScope(UiRenderList::Current(), w, h, alpha_);
         return;
     }
-    Camera* cam = camera.get();
     GameObject* point = sightPoint.get();
     if (alpha_ <= 0 || !cam || !point) return;
     Vector3 p = cam->WorldToScreenPoint(point->transform().position());

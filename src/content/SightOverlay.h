@@ -13,6 +13,8 @@ class UiRenderList;
 
 namespace content {
 
+class WeaponPose;
+
 // What the eye sees through a raised weapon's sight, drawn over the 3D view (under the battle
 // screen's widgets): a sniper rifle's round scope picture — dark outside the lens, a fine
 // cross-hair with heavy posts and range marks — or, for the other weapons, a red dot where the
@@ -23,10 +25,11 @@ public:
     static constexpr float kFadeSeconds = 0.12f;
 
     int weaponType = 0;
-    platform::Ref<platform::Camera> camera;       // the scope camera
+    platform::Ref<platform::Camera> camera;          // the scope camera
     platform::Ref<platform::GameObject> sightPoint;  // the red dot's place (non-sniper weapons)
-    platform::Ref<platform::GameObject> model;    // the weapon model, hidden behind the scope picture
-    std::function<bool()> aiming;                 // the weapon's aiming state
+    platform::Ref<platform::GameObject> model;       // the weapon model, hidden behind the scope picture
+    std::function<bool()> aiming;                    // the weapon's aiming state
+    platform::Ref<WeaponPose> pose;                  // keeps a sniper's scope up through the shot
 
     float alpha() const { return alpha_; }
 

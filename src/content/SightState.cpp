@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "content/SightOverlay.h"
+#include "content/WeaponPose.h"
 #include "platform/anim/Animator.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/GameObject.h"
@@ -24,6 +25,7 @@ GameObject* FindNamed(GameObject& root, const char* name) {
 
 void ConnectSightOverlay(SightOverlay& overlay, GameObject& weaponRoot) {
     overlay.model.Reset(FindNamed(weaponRoot, "Model"));
+    if (GameObject* m = overlay.model.get()) overlay.pose.Reset(m->GetComponent<WeaponPose>());
     if (auto* ws = weaponRoot.GetComponentInChildren<game::WeaponScript>(true)) {
         // The weapon controller says when it aims; its scope camera and red-dot point place the dot.
         Ref<game::WeaponScript> weapon(ws);

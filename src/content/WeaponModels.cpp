@@ -16,12 +16,12 @@ namespace {
 // Model space: the line of sight runs along +z through x = 0, y = 0; the bore sits a little below
 // it. Sizes are metres, seen from about half a metre away.
 struct Look {
-    Color metal{0.16f, 0.16f, 0.17f, 1};   // receiver, barrel
+    Color metal{0.16f, 0.16f, 0.17f, 1};      // receiver, barrel
     Color furniture{0.42f, 0.25f, 0.12f, 1};  // stock, grip, forend
-    Color accent{0.55f, 0.56f, 0.58f, 1};  // small bright parts: bolt, rings, trigger
-    float length = 1.0f;                   // scales the barrel
-    float bulk = 1.0f;                     // scales the cross-section
-    int extra = 0;                         // variant feature (see each builder)
+    Color accent{0.55f, 0.56f, 0.58f, 1};     // small bright parts: bolt, rings, trigger
+    float length = 1.0f;                      // scales the barrel
+    float bulk = 1.0f;                        // scales the cross-section
+    int extra = 0;                            // variant feature (see each builder)
 };
 
 constexpr Color kWalnut{0.42f, 0.24f, 0.11f, 1};
@@ -114,7 +114,8 @@ private:
 float ReflexSight(Parts& p, float z, float floor, const Look& l) {
     const float w = 0.032f, h = 0.026f, bar = 0.0025f;
     const float mount = -h * 0.5f - 0.003f;
-    if (mount > floor) p.Box("SightMount", {0.014f, mount - floor, 0.03f}, {0, (mount + floor) * 0.5f, z}, l.metal);
+    if (mount > floor)
+        p.Box("SightMount", {0.014f, mount - floor, 0.03f}, {0, (mount + floor) * 0.5f, z}, l.metal);
     p.Box("SightBase", {w + bar, 0.004f, 0.03f}, {0, mount, z}, kBlack);
     p.Box("SightFrameL", {bar, h, 0.008f}, {-w * 0.5f, 0, z + 0.01f}, kBlack);
     p.Box("SightFrameR", {bar, h, 0.008f}, {w * 0.5f, 0, z + 0.01f}, kBlack);
@@ -135,8 +136,8 @@ Shape BuildPistol(Parts& p, const Look& l) {
         p.Box("Hammer", {0.008f, 0.016f, 0.012f}, {0, top - 0.008f, -0.065f}, l.metal, {-25, 0, 0});
     } else {
         p.Box("Slide", {0.03f * b, 0.032f * b, len}, {0, top - 0.016f * b, len * 0.5f - 0.06f}, l.metal);
-        p.Box("Frame", {0.027f * b, 0.022f * b, len * 0.85f},
-              {0, top - 0.042f * b, len * 0.42f - 0.06f}, l.furniture);
+        p.Box("Frame", {0.027f * b, 0.022f * b, len * 0.85f}, {0, top - 0.042f * b, len * 0.42f - 0.06f},
+              l.furniture);
         p.Tube("MuzzleCrown", 0.012f * b, 0.006f, {0, top - 0.02f * b, len - 0.057f}, kBlack);
         for (int i = 0; i < 4; ++i)  // slide serrations
             p.Box("Serration", {0.031f * b, 0.026f * b, 0.003f}, {0, top - 0.016f * b, -0.05f + 0.008f * i},
@@ -200,8 +201,8 @@ Shape BuildSmg(Parts& p, const Look& l) {
         muzzle += 0.03f;
     }
     // The magazine: long, straight and slightly raked forward, plainly hanging below.
-    p.Box("Magazine", {0.026f * b, 0.14f, 0.036f}, {0, bore - 0.09f, 0.04f}, l.accent.r > 0.7f ? kBrass : kSteel,
-          {8, 0, 0});
+    p.Box("Magazine", {0.026f * b, 0.14f, 0.036f}, {0, bore - 0.09f, 0.04f},
+          l.accent.r > 0.7f ? kBrass : kSteel, {8, 0, 0});
     p.Box("MagazineBase", {0.03f * b, 0.012f, 0.042f}, {0, bore - 0.16f, 0.03f}, kBlack, {8, 0, 0});
     p.Box("Grip", {0.03f * b, 0.1f, 0.04f}, {0, bore - 0.075f, -0.1f}, l.furniture, {-12, 0, 0});
     p.Box("TriggerGuard", {0.008f, 0.008f, 0.05f}, {0, bore - 0.045f, -0.06f}, l.metal);
@@ -221,10 +222,12 @@ Shape BuildSniper(Parts& p, const Look& l) {
     // Scope: its axis is the line of sight.
     p.Tube("ScopeTube", 0.034f * b, 0.3f, {0, 0, 0.02f}, kBlack);
     p.Tube("ScopeBell", 0.056f * b, 0.09f, {0, 0, 0.2f}, kBlack);
-    p.Add("ScopeBellTaper", MeshKind::Cone, {0.056f * b, 0.08f, 0.056f * b}, {0, 0, 0.13f}, kBlack, {-90, 0, 0});
+    p.Add("ScopeBellTaper", MeshKind::Cone, {0.056f * b, 0.08f, 0.056f * b}, {0, 0, 0.13f}, kBlack,
+          {-90, 0, 0});
     p.Tube("ScopeLensFront", 0.05f * b, 0.004f, {0, 0, 0.246f}, {0.15f, 0.3f, 0.45f, 1});
     p.Tube("ScopeEyepiece", 0.046f * b, 0.07f, {0, 0, -0.14f}, kBlack);
-    p.Add("ScopeEyeTaper", MeshKind::Cone, {0.046f * b, 0.06f, 0.046f * b}, {0, 0, -0.09f}, kBlack, {90, 0, 0});
+    p.Add("ScopeEyeTaper", MeshKind::Cone, {0.046f * b, 0.06f, 0.046f * b}, {0, 0, -0.09f}, kBlack,
+          {90, 0, 0});
     p.Add("TurretTop", MeshKind::Cylinder, {0.024f, 0.024f, 0.024f}, {0, 0.027f * b, 0.0f}, l.accent);
     p.Add("TurretSide", MeshKind::Cylinder, {0.022f, 0.022f, 0.022f}, {0.027f * b, 0, 0.0f}, l.accent,
           {0, 0, 90});
@@ -235,8 +238,8 @@ Shape BuildSniper(Parts& p, const Look& l) {
     // Rifle.
     p.Tube("Barrel", 0.02f * b, len, {0, bore, 0.1f + len * 0.5f}, l.metal);
     p.Box("Receiver", {0.04f * b, 0.045f * b, 0.26f}, {0, bore - 0.002f, -0.01f}, l.metal);
-    p.Add("BoltHandle", MeshKind::Cylinder, {0.008f, 0.06f, 0.008f}, {0.045f, bore - 0.005f, -0.09f}, l.accent,
-          {0, 0, 70});
+    p.Add("BoltHandle", MeshKind::Cylinder, {0.008f, 0.06f, 0.008f}, {0.045f, bore - 0.005f, -0.09f},
+          l.accent, {0, 0, 70});
     p.Add("BoltKnob", MeshKind::Sphere, {0.018f, 0.018f, 0.018f}, {0.072f, bore - 0.016f, -0.09f}, l.accent);
     p.Box("Forend", {0.048f * b, 0.05f, 0.34f}, {0, bore - 0.03f, 0.17f}, l.furniture);
     p.Box("Stock", {0.046f * b, 0.09f, 0.34f}, {0, bore - 0.05f, -0.3f}, l.furniture, {6, 0, 0});

@@ -7,6 +7,7 @@
 #include "platform/render/Camera.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
+#include "platform/time/Time.h"
 
 namespace content {
 
@@ -36,7 +37,7 @@ void WeaponPose::SetUp(int weaponType) {
             restEuler_ = {-2, -10, 0};
             kick_ = 0.07f, kickPitch_ = 9;
             break;
-        case 2:  // SMG
+        case 2:                              // SMG
             rest_ = {0.07f, -0.02f, 0.55f};  // high enough that the magazine shows
             aim_ = {0, 0, 0.52f};
             restEuler_ = {-3, -14, 0};
@@ -96,6 +97,9 @@ void WeaponPose::LateUpdate() {
             reload = std::sin(t * Mathf::PI);
         }
     }
+    // Raising follows the animation; lowering eases out over a moment instead of snapping when
+    // a state ends (a shot's recoil ends in the resting state).
+    if (raise < raise_) raise = std::max(raise, raise_ - Time::deltaTime() / 0.15f);
     raise_ = raise;
     float k = Smooth(raise);
     Vector3 pos = Lerp(rest_, aim_, k);

@@ -10,26 +10,27 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "content/SightOverlay.h"
-#include "content/LevelScenes.h"
+#include "animals/GroundAniBase.h"
 #include "battle/BattleStart.h"
+#include "content/Content.h"
+#include "content/LevelScenes.h"
+#include "content/SightOverlay.h"
+#include "core/GameManager.h"
+#include "data/LoadAllTables.h"
 #include "platform/input/Input.h"
+#include "platform/io/Paths.h"
+#include "platform/math/Random.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/Transform.h"
 #include "weapons/WeaponScript.h"
-#include "animals/GroundAniBase.h"
-#include "content/Content.h"
-#include "core/GameManager.h"
-#include "data/LoadAllTables.h"
-#include "platform/io/Paths.h"
-#include "platform/math/Random.h"
-#include "platform/render/Screen.h"
 
 #include "platform/gl/GlBackend.h"
 
@@ -46,7 +47,7 @@ struct Shot {
 };
 // One weapon of each class, on different levels.
 const Shot kShots[] = {
-    {"sight-sniper.png", 2, 1},   // SR03
+    {"sight-sniper.png", 2, 5},   // SR03
     {"sight-pistol.png", 13, 2},  // Pistol02, a revolver
     {"sight-shotgun.png", 7, 3},  // ShotGun01
     {"sight-smg.png", 18, 4},     // SMG03
@@ -111,7 +112,8 @@ bool AimAtAnimal(GameObject& root, Camera& cam) {
     Vector3 d = glm::normalize(best->transform().position() + Vector3(0, 0.9f, 0) - eye);
     Vector3 local = parent.InverseTransformDirection(d);
     root.transform().SetLocalEulerAngles({0, std::atan2(local.x, local.z) * Mathf::Rad2Deg, 0});
-    arms->transform().SetLocalEulerAngles({-std::asin(std::clamp(local.y, -1.f, 1.f)) * Mathf::Rad2Deg, 0, 0});
+    arms->transform().SetLocalEulerAngles(
+        {-std::asin(std::clamp(local.y, -1.f, 1.f)) * Mathf::Rad2Deg, 0, 0});
     return true;
 }
 
@@ -131,9 +133,11 @@ int RenderAll(const std::string& dir) {
         return 3;
     }
     auto& engine = Engine::Instance();
-    auto frames = [&](int n) {
+    // `input` runs after the window's events of the first frame, as a finger's would arrive.
+    auto frames = [&](int n, const std::function<void()>& input = {}) {
         for (int i = 0; i < n; ++i) {
             backend->PumpEvents();
+            if (i == 0 && input) input();
             engine.Frame(1 / 60.f);
             backend->Render();
         }
@@ -155,9 +159,11 @@ int RenderAll(const std::string& dir) {
             auto* weapon = game::GameManager::Instance().nowWeapon.get();
             GameObject* root = game::GameManager::Instance().gunObj.get();
             if (!weapon || !root || !weapon->gunCamera) return 5;
-            if (!AimAtAnimal(*root, *weapon->gunCamera)) std::fprintf(stderr, "%s: no animal in front\n", s.file);
-            if (raised) Input::Feed::PointerDown({kW / 2.f, kH / 2.f}, 0);
-            frames(40);
+            if (!AimAtAnimal(*root, *weapon->gunCamera))
+                std::fprintf(stderr, "%s: no animal in front\n", s.file);
+            frames(40, [&] {
+                if (raised) Input::Feed::PointerDown({kW / 2.f, kH / 2.f}, 0);
+            });
             if (raised && !weapon->isAiming) {
                 std::fprintf(stderr, "%s: the weapon does not aim\n", s.file);
                 return 7;
@@ -167,6 +173,15 @@ int RenderAll(const std::string& dir) {
                 return 6;
             }
             backend->Present();
+            // Let go: the shotgun's flash and pellets' damage numbers; the sniper rifle's hit in
+            // bullet time, seen from the camera that follows the bullet.
+            if (raised && (s.weapon == 7 || s.weapon == 2)) {
+                frames(s.weapon == 2 ? 25 : 3, [] { Input::Feed::PointerUp({kW / 2.f, kH / 2.f}, 0); });
+                if (!backend->SaveScreenshot(dir + (s.weapon == 2 ? "/bullet-time.png" : "/shot-shotgun.png"),
+                                             error))
+                    return 6;
+                backend->Present();
+            }
         }
     engine.Reset();
     return 0;
@@ -175,7 +190,8 @@ int RenderAll(const std::string& dir) {
 // Renders the pictures in a child of this test program under Xvfb; returns its directory.
 std::string RenderUnderXvfb(std::string& log, bool& ok) {
     std::string dir =
-        (std::filesystem::temp_directory_path() / ("trailscope-sight-" + std::to_string(::getpid()))).string();
+        (std::filesystem::temp_directory_path() / ("trailscope-sight-" + std::to_string(::getpid())))
+            .string();
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     int rc = -1;
@@ -185,10 +201,13 @@ std::string RenderUnderXvfb(std::string& log, bool& ok) {
     ok = rc == 0;
     // TRAILSCOPE_UPDATE_DOCS=1 refreshes the pictures in docs/.
     if (ok && std::getenv("TRAILSCOPE_UPDATE_DOCS")) {
-        std::filesystem::path docs = std::filesystem::path(TRAILSCOPE_SOURCE_ASSETS).parent_path() / "docs";
-        for (const Shot& s : kShots)
-            std::filesystem::copy_file(dir + "/" + s.file, docs / s.file,
-                                       std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::path docs =
+            std::filesystem::path(TRAILSCOPE_SOURCE_ASSETS).parent_path() / "docs/hunt";
+        std::filesystem::create_directories(docs);
+        for (const auto& f : std::filesystem::directory_iterator(dir))
+            if (f.path().extension() == ".png")
+                std::filesystem::copy_file(f.path(), docs / f.path().filename(),
+                                           std::filesystem::copy_options::overwrite_existing);
     }
     return dir;
 }
@@ -219,14 +238,17 @@ void CheckScope(const Picture& p) {
     EXPECT_LT(p.MeanLum(0, cy + R + 20, kW, kH), 0.05f);
     EXPECT_LT(p.MeanLum(0, 0, kW, cy - R - 20), 0.05f);
     // The lens shows the level: bright, and not one flat colour, in the quadrants off the lines.
-    float q[4] = {p.MeanLum(cx + 20, cy + 20, cx + R / 2, cy + R / 2), p.MeanLum(cx - R / 2, cy + 20, cx - 20, cy + R / 2),
-                  p.MeanLum(cx - R / 2, cy - R / 2, cx - 20, cy - 20), p.MeanLum(cx + 20, cy - R / 2, cx + R / 2, cy - 20)};
+    float q[4] = {p.MeanLum(cx + 20, cy + 20, cx + R / 2, cy + R / 2),
+                  p.MeanLum(cx - R / 2, cy + 20, cx - 20, cy + R / 2),
+                  p.MeanLum(cx - R / 2, cy - R / 2, cx - 20, cy - 20),
+                  p.MeanLum(cx + 20, cy - R / 2, cx + R / 2, cy - 20)};
     for (float v : q) EXPECT_GT(v, 0.2f) << "a lens quadrant is dark";
     // Fine lines: dark exactly on the centre row and column, the view a few pixels off them.
     int onDark = 0, offDark = 0, n = 0;
     for (int d = 25; d < R / 2; d += 3) {
-        for (auto [x, y, ox, oy] : {std::array{cx + d, cy, cx + d, cy + 6}, std::array{cx - d, cy, cx - d, cy - 6},
-                                    std::array{cx, cy + d, cx + 6, cy + d}, std::array{cx, cy - d, cx - 6, cy - d}}) {
+        for (auto [x, y, ox, oy] :
+             {std::array{cx + d, cy, cx + d, cy + 6}, std::array{cx - d, cy, cx - d, cy - 6},
+              std::array{cx, cy + d, cx + 6, cy + d}, std::array{cx, cy - d, cx - 6, cy - d}}) {
             // The centre line is one or two pixels wide: take the darker of the two rows/columns.
             float on = std::min(p.Lum(x, y), x == cx ? p.Lum(x - 1, y) : p.Lum(x, y - 1));
             onDark += on < 0.12f;
@@ -275,6 +297,13 @@ TEST(SightRenderTest, PicturesThroughTheSightOfEachClass) {
     for (const char* file : {"sight-pistol.png", "sight-shotgun.png", "sight-smg.png"}) {
         Picture p = Load(dir, file);
         if (!p.px.empty()) CheckRedDot(p, file);
+    }
+    {
+        // In bullet time the screen is the bullet's camera: no scope picture over it.
+        Picture p = Load(dir, "bullet-time.png");
+        if (!p.px.empty())
+            for (auto [x, y] : {std::pair{0, 0}, {kW - 40, 0}, {0, kH - 40}, {kW - 40, kH - 40}})
+                EXPECT_GT(p.MeanLum(x, y, x + 40, y + 40), 0.1f) << "bullet time under a scope picture";
     }
     std::filesystem::remove_all(dir);
 }

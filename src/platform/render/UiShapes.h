@@ -12,8 +12,8 @@ namespace UiShapes {
 // A ring between two radii (pixels) around `centre`, its colour running from `inner` at the
 // inner edge to `outer` at the outer one; an inner radius of 0 gives a disc. A ring whose colours
 // differ only in alpha makes a soft edge or a glow.
-void AddRing(UiRenderList& list, Vector2 centre, float innerRadius, float outerRadius, Color inner, Color outer,
-             int segments = 96);
+void AddRing(UiRenderList& list, Vector2 centre, float innerRadius, float outerRadius, Color inner,
+             Color outer, int segments = 96);
 
 // Fills `rect` except a round hole of `radius` around `centre` (a mask seen through a tube).
 // The hole may reach past the rectangle's edges; a centre outside the rectangle fills nothing.
