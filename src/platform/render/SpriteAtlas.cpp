@@ -50,6 +50,8 @@ void SpriteAtlas::Open(const std::string& folder) {
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) return;  // a game without sprites draws flat colours
     fs::path root(folder);
+    // Messages name files as the assets folder does ("sprites/ui/x.png"), not by absolute path.
+    const std::string shown = root.filename().string() + "/";
     for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         if (!it->is_regular_file(ec) || !IsPng(it->path())) continue;
@@ -58,20 +60,20 @@ void SpriteAtlas::Open(const std::string& folder) {
         f.file = it->path().string();
         int n = 0;
         if (!stbi_info(f.file.c_str(), &f.width, &f.height, &n)) {
-            problems_.push_back(f.file + ": not a readable PNG (" + stbi_failure_reason() + ")");
+            problems_.push_back(shown + f.name + ".png: not a readable PNG (" + stbi_failure_reason() + ")");
             continue;
         }
         if (f.width > kMaxSide || f.height > kMaxSide) {
-            problems_.push_back(f.file + ": " + std::to_string(f.width) + "x" + std::to_string(f.height) +
+            problems_.push_back(shown + f.name + ".png: " + std::to_string(f.width) + "x" + std::to_string(f.height) +
                                 " is larger than " + std::to_string(kMaxSide) + " pixels a side");
             continue;
         }
         frames_[f.name] = f;
     }
 
-    std::string meta = folder + "/sprites.json";
-    if (!fs::is_regular_file(meta, ec)) return;
-    std::ifstream in(meta, std::ios::binary);
+    const std::string metaFile = folder + "/sprites.json", meta = shown + "sprites.json";
+    if (!fs::is_regular_file(metaFile, ec)) return;
+    std::ifstream in(metaFile, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
     auto doc = nlohmann::json::parse(ss.str(), nullptr, false);
