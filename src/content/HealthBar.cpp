@@ -35,10 +35,12 @@ game::MyBloodUI* BuildHealthBar(GameObject& root, Vector3 offset) {
     auto* ui = bloodObj->AddComponent<game::MyBloodUI>();
 
     GameObject* canvasGo = RectTransform::Create("Canvas", &bloodObj->transform());
+    // World space first: a canvas enabled as a screen canvas would size itself to the window.
+    canvasGo->AddComponent<Canvas>()->renderMode = Canvas::RenderMode::WorldSpace;
     auto* crt = RectTransform::Of(canvasGo);
     crt->SetSizeDelta(kSize);
+    crt->SetAnchoredPosition({0, 0});
     canvasGo->transform().SetLocalScale(Vector3(1.f / kUnitsPerMetre));
-    canvasGo->AddComponent<Canvas>()->renderMode = Canvas::RenderMode::WorldSpace;
 
     GameObject* group = RectTransform::Create("Bar", &canvasGo->transform());
     RectTransform::Of(group)->Stretch();
