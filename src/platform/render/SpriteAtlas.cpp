@@ -7,9 +7,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/io/JsonReader.h"
 #include "platform/io/Paths.h"
 #include "platform/log/Log.h"
 
@@ -35,8 +35,11 @@ bool IsPng(const fs::path& p) {
 
 SpriteAtlas& SpriteAtlas::Current() {
     static SpriteAtlas atlas;
-    std::string folder = Paths::AssetsPath() + "/sprites";
-    if (atlas.folder_ != folder) atlas.Open(folder);
+    static std::string assets;  // the assets folder it was opened for (compared without allocating)
+    if (atlas.folder_.empty() || assets != Paths::AssetsPath()) {
+        assets = Paths::AssetsPath();
+        atlas.Open(assets + "/sprites");
+    }
     return atlas;
 }
 
@@ -76,40 +79,34 @@ void SpriteAtlas::Open(const std::string& folder) {
     std::ifstream in(metaFile, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
-    auto doc = nlohmann::json::parse(ss.str(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        problems_.push_back(meta + ": not a JSON object");
+    // Other per-sprite facts (a flag's country) may sit next to the border; only the border is ours.
+    std::vector<std::pair<std::string, JsonNode>> entries;
+    try {
+        JsonNode top = JsonDocument::Parse(ss.str(), meta).Root();
+        if (!top.IsObject()) top.Fail("expected an object of sprite names");
+        entries = top.Members(100000);
+    } catch (const JsonError& e) {
+        problems_.push_back(e.what());
         return;
     }
-    for (auto& [name, entry] : doc.items()) {
-        std::string where = meta + ": " + name;
-        auto f = frames_.find(name);
-        if (f == frames_.end()) {
-            problems_.push_back(where + ": no sprite of that name (no " + name + ".png)");
-            continue;
+    for (auto& [name, entry] : entries) {
+        try {
+            auto f = frames_.find(name);
+            if (f == frames_.end()) entry.Fail("no sprite of that name (no " + name + ".png)");
+            if (!entry.IsObject()) entry.Fail("expected an object");
+            auto b = entry.Find("border");
+            if (!b) continue;
+            auto parts = b->Elements(4);
+            if (parts.size() != 4) b->Fail("expected four numbers [left, bottom, right, top]");
+            float v[4];
+            for (size_t i = 0; i < 4; ++i) v[i] = parts[i].AsFloat(0, static_cast<float>(kMaxSide));
+            if (v[0] + v[2] > f->second.width || v[1] + v[3] > f->second.height)
+                b->Fail("wider than the sprite (" + std::to_string(f->second.width) + "x" +
+                        std::to_string(f->second.height) + ")");
+            f->second.border = {v[0], v[1], v[2], v[3]};
+        } catch (const JsonError& e) {
+            problems_.push_back(e.what());
         }
-        if (!entry.is_object()) {
-            problems_.push_back(where + ": expected an object");
-            continue;
-        }
-        if (!entry.contains("border")) continue;
-        const auto& b = entry["border"];
-        bool ok = b.is_array() && b.size() == 4;
-        float v[4] = {0, 0, 0, 0};
-        for (size_t i = 0; ok && i < 4; ++i) {
-            ok = b[i].is_number() && std::isfinite(b[i].get<double>()) && b[i].get<double>() >= 0;
-            if (ok) v[i] = b[i].get<float>();
-        }
-        if (!ok) {
-            problems_.push_back(where + ": border: expected four non-negative numbers [left, bottom, right, top]");
-            continue;
-        }
-        if (v[0] + v[2] > f->second.width || v[1] + v[3] > f->second.height) {
-            problems_.push_back(where + ": border: wider than the sprite (" + std::to_string(f->second.width) +
-                                "x" + std::to_string(f->second.height) + ")");
-            continue;
-        }
-        f->second.border = {v[0], v[1], v[2], v[3]};
     }
 }
 

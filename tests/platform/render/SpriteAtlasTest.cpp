@@ -62,8 +62,8 @@ TEST(SpriteAtlasTest, NamesAreRelativePathsAndBordersComeFromTheMetaFile) {
     EXPECT_EQ(atlas.problems().size(), 5u);
     EXPECT_TRUE(has("bad.png: not a readable PNG"));
     EXPECT_TRUE(has("sprites.json: ghost: no sprite of that name"));
-    EXPECT_TRUE(has("sprites.json: a: border: wider than the sprite (4x4)"));
-    EXPECT_TRUE(has("sprites.json: Tree/设置1: border: expected four non-negative numbers"));
+    EXPECT_TRUE(has("sprites.json: a.border: wider than the sprite (4x4)"));
+    EXPECT_TRUE(has("sprites.json: Tree/设置1.border[1]: "));
     EXPECT_TRUE(has("sprites.json: ui/b : no sprite of that name"));
 }
 
