@@ -57,6 +57,12 @@ std::string Bounds(double v, double lo, double hi) {
     return JsonNumberText(v) + " is above the bound " + JsonNumberText(hi);
 }
 
+std::string FloatText(float v) {
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, res.ptr);
+}
+
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -150,7 +156,12 @@ double JsonNode::AsNumber(double lo, double hi) const {
 }
 
 float JsonNode::AsFloat(float lo, float hi) const {
-    const double v = AsNumber(lo, hi);
+    if (!value_->is_number()) Fail("expected a number, found " + KindOf(*value_));
+    const double v = value_->get<double>();
+    if (!std::isfinite(v)) Fail(JsonNumberText(v) + " is not a finite number");
+    // Bounds are written as the float they are (0.01, not 0.009999999776482582).
+    if (v < lo) Fail(JsonNumberText(v) + " is below the bound " + FloatText(lo));
+    if (v > hi) Fail(JsonNumberText(v) + " is above the bound " + FloatText(hi));
     return static_cast<float>(v);
 }
 

@@ -84,6 +84,7 @@ TEST(JsonReader, RefusesBadFieldsNamingFileFieldAndProblem) {
          "scenes/3.json: terrain.big: 18446744073709551615 is above the bound 10"},
         {[&] { t.Float("huge", 0, 1000); }, "scenes/3.json: terrain.huge: 1e+30 is above the bound 1000"},
         {[&] { t.Float("neg", 0.5f, 2); }, "scenes/3.json: terrain.neg: -4 is below the bound 0.5"},
+        {[&] { t.Float("neg", 0.01f, 2); }, "scenes/3.json: terrain.neg: -4 is below the bound 0.01"},
         {[&] { t.Vec2("size", 10, 5000); }, "scenes/3.json: terrain.size[1]: expected a number, found text"},
         {[&] { t.Vec3("size", 10, 5000); }, "scenes/3.json: terrain.size: expected [x, y, z], found a list"},
         {[&] { t.Int("missing", 0, 1); }, "scenes/3.json: terrain.missing: missing"},
