@@ -87,44 +87,46 @@ TEST_F(Panels, HealthBarsAreWorldCanvasesAboveTheAnimalFacingTheViewer) {
     game::MyBloodUI* bar = content::BuildHealthBar(*animal, {0, 2, 0});
     Engine::Instance().Frame(1.0f / 60.0f);
 
-    auto quads = [] {
-        std::vector<std::vector<WorldUiVertex>> out;
-        for (const WorldUiBatch& b : CollectWorldWidgets())
-            for (size_t i = 0; i + 5 < b.vertices.size(); i += 6)
-                out.emplace_back(b.vertices.begin() + static_cast<long>(i), b.vertices.begin() + static_cast<long>(i + 6));
+    auto vertices = [] {
+        std::vector<WorldUiVertex> out;
+        for (const WorldUiBatch& b : CollectWorldWidgets()) out.insert(out.end(), b.vertices.begin(), b.vertices.end());
         return out;
     };
     bar->Hide();  // as the animals do at start
     Engine::Instance().Frame(1.0f / 60.0f);
-    EXPECT_TRUE(quads().empty());
+    EXPECT_TRUE(vertices().empty());
     bar->SetBlood(0.5f);  // a hit shows it
     Engine::Instance().Frame(1.0f / 60.0f);
-    auto q = quads();
-    ASSERT_EQ(q.size(), 2u);  // backing and fill
+    auto all = vertices();
+    // The framed backing (nine quads of the art set's frame) and the fill, drawn last (one quad).
+    ASSERT_EQ(all.size(), 9u * 6u + 6u);
+    std::vector<WorldUiVertex> fill(all.end() - 6, all.end());
     auto centre = [](const std::vector<WorldUiVertex>& v) {
-        Vector3 c{0};
-        for (auto& p : v) c += p.position;
-        return c / static_cast<float>(v.size());
+        Vector3 lo{1e9f}, hi{-1e9f};
+        for (auto& p : v) lo = glm::min(lo, p.position), hi = glm::max(hi, p.position);
+        return (lo + hi) * 0.5f;
     };
-    auto width = [](const std::vector<WorldUiVertex>& v) {
+    auto along = [](const std::vector<WorldUiVertex>& v, Vector3 axis) {
         float lo = 1e9f, hi = -1e9f;
-        for (auto& p : v) lo = std::min(lo, p.position.x), hi = std::max(hi, p.position.x);
+        for (auto& p : v) lo = std::min(lo, glm::dot(p.position, axis)), hi = std::max(hi, glm::dot(p.position, axis));
         return hi - lo;
     };
-    // 2 m above the animal; 30 m from the viewer, so 1.5 m wide (distance / 20).
-    Vector3 top = centre(q[0]);
+    // Fill quads run lower-left, upper-left, upper-right: its top edge is the bar's right.
+    Vector3 right = glm::normalize(fill[2].position - fill[1].position);
+    Vector3 top = centre(all);
+    // 2 m above the animal, as wide as the distance to the viewer / 20 (96 units = 1 m at scale 1).
     EXPECT_NEAR(top.y, 2, 0.05f);
     EXPECT_NEAR(Distance(Vector3(top.x, 0, top.z), Vector3(3, 0, 10)), 0, 0.05f);
-    float d = Distance(cam->transform().position(), Vector3(3, 2, 10));
-    EXPECT_NEAR(width(q[0]) / std::cos(std::atan2(3.0f, 30.0f)), d / 20, 0.05f);
-    // The fill covers half the inner width, from the left as the viewer sees it.
-    EXPECT_NEAR(width(q[1]), (width(q[0]) - width(q[0]) * 0.04f) * 0.5f, 0.03f);
+    float d = Distance(cam->transform().position(), top);
+    EXPECT_NEAR(along(all, right), d / 20, 0.01f);
+    // Half the inner width (the frame minus 4 units each side), from the left as the viewer sees it.
+    EXPECT_NEAR(along(fill, right), d / 20 * (88.f / 96.f) * 0.5f, 0.01f);
     Vector3 toViewer = glm::normalize(cam->transform().position() - top);
-    Vector3 right = glm::normalize(q[0][2].position - q[0][1].position);  // upper-left to upper-right
-    EXPECT_NEAR(glm::dot(right, toViewer), 0, 1e-3f);                     // the bar faces the viewer
+    EXPECT_NEAR(glm::dot(right, toViewer), 0, 1e-3f);  // the bar faces the viewer
     // Screen right for a viewer looking along -toViewer with y up is toViewer x up.
     EXPECT_GT(glm::dot(right, glm::cross(toViewer, Vector3(0, 1, 0))), 0.99f) << "left and right swapped";
+    EXPECT_LT(glm::dot(centre(fill) - top, right), 0) << "the fill starts at the left end";
     bar->Hide();
     Engine::Instance().Frame(1.0f / 60.0f);
-    EXPECT_TRUE(quads().empty());
+    EXPECT_TRUE(vertices().empty());
 }
