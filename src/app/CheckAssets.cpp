@@ -86,11 +86,31 @@ int CheckAssets(std::ostream& out) {
     });
     using game::DataManager;
     std::vector<std::pair<const char*, std::function<void()>>> headerTables = {
-        {"Datas/TrophyData", [] { std::vector<game::TrophyData> v; DataManager::CreateData(v); }},
-        {"Datas/WeaponData", [] { std::vector<game::WeaponData> v; DataManager::CreateData(v); }},
-        {"Datas/LanguageData", [] { std::vector<game::LanguageData> v; DataManager::CreateData(v); }},
-        {"Datas/ScendData", [] { std::vector<game::ScendData> v; DataManager::CreateData(v); }},
-        {"Datas/EnemyData", [] { std::vector<game::EnemyData> v; DataManager::CreateData(v); }},
+        {"Datas/TrophyData",
+         [] {
+             std::vector<game::TrophyData> v;
+             DataManager::CreateData(v);
+         }},
+        {"Datas/WeaponData",
+         [] {
+             std::vector<game::WeaponData> v;
+             DataManager::CreateData(v);
+         }},
+        {"Datas/LanguageData",
+         [] {
+             std::vector<game::LanguageData> v;
+             DataManager::CreateData(v);
+         }},
+        {"Datas/ScendData",
+         [] {
+             std::vector<game::ScendData> v;
+             DataManager::CreateData(v);
+         }},
+        {"Datas/EnemyData",
+         [] {
+             std::vector<game::EnemyData> v;
+             DataManager::CreateData(v);
+         }},
     };
     for (auto& [name, load] : headerTables) {
         c.Run(name, load);

@@ -9,13 +9,13 @@
 #include "content/HuntEffects.h"
 
 #include "core/GameManager.h"
-#include "data/SaveManager.h"
 #include "data/DataManager.h"
+#include "data/SaveManager.h"
 #include "platform/scene/GameObject.h"
-#include "platform/ui/Layout.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Layout.h"
 #include "services/ServicesStartup.h"
 
 namespace content {

@@ -58,7 +58,8 @@ game::MyBloodUI* BuildHealthBar(GameObject& root, Vector3 offset) {
         back->type = Image::Type::Sliced;
         back->pixelsPerUnitMultiplier = 0.8f;
     }
-    Image* fill = Filler("HealthBar", &group->transform(), {4.f, 4.f}, Color{0.86f, 0.16f, 0.10f, 1.f}, kFill);
+    Image* fill =
+        Filler("HealthBar", &group->transform(), {4.f, 4.f}, Color{0.86f, 0.16f, 0.10f, 1.f}, kFill);
     fill->type = Image::Type::Filled;
     fill->fillMethod = Image::FillMethod::Horizontal;
     fill->fillOrigin = 0;

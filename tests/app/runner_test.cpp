@@ -121,9 +121,9 @@ TEST(HeadlessRunner, BadInputEndsWithCodeTwoAndOneClearLine) {
 TEST(HeadlessRunner, HelpListsEveryFlag) {
     RunResult r = Exec("--help");
     EXPECT_EQ(r.code, 0);
-    for (const char* flag :
-         {"--headless", "--seconds", "--seed", "--level", "--data-dir", "--assets-dir", "--realtime",
-          "--screenshot", "--frames", "--show-health-bars", "--check-assets", "--event-server", "--cross-server", "--deeplink", "--help"})
+    for (const char* flag : {"--headless", "--seconds", "--seed", "--level", "--data-dir", "--assets-dir",
+                             "--realtime", "--screenshot", "--frames", "--show-health-bars", "--check-assets",
+                             "--event-server", "--cross-server", "--deeplink", "--help"})
         EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
 }
 

@@ -60,8 +60,9 @@ TEST_F(Panels, TheMenuStandInIsItsLayoutFileWithItsTextsAndPicture) {
         int w = static_cast<int>(window.x), h = static_cast<int>(window.y);
         ExpectRect(RectTransform::Of(menu->transform().Find("Panel")->gameObject())->worldRect(),
                    content::MenuPlaceholder::PanelRect(w, h));
-        ExpectRect(RectTransform::Of(menu->transform().Find("PreviewFrame/Preview")->gameObject())->worldRect(),
-                   content::MenuPlaceholder::PreviewRect(w, h));
+        ExpectRect(
+            RectTransform::Of(menu->transform().Find("PreviewFrame/Preview")->gameObject())->worldRect(),
+            content::MenuPlaceholder::PreviewRect(w, h));
         auto* title = menu->transform().Find("Panel/Title")->gameObject()->GetComponent<Text>();
         EXPECT_EQ(title->text, "TRAILSCOPE");
         EXPECT_NEAR(title->color.g, content::MenuPlaceholder::kTitleColor.g, 0.01f);
@@ -89,7 +90,8 @@ TEST_F(Panels, HealthBarsAreWorldCanvasesAboveTheAnimalFacingTheViewer) {
 
     auto vertices = [] {
         std::vector<WorldUiVertex> out;
-        for (const WorldUiBatch& b : CollectWorldWidgets()) out.insert(out.end(), b.vertices.begin(), b.vertices.end());
+        for (const WorldUiBatch& b : CollectWorldWidgets())
+            out.insert(out.end(), b.vertices.begin(), b.vertices.end());
         return out;
     };
     bar->Hide();  // as the animals do at start
@@ -108,7 +110,8 @@ TEST_F(Panels, HealthBarsAreWorldCanvasesAboveTheAnimalFacingTheViewer) {
     };
     auto along = [](const std::vector<WorldUiVertex>& v, Vector3 axis) {
         float lo = 1e9f, hi = -1e9f;
-        for (auto& p : v) lo = std::min(lo, glm::dot(p.position, axis)), hi = std::max(hi, glm::dot(p.position, axis));
+        for (auto& p : v)
+            lo = std::min(lo, glm::dot(p.position, axis)), hi = std::max(hi, glm::dot(p.position, axis));
         return hi - lo;
     };
     // Fill quads run lower-left, upper-left, upper-right: its top edge is the bar's right.

@@ -67,8 +67,9 @@ void SpriteAtlas::Open(const std::string& folder) {
             continue;
         }
         if (f.width > kMaxSide || f.height > kMaxSide) {
-            problems_.push_back(shown + f.name + ".png: " + std::to_string(f.width) + "x" + std::to_string(f.height) +
-                                " is larger than " + std::to_string(kMaxSide) + " pixels a side");
+            problems_.push_back(shown + f.name + ".png: " + std::to_string(f.width) + "x" +
+                                std::to_string(f.height) + " is larger than " + std::to_string(kMaxSide) +
+                                " pixels a side");
             continue;
         }
         frames_[f.name] = f;
@@ -160,7 +161,8 @@ void SpriteAtlas::Build() {
 void SpriteAtlas::Pack(std::vector<SpriteFrame*>& order, std::vector<std::vector<unsigned char>>& pixels) {
     std::vector<size_t> idx(order.size());
     for (size_t i = 0; i < idx.size(); ++i) idx[i] = i;
-    std::stable_sort(idx.begin(), idx.end(), [&](size_t a, size_t b) { return order[a]->height > order[b]->height; });
+    std::stable_sort(idx.begin(), idx.end(),
+                     [&](size_t a, size_t b) { return order[a]->height > order[b]->height; });
     const int pad = kPadding;
     int penX = 0, penY = 0, shelf = 0;
     auto newPage = [&](int w, int h) {

@@ -53,7 +53,8 @@ void FanTriangles(const std::vector<Vector2>& fan, Vector4 uvRect, Emit emit) {
 // Nine quads whose corners keep the sprite's border size (in canvas units) however the
 // rectangle stretches; borders wider than the rectangle shrink evenly so corners never overlap.
 template <class Emit>
-void NineSliceTriangles(Vector2 localSize, const SpriteFrame& f, float unitsPerPixel, Vector4 uvRect, Emit emit) {
+void NineSliceTriangles(Vector2 localSize, const SpriteFrame& f, float unitsPerPixel, Vector4 uvRect,
+                        Emit emit) {
     Vector4 b = f.border * unitsPerPixel;
     float sx = localSize.x > 0 ? std::min(1.0f, localSize.x / std::max(1e-3f, b.x + b.z)) : 0;
     float sy = localSize.y > 0 ? std::min(1.0f, localSize.y / std::max(1e-3f, b.y + b.w)) : 0;
@@ -66,7 +67,8 @@ void NineSliceTriangles(Vector2 localSize, const SpriteFrame& f, float unitsPerP
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {
             if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
-            Vector2 p00{xs[i], ys[j]}, p10{xs[i + 1], ys[j]}, p11{xs[i + 1], ys[j + 1]}, p01{xs[i], ys[j + 1]};
+            Vector2 p00{xs[i], ys[j]}, p10{xs[i + 1], ys[j]}, p11{xs[i + 1], ys[j + 1]},
+                p01{xs[i], ys[j + 1]};
             Vector2 t00 = uv(us[i], vs[j]), t10 = uv(us[i + 1], vs[j]), t11 = uv(us[i + 1], vs[j + 1]),
                     t01 = uv(us[i], vs[j + 1]);
             emit(p00, t00), emit(p10, t10), emit(p11, t11);
@@ -83,8 +85,8 @@ bool GraphicTriangles(const UIDrawItem& item, UiTexture& tex, Emit emit) {
         const RectTransform* rt = img->rectTransform();
         if (img->type == Image::Type::Sliced && src.frame && src.frame->sliced() && rt) {
             Rect local = rt->rect();
-            NineSliceTriangles(local.size(), *src.frame, std::max(0.0f, img->pixelsPerUnitMultiplier), src.uvRect,
-                               emit);
+            NineSliceTriangles(local.size(), *src.frame, std::max(0.0f, img->pixelsPerUnitMultiplier),
+                               src.uvRect, emit);
         } else {
             FanTriangles(img->FillFan(), src.uvRect, emit);
         }
