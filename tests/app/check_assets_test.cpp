@@ -65,6 +65,8 @@ TEST(CheckAssets, ABrokenCopyNamesEveryProblemByFileAndPlace) {
     Replace(assets / "ui/MenuPlaceholder.json", "\"ui/overlay_card\"", "\"ui/no_such_card\"");
     Replace(assets / "scenes/4.json", "\"resolution\": ", "\"resolution\": 9");
     std::ofstream(assets / "sprites/broken.png") << "not a picture";
+    std::ofstream(assets / "ui/Extra.json")
+        << R"({"children": [{"name": "Known", "label": {"textId": 1043}}, {"name": "Unknown", "label": {"textId": 99}}]})";
     Result r = Check(assets.string(), (fs::path(dir.path()) / "data").string());
     EXPECT_EQ(r.code, 2) << r.out;
     for (const char* line : {
@@ -72,6 +74,7 @@ TEST(CheckAssets, ABrokenCopyNamesEveryProblemByFileAndPlace) {
              "ui/MenuPlaceholder.json: Panel: image.sprite: no sprite \"ui/no_such_card\"",
              "scenes/4.json: terrain.resolution: ",
              "sprites/broken.png: not a readable PNG",
+             "ui/Extra.json: Unknown: label.textId: no text with id 99",
          })
         EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
     // The sprite stops the menu's layout before its panel wakes; with the sprite mended the
@@ -79,4 +82,5 @@ TEST(CheckAssets, ABrokenCopyNamesEveryProblemByFileAndPlace) {
     Replace(assets / "ui/MenuPlaceholder.json", "\"ui/no_such_card\"", "\"ui/overlay_card\"");
     r = Check(assets.string(), (fs::path(dir.path()) / "data").string());
     EXPECT_NE(r.out.find("ui/MenuPlaceholder.json: Panel/Money: no such child"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Known"), std::string::npos) << r.out;  // a text id the table has is fine
 }
