@@ -130,40 +130,57 @@ void Label(UiRenderList& list, const UIDrawItem& item, const Text& text) {
 
 }  // namespace
 
+namespace {
+void AppendScreenItem(UiRenderList& list, const UIDrawItem& item, std::vector<UiVertex>& tris) {
+    if (item.clipped) list.PushClip(UiRect{item.clip.x, item.clip.y, item.clip.width, item.clip.height});
+    tris.clear();
+    UiTexture tex;
+    bool drawn = GraphicTriangles(item, tex, [&](Vector2 u, Vector2 uv) {
+        Vector3 p = OnCorners(item.corners, u);
+        tris.push_back(UiVertex{{p.x, p.y}, uv, item.color});
+    });
+    if (drawn)
+        list.AddTriangles(tris, tex);
+    else if (const auto* text = dynamic_cast<const Text*>(item.graphic))
+        Label(list, item, *text);
+    if (item.clipped) list.PopClip();
+}
+
+void AppendWorldItem(std::vector<WorldUiBatch>& out, const UIDrawItem& item) {
+    UiTexture tex;
+    std::vector<WorldUiVertex> tris;
+    bool drawn = GraphicTriangles(item, tex, [&](Vector2 u, Vector2 uv) {
+        tris.push_back(WorldUiVertex{OnCorners(item.corners, u), uv, item.color});
+    });
+    if (!drawn || tris.empty()) return;  // labels on world canvases are not drawn yet
+    if (out.empty() || !(out.back().texture == tex)) out.push_back(WorldUiBatch{tex, {}});
+    auto& v = out.back().vertices;
+    v.insert(v.end(), tris.begin(), tris.end());
+}
+}  // namespace
+
 void AppendWidgets(UiRenderList& list) {
     std::vector<UiVertex> tris;
-    for (const UIDrawItem& item : UIDrawList::Collect()) {
-        if (item.worldSpace || !item.graphic) continue;
-        if (item.clipped) list.PushClip(UiRect{item.clip.x, item.clip.y, item.clip.width, item.clip.height});
-        tris.clear();
-        UiTexture tex;
-        bool drawn = GraphicTriangles(item, tex, [&](Vector2 u, Vector2 uv) {
-            Vector3 p = OnCorners(item.corners, u);
-            tris.push_back(UiVertex{{p.x, p.y}, uv, item.color});
-        });
-        if (drawn)
-            list.AddTriangles(tris, tex);
-        else if (const auto* text = dynamic_cast<const Text*>(item.graphic))
-            Label(list, item, *text);
-        if (item.clipped) list.PopClip();
-    }
+    for (const UIDrawItem& item : UIDrawList::Collect())
+        if (!item.worldSpace && item.graphic) AppendScreenItem(list, item, tris);
 }
 
 std::vector<WorldUiBatch> CollectWorldWidgets() {
     std::vector<WorldUiBatch> out;
-    for (const UIDrawItem& item : UIDrawList::Collect()) {
-        if (!item.worldSpace || !item.graphic) continue;
-        UiTexture tex;
-        std::vector<WorldUiVertex> tris;
-        bool drawn = GraphicTriangles(item, tex, [&](Vector2 u, Vector2 uv) {
-            tris.push_back(WorldUiVertex{OnCorners(item.corners, u), uv, item.color});
-        });
-        if (!drawn || tris.empty()) continue;  // labels on world canvases are not drawn yet
-        if (out.empty() || !(out.back().texture == tex)) out.push_back(WorldUiBatch{tex, {}});
-        auto& v = out.back().vertices;
-        v.insert(v.end(), tris.begin(), tris.end());
-    }
+    for (const UIDrawItem& item : UIDrawList::Collect())
+        if (item.worldSpace && item.graphic) AppendWorldItem(out, item);
     return out;
+}
+
+void AppendAllWidgets(UiRenderList& screen, std::vector<WorldUiBatch>& world) {
+    std::vector<UiVertex> tris;
+    for (const UIDrawItem& item : UIDrawList::Collect()) {
+        if (!item.graphic) continue;
+        if (item.worldSpace)
+            AppendWorldItem(world, item);
+        else
+            AppendScreenItem(screen, item, tris);
+    }
 }
 
 }  // namespace platform

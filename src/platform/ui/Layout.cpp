@@ -70,8 +70,10 @@ public:
                 Rethrow(e, path.first, path.second);
             }
         }
-        if (auto c = top.Find("component")) Attach(*c);
+        // The source first: a root built outside a template wakes its component at once, and the
+        // component's bindings name the file.
         root_.AddComponent<LayoutSource>()->file = file_;
+        if (auto c = top.Find("component")) Attach(*c);
     }
 
 private:
