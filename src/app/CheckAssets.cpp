@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Resources.h"
+#include "platform/ui/Layout.h"
 
 namespace app {
 
@@ -85,17 +88,24 @@ int CheckAssets(std::ostream& out) {
         game::MyData::InitMyData();  // EnemyData, ScendData, WeaponData by position
     });
     using game::DataManager;
-    std::vector<std::pair<const char*, std::function<void()>>> headerTables = {
-        {"Datas/TrophyData", [] { std::vector<game::TrophyData> v; DataManager::CreateData(v); }},
-        {"Datas/WeaponData", [] { std::vector<game::WeaponData> v; DataManager::CreateData(v); }},
-        {"Datas/LanguageData", [] { std::vector<game::LanguageData> v; DataManager::CreateData(v); }},
-        {"Datas/ScendData", [] { std::vector<game::ScendData> v; DataManager::CreateData(v); }},
-        {"Datas/EnemyData", [] { std::vector<game::EnemyData> v; DataManager::CreateData(v); }},
-    };
-    for (auto& [name, load] : headerTables) {
-        c.Run(name, load);
+    // Each header-driven table on its own, so every broken one is named. Labels with a text id are
+    // checked against the texts table alone: one broken table does not make every id look unknown.
+    auto texts = std::make_shared<std::vector<game::LanguageData>>();
+    auto each = [&](const char* name, auto list) {
+        c.Run(name, [&] { DataManager::CreateData(list); });
         ++tables;
-    }
+    };
+    each("Datas/TrophyData", std::vector<game::TrophyData>{});
+    each("Datas/WeaponData", std::vector<game::WeaponData>{});
+    each("Datas/ScendData", std::vector<game::ScendData>{});
+    each("Datas/EnemyData", std::vector<game::EnemyData>{});
+    c.Run("Datas/LanguageData", [&] { DataManager::CreateData(*texts); });
+    ++tables;
+    Layout::SetTextLookup([texts](int id) -> std::optional<std::string> {
+        for (const auto& t : *texts)
+            if (t.Id == std::to_string(id)) return t.English;
+        return std::nullopt;
+    });
     c.Run(game::ConfigManager::kFileName, [] {
         game::ConfigManager::ResetInstance();
         game::ConfigManager::getInstance();

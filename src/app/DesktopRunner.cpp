@@ -10,9 +10,9 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "animals/MyBloodUI.h"
 #include "content/LevelDresser.h"
 #include "content/LevelScenes.h"
-#include "animals/MyBloodUI.h"
 #include "content/MenuPlaceholder.h"
 #include "content/PreviewLevel.h"
 #include "data/SaveData.h"

@@ -46,7 +46,7 @@ std::string HelpText() {
            "  --screenshot FILE   desktop: render --frames frames (default 1), save the last as PNG, quit\n"
            "  --frames N          desktop: quit after N frames\n"
            "  --show-health-bars  desktop: show every animal's health bar (pictures)\n"
-           "  --check-assets      load every table, scene, template and layout; list each problem (exit 2)\n" +
+           "  --check-assets      check every table, scene, template and layout; problems: exit 2\n" +
            services + "  --help              print this text\n";
 }
 

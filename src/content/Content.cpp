@@ -10,14 +10,14 @@
 #include "content/WeaponTemplates.h"
 
 #include "core/GameManager.h"
-#include "data/SaveManager.h"
 #include "data/DataManager.h"
+#include "data/SaveManager.h"
 #include "platform/scene/GameObject.h"
-#include "platform/ui/Layout.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/EventSystem.h"
 #include "content/ServicesStartup.h"
+#include "platform/ui/Layout.h"
 
 namespace content {
 

@@ -73,7 +73,8 @@ void MenuPlaceholder::Update() {
         if (Text* t = money_.get()) t->text = "Money " + std::to_string(save.Money());
         // The level shown: the one the game manager holds, else the one after the last completed.
         int shown = game::GameManager::HasInstance() ? game::GameManager::Instance().nowLevel : 0;
-        if (Text* t = level_.get()) t->text = "Level " + std::to_string(shown > 0 ? shown : save.CompleteLevel + 1);
+        if (Text* t = level_.get())
+            t->text = "Level " + std::to_string(shown > 0 ? shown : save.CompleteLevel + 1);
     } catch (const std::exception& e) {
         Log::Warning(std::string("menu placeholder: no save record (") + e.what() + ")");
     }

@@ -193,6 +193,11 @@ public:
     void Render() override {
         stats_ = RenderStats{};
         UpdateSize();
+        // One walk of the widgets: world-space canvases go to the 3D pass, the rest after what the
+        // frame added directly (the combat text), so they lie on top.
+        std::vector<WorldUiBatch> world;
+        AppendAllWidgets(UiRenderList::Current(), world);
+        scene_->SetWorldWidgets(std::move(world));
         scene_->RenderCameras(drawW_, drawH_, stats_);
         if (stats_.cameras == 0) {
             // Nothing looks at the world yet: a dark screen, not last frame's garbage.
@@ -201,8 +206,6 @@ public:
             glClearColor(0.05f, 0.05f, 0.06f, 1);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         }
-        // The widgets go after what the frame added directly (the menu stand-in), so they lie on top.
-        AppendWidgets(UiRenderList::Current());
         ui_->Draw(UiRenderList::Current(), drawW_, drawH_, stats_);
         UiRenderList::Current().Clear();  // drawn; the next frame starts afresh
     }

@@ -63,6 +63,7 @@ void GlFont::ResetAtlas() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glyphs_.clear();
+    ++resets_;
     penX_ = penY_ = 1;
     rowHeight_ = 0;
 }

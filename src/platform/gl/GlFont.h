@@ -31,6 +31,8 @@ public:
     float Ascent(float pixelSize) const;
     float LineHeight(float pixelSize) const;
     GLuint texture() const { return texture_; }
+    // How often the atlas filled up and started over (glyphs laid out before then are gone).
+    int resets() const { return resets_; }
 
 private:
     struct Face;
@@ -42,6 +44,7 @@ private:
     GLuint texture_ = 0;
     int atlasSize_ = 1024;
     int penX_ = 1, penY_ = 1, rowHeight_ = 0;
+    int resets_ = 0;
 };
 
 }  // namespace platform::gl

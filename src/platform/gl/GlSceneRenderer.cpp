@@ -483,7 +483,6 @@ void GlSceneRenderer::DrawBatches(const std::vector<Batch*>& batches, RenderStat
 
 void GlSceneRenderer::RenderCameras(int screenW, int screenH, RenderStats& stats) {
     ++frame_;
-    worldUi_.BeginFrame();
     auto cams = Camera::allCameras();
     haveShadow_ = false;
     // Cameras with a target first, so the screen pass can show their pictures.

@@ -31,6 +31,8 @@ public:
     // Renders every enabled camera: those with a target texture first, then the screen ones
     // into the default framebuffer of `screenW` x `screenH`.
     void RenderCameras(int screenW, int screenH, RenderStats& stats);
+    // World-space canvases' widgets for the next RenderCameras (health bars).
+    void SetWorldWidgets(std::vector<WorldUiBatch> batches) { worldUi_.SetWidgets(std::move(batches)); }
 
     // GL texture holding a render texture's last picture (0 before its camera first rendered).
     static GLuint ColorTextureOf(const RenderTexture& rt);

@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
+#include "platform/gl/GlSceneRenderer.h"
 #include "platform/io/Paths.h"
 #include "platform/log/Log.h"
-#include "platform/gl/GlSceneRenderer.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/SpriteAtlas.h"
 #include "platform/render/UiRenderList.h"
@@ -46,15 +46,16 @@ GLuint GlTextureCache::AtlasPage(int page) {
     SpriteAtlas& atlas = SpriteAtlas::Current();
     const auto& pages = atlas.pages();
     if (atlas.generation() != atlasGeneration_) {
-        if (!atlasPages_.empty()) glDeleteTextures(static_cast<GLsizei>(atlasPages_.size()), atlasPages_.data());
+        if (!atlasPages_.empty())
+            glDeleteTextures(static_cast<GLsizei>(atlasPages_.size()), atlasPages_.data());
         atlasPages_.assign(pages.size(), 0);
         if (!pages.empty()) glGenTextures(static_cast<GLsizei>(pages.size()), atlasPages_.data());
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         for (size_t i = 0; i < pages.size(); ++i) {
             glBindTexture(GL_TEXTURE_2D, atlasPages_[i]);
             // Row 0 of the page (its top) goes to v = 0: the sprites' uvs count v from there.
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pages[i].width, pages[i].height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                         pages[i].rgba.data());
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pages[i].width, pages[i].height, 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, pages[i].rgba.data());
             glGenerateMipmap(GL_TEXTURE_2D);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -71,7 +72,8 @@ GLuint GlTextureCache::AtlasPage(int page) {
 GLuint GlTextureCache::Of(const UiTexture& t) {
     if (t.atlasPage >= 0) return AtlasPage(t.atlasPage);
     if (t.renderTexture || t.renderTextureId) {
-        const RenderTexture* rt = t.renderTexture ? t.renderTexture.get() : RenderTexture::Find(t.renderTextureId);
+        const RenderTexture* rt =
+            t.renderTexture ? t.renderTexture.get() : RenderTexture::Find(t.renderTextureId);
         GLuint tex = rt ? GlSceneRenderer::ColorTextureOf(*rt) : 0;
         return tex ? tex : White();
     }

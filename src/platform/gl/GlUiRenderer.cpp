@@ -194,10 +194,23 @@ void GlUiRenderer::Draw(const UiRenderList& list, int screenW, int screenH, Rend
     glUniform1i(shader_.Loc("uFont"), 1);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    std::vector<UiVertex> text;
+    // Every label of the frame is laid out first: a full glyph atlas starts over, and glyphs laid
+    // out before that would draw as garbage. After a start-over the frame's labels go in again.
+    const auto& commands = list.commands();
+    std::vector<std::vector<UiVertex>> texts(commands.size());
+    for (int attempt = 0; attempt < 2 && font_.loaded(); ++attempt) {
+        int before = font_.resets();
+        for (size_t i = 0; i < commands.size(); ++i)
+            if (commands[i].type == UiCommand::Type::Text) {
+                texts[i].clear();
+                LayoutText(commands[i], texts[i]);
+            }
+        if (font_.resets() == before) break;
+    }
     pendingTex_ = 0;
     pendingClip_.reset();
-    for (const UiCommand& cmd : list.commands()) {
+    for (size_t ci = 0; ci < commands.size(); ++ci) {
+        const UiCommand& cmd = commands[ci];
         // Text and flat colours draw with any image texture bound; only a different image
         // texture or a different clip starts a new draw.
         GLuint tex = 0;
@@ -205,8 +218,6 @@ void GlUiRenderer::Draw(const UiRenderList& list, int screenW, int screenH, Rend
         if (cmd.type == UiCommand::Type::Text) {
             if (!font_.loaded()) continue;
             mode = 1;
-            text.clear();
-            LayoutText(cmd, text);
         } else if (!cmd.texture.flat()) {
             mode = 0;
             tex = textures_->Of(cmd.texture);
@@ -220,7 +231,7 @@ void GlUiRenderer::Draw(const UiRenderList& list, int screenW, int screenH, Rend
             pendingClip_ = cmd.clip;
         }
         if (tex) pendingTex_ = tex;
-        const auto& v = mode == 1 ? text : cmd.vertices;
+        const auto& v = mode == 1 ? texts[ci] : cmd.vertices;
         pending_.reserve(pending_.size() + v.size());
         for (const UiVertex& u : v) pending_.push_back(GlUiVertex{u.position, u.uv, u.color, mode});
     }

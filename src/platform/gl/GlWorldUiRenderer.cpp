@@ -4,8 +4,6 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <vector>
 
-#include "platform/render/WidgetPass.h"
-
 namespace platform::gl {
 
 namespace {
@@ -32,13 +30,8 @@ void main() { fragColor = uFlat == 1 ? vColor : texture(uTex, vUv) * vColor; }
 )";
 }  // namespace
 
-struct GlWorldUiRenderer::Impl {
-    std::vector<WorldUiBatch> batches;
-};
-
 bool GlWorldUiRenderer::Init(GlTextureCache* textures, std::string& error) {
     textures_ = textures;
-    impl_ = new Impl;
     if (!shader_.Build("world-ui", kVs, kFs, error)) return false;
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
@@ -60,15 +53,12 @@ bool GlWorldUiRenderer::Init(GlTextureCache* textures, std::string& error) {
 GlWorldUiRenderer::~GlWorldUiRenderer() {
     if (vao_) glDeleteVertexArrays(1, &vao_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
-    delete impl_;
 }
 
-void GlWorldUiRenderer::BeginFrame() {
-    if (impl_) impl_->batches = CollectWorldWidgets();
-}
+void GlWorldUiRenderer::SetWidgets(std::vector<WorldUiBatch> batches) { batches_ = std::move(batches); }
 
 void GlWorldUiRenderer::Draw(const Matrix4x4& viewProj, RenderStats& stats) {
-    if (!impl_ || impl_->batches.empty()) return;
+    if (batches_.empty()) return;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
@@ -82,7 +72,7 @@ void GlWorldUiRenderer::Draw(const Matrix4x4& viewProj, RenderStats& stats) {
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glActiveTexture(GL_TEXTURE0);
     // Flat batches between two of the same texture would split it: draw in order, one call per batch.
-    for (const WorldUiBatch& b : impl_->batches) {
+    for (const WorldUiBatch& b : batches_) {
         bool flat = b.texture.flat();
         glUniform1i(shader_.Loc("uFlat"), flat ? 1 : 0);
         glBindTexture(GL_TEXTURE_2D, flat ? textures_->White() : textures_->Of(b.texture));

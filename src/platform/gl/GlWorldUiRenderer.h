@@ -2,11 +2,13 @@
 #include <GL/glew.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/gl/GlShader.h"
 #include "platform/gl/GlTextureCache.h"
 #include "platform/math/Math.h"
 #include "platform/render/RenderBackend.h"
+#include "platform/render/WidgetPass.h"
 
 namespace platform::gl {
 
@@ -16,16 +18,15 @@ class GlWorldUiRenderer {
 public:
     bool Init(GlTextureCache* textures, std::string& error);
     ~GlWorldUiRenderer();
-    // Collects the world-space widgets once per frame (call before the cameras render).
-    void BeginFrame();
+    // The frame's world-space widgets (AppendAllWidgets), drawn by every screen camera.
+    void SetWidgets(std::vector<WorldUiBatch> batches);
     void Draw(const Matrix4x4& viewProj, RenderStats& stats);
 
 private:
     GlTextureCache* textures_ = nullptr;
     GlShader shader_;
     GLuint vao_ = 0, vbo_ = 0;
-    struct Impl;
-    Impl* impl_ = nullptr;
+    std::vector<WorldUiBatch> batches_;
 };
 
 }  // namespace platform::gl

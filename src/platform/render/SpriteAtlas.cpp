@@ -7,9 +7,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/io/JsonReader.h"
 #include "platform/io/Paths.h"
 #include "platform/log/Log.h"
 
@@ -35,8 +35,11 @@ bool IsPng(const fs::path& p) {
 
 SpriteAtlas& SpriteAtlas::Current() {
     static SpriteAtlas atlas;
-    std::string folder = Paths::AssetsPath() + "/sprites";
-    if (atlas.folder_ != folder) atlas.Open(folder);
+    static std::string assets;  // the assets folder it was opened for (compared without allocating)
+    if (atlas.folder_.empty() || assets != Paths::AssetsPath()) {
+        assets = Paths::AssetsPath();
+        atlas.Open(assets + "/sprites");
+    }
     return atlas;
 }
 
@@ -50,6 +53,8 @@ void SpriteAtlas::Open(const std::string& folder) {
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) return;  // a game without sprites draws flat colours
     fs::path root(folder);
+    // Messages name files as the assets folder does ("sprites/ui/x.png"), not by absolute path.
+    const std::string shown = root.filename().string() + "/";
     for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         if (!it->is_regular_file(ec) || !IsPng(it->path())) continue;
@@ -58,56 +63,51 @@ void SpriteAtlas::Open(const std::string& folder) {
         f.file = it->path().string();
         int n = 0;
         if (!stbi_info(f.file.c_str(), &f.width, &f.height, &n)) {
-            problems_.push_back(f.file + ": not a readable PNG (" + stbi_failure_reason() + ")");
+            problems_.push_back(shown + f.name + ".png: not a readable PNG (" + stbi_failure_reason() + ")");
             continue;
         }
         if (f.width > kMaxSide || f.height > kMaxSide) {
-            problems_.push_back(f.file + ": " + std::to_string(f.width) + "x" + std::to_string(f.height) +
-                                " is larger than " + std::to_string(kMaxSide) + " pixels a side");
+            problems_.push_back(shown + f.name + ".png: " + std::to_string(f.width) + "x" +
+                                std::to_string(f.height) + " is larger than " + std::to_string(kMaxSide) +
+                                " pixels a side");
             continue;
         }
         frames_[f.name] = f;
     }
 
-    std::string meta = folder + "/sprites.json";
-    if (!fs::is_regular_file(meta, ec)) return;
-    std::ifstream in(meta, std::ios::binary);
+    const std::string metaFile = folder + "/sprites.json", meta = shown + "sprites.json";
+    if (!fs::is_regular_file(metaFile, ec)) return;
+    std::ifstream in(metaFile, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
-    auto doc = nlohmann::json::parse(ss.str(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        problems_.push_back(meta + ": not a JSON object");
+    // Other per-sprite facts (a flag's country) may sit next to the border; only the border is ours.
+    std::vector<std::pair<std::string, JsonNode>> entries;
+    try {
+        JsonNode top = JsonDocument::Parse(ss.str(), meta).Root();
+        if (!top.IsObject()) top.Fail("expected an object of sprite names");
+        entries = top.Members(100000);
+    } catch (const JsonError& e) {
+        problems_.push_back(e.what());
         return;
     }
-    for (auto& [name, entry] : doc.items()) {
-        std::string where = meta + ": " + name;
-        auto f = frames_.find(name);
-        if (f == frames_.end()) {
-            problems_.push_back(where + ": no sprite of that name (no " + name + ".png)");
-            continue;
+    for (auto& [name, entry] : entries) {
+        try {
+            auto f = frames_.find(name);
+            if (f == frames_.end()) entry.Fail("no sprite of that name (no " + name + ".png)");
+            if (!entry.IsObject()) entry.Fail("expected an object");
+            auto b = entry.Find("border");
+            if (!b) continue;
+            auto parts = b->Elements(4);
+            if (parts.size() != 4) b->Fail("expected four numbers [left, bottom, right, top]");
+            float v[4];
+            for (size_t i = 0; i < 4; ++i) v[i] = parts[i].AsFloat(0, static_cast<float>(kMaxSide));
+            if (v[0] + v[2] > f->second.width || v[1] + v[3] > f->second.height)
+                b->Fail("wider than the sprite (" + std::to_string(f->second.width) + "x" +
+                        std::to_string(f->second.height) + ")");
+            f->second.border = {v[0], v[1], v[2], v[3]};
+        } catch (const JsonError& e) {
+            problems_.push_back(e.what());
         }
-        if (!entry.is_object()) {
-            problems_.push_back(where + ": expected an object");
-            continue;
-        }
-        if (!entry.contains("border")) continue;
-        const auto& b = entry["border"];
-        bool ok = b.is_array() && b.size() == 4;
-        float v[4] = {0, 0, 0, 0};
-        for (size_t i = 0; ok && i < 4; ++i) {
-            ok = b[i].is_number() && std::isfinite(b[i].get<double>()) && b[i].get<double>() >= 0;
-            if (ok) v[i] = b[i].get<float>();
-        }
-        if (!ok) {
-            problems_.push_back(where + ": border: expected four non-negative numbers [left, bottom, right, top]");
-            continue;
-        }
-        if (v[0] + v[2] > f->second.width || v[1] + v[3] > f->second.height) {
-            problems_.push_back(where + ": border: wider than the sprite (" + std::to_string(f->second.width) +
-                                "x" + std::to_string(f->second.height) + ")");
-            continue;
-        }
-        f->second.border = {v[0], v[1], v[2], v[3]};
     }
 }
 
@@ -161,7 +161,8 @@ void SpriteAtlas::Build() {
 void SpriteAtlas::Pack(std::vector<SpriteFrame*>& order, std::vector<std::vector<unsigned char>>& pixels) {
     std::vector<size_t> idx(order.size());
     for (size_t i = 0; i < idx.size(); ++i) idx[i] = i;
-    std::stable_sort(idx.begin(), idx.end(), [&](size_t a, size_t b) { return order[a]->height > order[b]->height; });
+    std::stable_sort(idx.begin(), idx.end(),
+                     [&](size_t a, size_t b) { return order[a]->height > order[b]->height; });
     const int pad = kPadding;
     int penX = 0, penY = 0, shelf = 0;
     auto newPage = [&](int w, int h) {

@@ -12,10 +12,10 @@ namespace platform {
 struct SpriteFrame {
     std::string name;
     std::string file;
-    int width = 0, height = 0;     // pixels of the PNG
-    Vector4 border{0, 0, 0, 0};    // nine-slice inset in pixels: left, bottom, right, top
-    int page = -1;                 // atlas page; -1 until built or when the PNG does not decode
-    Vector4 uv{0, 0, 1, 1};        // u of the left edge, v of the bottom, u of the right, v of the top
+    int width = 0, height = 0;   // pixels of the PNG
+    Vector4 border{0, 0, 0, 0};  // nine-slice inset in pixels: left, bottom, right, top
+    int page = -1;               // atlas page; -1 until built or when the PNG does not decode
+    Vector4 uv{0, 0, 1, 1};      // u of the left edge, v of the bottom, u of the right, v of the top
     bool sliced() const { return border.x > 0 || border.y > 0 || border.z > 0 || border.w > 0; }
 };
 

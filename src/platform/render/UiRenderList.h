@@ -31,8 +31,8 @@ struct UiTexture {
     int renderTextureId = 0;  // a render texture by id (RenderTexture::Find), for widgets that keep ids
     int atlasPage = -1;       // a page of the sprite atlas (SpriteAtlas): uvs are on the page
     bool operator==(const UiTexture& o) const {
-        return sprite == o.sprite && renderTexture == o.renderTexture && renderTextureId == o.renderTextureId &&
-               atlasPage == o.atlasPage;
+        return sprite == o.sprite && renderTexture == o.renderTexture &&
+               renderTextureId == o.renderTextureId && atlasPage == o.atlasPage;
     }
     bool flat() const { return sprite.empty() && !renderTexture && !renderTextureId && atlasPage < 0; }
 };

@@ -54,7 +54,8 @@ void FanTriangles(const std::vector<Vector2>& fan, Vector4 uvRect, Emit emit) {
 // Nine quads whose corners keep the sprite's border size (in canvas units) however the
 // rectangle stretches; borders wider than the rectangle shrink evenly so corners never overlap.
 template <class Emit>
-void NineSliceTriangles(Vector2 localSize, const SpriteFrame& f, float unitsPerPixel, Vector4 uvRect, Emit emit) {
+void NineSliceTriangles(Vector2 localSize, const SpriteFrame& f, float unitsPerPixel, Vector4 uvRect,
+                        Emit emit) {
     Vector4 b = f.border * unitsPerPixel;
     float sx = localSize.x > 0 ? std::min(1.0f, localSize.x / std::max(1e-3f, b.x + b.z)) : 0;
     float sy = localSize.y > 0 ? std::min(1.0f, localSize.y / std::max(1e-3f, b.y + b.w)) : 0;
@@ -67,7 +68,8 @@ void NineSliceTriangles(Vector2 localSize, const SpriteFrame& f, float unitsPerP
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {
             if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
-            Vector2 p00{xs[i], ys[j]}, p10{xs[i + 1], ys[j]}, p11{xs[i + 1], ys[j + 1]}, p01{xs[i], ys[j + 1]};
+            Vector2 p00{xs[i], ys[j]}, p10{xs[i + 1], ys[j]}, p11{xs[i + 1], ys[j + 1]},
+                p01{xs[i], ys[j + 1]};
             Vector2 t00 = uv(us[i], vs[j]), t10 = uv(us[i + 1], vs[j]), t11 = uv(us[i + 1], vs[j + 1]),
                     t01 = uv(us[i], vs[j + 1]);
             emit(p00, t00), emit(p10, t10), emit(p11, t11);
@@ -84,8 +86,8 @@ bool GraphicTriangles(const UIDrawItem& item, UiTexture& tex, Emit emit) {
         const RectTransform* rt = img->rectTransform();
         if (img->type == Image::Type::Sliced && src.frame && src.frame->sliced() && rt) {
             Rect local = rt->rect();
-            NineSliceTriangles(local.size(), *src.frame, std::max(0.0f, img->pixelsPerUnitMultiplier), src.uvRect,
-                               emit);
+            NineSliceTriangles(local.size(), *src.frame, std::max(0.0f, img->pixelsPerUnitMultiplier),
+                               src.uvRect, emit);
         } else {
             FanTriangles(img->FillFan(), src.uvRect, emit);
         }
@@ -129,42 +131,59 @@ void Label(UiRenderList& list, const UIDrawItem& item, const Text& text) {
 
 }  // namespace
 
+namespace {
+void AppendScreenItem(UiRenderList& list, const UIDrawItem& item, std::vector<UiVertex>& tris) {
+    if (item.clipped) list.PushClip(UiRect{item.clip.x, item.clip.y, item.clip.width, item.clip.height});
+    tris.clear();
+    UiTexture tex;
+    bool drawn = GraphicTriangles(item, tex, [&](Vector2 u, Vector2 uv) {
+        Vector3 p = OnCorners(item.corners, u);
+        tris.push_back(UiVertex{{p.x, p.y}, uv, item.color});
+    });
+    if (drawn)
+        list.AddTriangles(tris, tex);
+    else if (const auto* text = dynamic_cast<const Text*>(item.graphic))
+        Label(list, item, *text);
+    if (item.clipped) list.PopClip();
+}
+
+void AppendWorldItem(std::vector<WorldUiBatch>& out, const UIDrawItem& item) {
+    UiTexture tex;
+    std::vector<WorldUiVertex> tris;
+    bool drawn = GraphicTriangles(item, tex, [&](Vector2 u, Vector2 uv) {
+        tris.push_back(WorldUiVertex{OnCorners(item.corners, u), uv, item.color});
+    });
+    if (!drawn || tris.empty()) return;  // labels on world canvases are not drawn yet
+    if (out.empty() || !(out.back().texture == tex)) out.push_back(WorldUiBatch{tex, {}});
+    auto& v = out.back().vertices;
+    v.insert(v.end(), tris.begin(), tris.end());
+}
+}  // namespace
+
 void AppendWidgets(UiRenderList& list) {
     std::vector<UiVertex> tris;
-    for (const UIDrawItem& item : UIDrawList::Collect()) {
-        if (item.worldSpace || !item.graphic) continue;
-        if (item.clipped) list.PushClip(UiRect{item.clip.x, item.clip.y, item.clip.width, item.clip.height});
-        tris.clear();
-        UiTexture tex;
-        bool drawn = GraphicTriangles(item, tex, [&](Vector2 u, Vector2 uv) {
-            Vector3 p = OnCorners(item.corners, u);
-            tris.push_back(UiVertex{{p.x, p.y}, uv, item.color});
-        });
-        if (drawn)
-            list.AddTriangles(tris, tex);
-        else if (const auto* text = dynamic_cast<const Text*>(item.graphic))
-            Label(list, item, *text);
-        if (item.clipped) list.PopClip();
-    }
+    for (const UIDrawItem& item : UIDrawList::Collect())
+        if (!item.worldSpace && item.graphic) AppendScreenItem(list, item, tris);
     // Damage numbers float over everything, the battle screen included.
     CombatText::Append(list);
 }
 
 std::vector<WorldUiBatch> CollectWorldWidgets() {
     std::vector<WorldUiBatch> out;
-    for (const UIDrawItem& item : UIDrawList::Collect()) {
-        if (!item.worldSpace || !item.graphic) continue;
-        UiTexture tex;
-        std::vector<WorldUiVertex> tris;
-        bool drawn = GraphicTriangles(item, tex, [&](Vector2 u, Vector2 uv) {
-            tris.push_back(WorldUiVertex{OnCorners(item.corners, u), uv, item.color});
-        });
-        if (!drawn || tris.empty()) continue;  // labels on world canvases are not drawn yet
-        if (out.empty() || !(out.back().texture == tex)) out.push_back(WorldUiBatch{tex, {}});
-        auto& v = out.back().vertices;
-        v.insert(v.end(), tris.begin(), tris.end());
-    }
+    for (const UIDrawItem& item : UIDrawList::Collect())
+        if (item.worldSpace && item.graphic) AppendWorldItem(out, item);
     return out;
+}
+
+void AppendAllWidgets(UiRenderList& screen, std::vector<WorldUiBatch>& world) {
+    std::vector<UiVertex> tris;
+    for (const UIDrawItem& item : UIDrawList::Collect()) {
+        if (!item.graphic) continue;
+        if (item.worldSpace)
+            AppendWorldItem(world, item);
+        else
+            AppendScreenItem(screen, item, tris);
+    }
 }
 
 }  // namespace platform

@@ -27,4 +27,7 @@ struct WorldUiBatch {
 };
 std::vector<WorldUiBatch> CollectWorldWidgets();
 
+// Both of the above from one walk of the widget tree (what the renderer calls once a frame).
+void AppendAllWidgets(UiRenderList& screen, std::vector<WorldUiBatch>& world);
+
 }  // namespace platform

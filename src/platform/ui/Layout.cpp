@@ -36,7 +36,7 @@ LayoutError::LayoutError(std::string file, std::string objectPath, std::string p
 
 namespace {
 
-constexpr float kBig = 100000;        // positions and sizes in canvas units
+constexpr float kBig = 100000;         // positions and sizes in canvas units
 constexpr size_t kMaxChildren = 1000;  // per node
 constexpr int kMaxDepth = 32;
 
@@ -49,8 +49,9 @@ Layout::TextLookup& Lookup() {
     return l;
 }
 
-const std::vector<std::string> kNodeKeys = {"name", "active", "anchorMin", "anchorMax", "pivot", "position",
-                                            "size", "stretch", "scale", "rotation", "children", "component"};
+const std::vector<std::string> kNodeKeys = {"name",  "active",   "anchorMin", "anchorMax",
+                                            "pivot", "position", "size",      "stretch",
+                                            "scale", "rotation", "children",  "component"};
 
 // Reads one file's nodes into objects. Child paths named by widgets (a slider's fill, a text
 // field's label) are resolved once the whole tree exists.
@@ -59,7 +60,8 @@ public:
     Builder(std::string file, GameObject& root) : file_(std::move(file)), root_(root) {}
 
     void Run(const JsonNode& top) {
-        if (!top.IsObject()) throw LayoutError(file_, RootName(), "the file must hold one object (the root node)");
+        if (!top.IsObject())
+            throw LayoutError(file_, RootName(), "the file must hold one object (the root node)");
         Node(top, root_, "", 0);
         for (auto& [path, fn] : deferred_) {
             try {
@@ -68,8 +70,10 @@ public:
                 Rethrow(e, path.first, path.second);
             }
         }
-        if (auto c = top.Find("component")) Attach(*c);
+        // The source first: a root built outside a template wakes its component at once, and the
+        // component's bindings name the file.
         root_.AddComponent<LayoutSource>()->file = file_;
+        if (auto c = top.Find("component")) Attach(*c);
     }
 
 private:
@@ -82,12 +86,16 @@ private:
             n.resize(n.size() - clone.size());
         return n;
     }
-    std::string Where(const std::string& objectPath) const { return objectPath.empty() ? RootName() : objectPath; }
+    std::string Where(const std::string& objectPath) const {
+        return objectPath.empty() ? RootName() : objectPath;
+    }
 
     // A JsonError inside node `nodePath` (its place in the JSON), shown as "object path: field: problem".
-    [[noreturn]] void Rethrow(const JsonError& e, const std::string& objectPath, const std::string& nodePath) const {
+    [[noreturn]] void Rethrow(const JsonError& e, const std::string& objectPath,
+                              const std::string& nodePath) const {
         std::string field = e.field();
-        if (!nodePath.empty() && field.rfind(nodePath + ".", 0) == 0) field = field.substr(nodePath.size() + 1);
+        if (!nodePath.empty() && field.rfind(nodePath + ".", 0) == 0)
+            field = field.substr(nodePath.size() + 1);
         if (field == "(top)" || field == nodePath) field.clear();
         throw LayoutError(file_, Where(objectPath), (field.empty() ? "" : field + ": ") + e.problem());
     }
@@ -99,7 +107,8 @@ private:
     }
     // A child path relative to the root, resolved after the tree is built.
     template <class T>
-    void Later(const JsonNode& w, const std::string& key, const std::string& objectPath, std::function<void(T*)> set) {
+    void Later(const JsonNode& w, const std::string& key, const std::string& objectPath,
+               std::function<void(T*)> set) {
         if (!w.Has(key)) return;
         std::string path = w.String(key);
         deferred_.push_back({{objectPath, nodePath_}, [this, w, key, path, set] {
@@ -137,7 +146,8 @@ private:
                     c.Fail("name", "must be a non-empty name without '/'");
                 for (int i = 0; i < go.transform().childCount(); ++i)
                     if (go.transform().GetChild(i)->gameObject()->name == name)
-                        c.Fail("name", "\"" + name + "\" is already a child of this object; paths must be unique");
+                        c.Fail("name",
+                               "\"" + name + "\" is already a child of this object; paths must be unique");
                 GameObject* child = RectTransform::Create(name, &go.transform());
                 Node(c, *child, objectPath.empty() ? name : objectPath + "/" + name, depth + 1);
             }
@@ -178,9 +188,10 @@ private:
             img->color = Col(w, "color", {1, 1, 1, 1});
             img->raycastTarget = w.Bool("raycast", true);
             img->preserveAspect = w.Bool("preserveAspect", false);
-            img->type = w.Enum<Image::Type>("type", {{"simple", Image::Type::Simple},
-                                                     {"sliced", Image::Type::Sliced},
-                                                     {"filled", Image::Type::Filled}},
+            img->type = w.Enum<Image::Type>("type",
+                                            {{"simple", Image::Type::Simple},
+                                             {"sliced", Image::Type::Sliced},
+                                             {"filled", Image::Type::Filled}},
                                             Image::Type::Simple);
             img->fillMethod = w.Enum<Image::FillMethod>("fillMethod",
                                                         {{"horizontal", Image::FillMethod::Horizontal},
@@ -197,9 +208,11 @@ private:
                 img->sprite = w.String("sprite");
                 const SpriteFrame* f = SpriteAtlas::Current().Info(img->sprite);
                 if (!f)
-                    w.Fail("sprite", "no sprite \"" + img->sprite + "\" (no file sprites/" + img->sprite + ".png)");
+                    w.Fail("sprite",
+                           "no sprite \"" + img->sprite + "\" (no file sprites/" + img->sprite + ".png)");
                 if (img->type == Image::Type::Sliced && !f->sliced())
-                    w.Fail("type", "\"sliced\" needs a border for \"" + img->sprite + "\" in sprites/sprites.json");
+                    w.Fail("type",
+                           "\"sliced\" needs a border for \"" + img->sprite + "\" in sprites/sprites.json");
             } else if (img->type == Image::Type::Sliced) {
                 w.Fail("type", "\"sliced\" needs a sprite");
             }
@@ -319,7 +332,8 @@ private:
             d->cameraOffset = cam.Vec3("position", -1000, 1000, d->cameraOffset);
             d->lookAt = cam.Vec3("lookAt", -1000, 1000, d->lookAt);
             d->fieldOfView = cam.Float("fieldOfView", 1, 179, d->fieldOfView);
-            if (Distance(d->cameraOffset, d->lookAt) < 1e-3f) cam.Fail("lookAt", "is where the camera stands");
+            if (Distance(d->cameraOffset, d->lookAt) < 1e-3f)
+                cam.Fail("lookAt", "is where the camera stands");
         }
     }
 
@@ -330,8 +344,9 @@ private:
             if (it == Factories().end()) {
                 std::string known;
                 for (auto& [k, f] : Factories()) known += (known.empty() ? "" : ", ") + k;
-                (c.IsString() ? c : c.Field("type")).Fail("no panel component \"" + type + "\"" +
-                                                          (known.empty() ? "" : " (known: " + known + ")"));
+                (c.IsString() ? c : c.Field("type"))
+                    .Fail("no panel component \"" + type + "\"" +
+                          (known.empty() ? "" : " (known: " + known + ")"));
             }
             JsonNode fields = c.IsString() ? JsonDocument::Parse("{}", file_).Root() : c;
             it->second(root_, fields);
@@ -352,16 +367,25 @@ private:
     std::vector<Deferred> deferred_;
 };
 
-template <> const char* Builder::Kind<Graphic>() { return "image or label"; }
-template <> const char* Builder::Kind<Text>() { return "label"; }
-template <> const char* Builder::Kind<RectTransform>() { return "rect transform"; }
+template <>
+const char* Builder::Kind<Graphic>() {
+    return "image or label";
+}
+template <>
+const char* Builder::Kind<Text>() {
+    return "label";
+}
+template <>
+const char* Builder::Kind<RectTransform>() {
+    return "rect transform";
+}
 
 }  // namespace
 
 const std::vector<std::string>& Layout::WidgetKinds() {
-    static const std::vector<std::string> k = {"image",     "label",     "button",   "slider",
-                                               "dropdown",  "textField", "fadeGroup", "mask",
-                                               "listView",  "particles", "displaySlot"};
+    static const std::vector<std::string> k = {"image",    "label",     "button",     "slider",
+                                               "dropdown", "textField", "fadeGroup",  "mask",
+                                               "listView", "particles", "displaySlot"};
     return k;
 }
 
@@ -387,18 +411,21 @@ std::vector<std::string> Layout::RegisterAll() {
     std::vector<std::string> names;
     std::error_code ec;
     std::filesystem::path dir = Paths::AssetsPath() + "/ui";
-    for (auto it = std::filesystem::directory_iterator(dir, ec); !ec && it != std::filesystem::directory_iterator();
-         it.increment(ec)) {
+    for (auto it = std::filesystem::directory_iterator(dir, ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
         if (it->path().extension() != ".json" || !it->is_regular_file(ec)) continue;
         std::string name = it->path().stem().string();
         names.push_back(name);
-        Resources::RegisterTemplate("Prefabs/UI/" + name, [name](GameObject& root) { BuildFile(name, root); });
+        Resources::RegisterTemplate("Prefabs/UI/" + name,
+                                    [name](GameObject& root) { BuildFile(name, root); });
     }
     std::sort(names.begin(), names.end());
     return names;
 }
 
-void Layout::RegisterComponent(const std::string& type, Factory factory) { Factories()[type] = std::move(factory); }
+void Layout::RegisterComponent(const std::string& type, Factory factory) {
+    Factories()[type] = std::move(factory);
+}
 bool Layout::HasComponent(const std::string& type) { return Factories().count(type) != 0; }
 void Layout::SetTextLookup(TextLookup lookup) { Lookup() = std::move(lookup); }
 

@@ -21,20 +21,61 @@ class DisplaySlot;
 class RectTransform;
 
 template <class T>
-const char* LayoutKindName() { return "component of the wanted type"; }
-template <> inline const char* LayoutKindName<Image>() { return "image"; }
-template <> inline const char* LayoutKindName<RawImage>() { return "raw image"; }
-template <> inline const char* LayoutKindName<Text>() { return "label"; }
-template <> inline const char* LayoutKindName<Button>() { return "button"; }
-template <> inline const char* LayoutKindName<Slider>() { return "slider"; }
-template <> inline const char* LayoutKindName<Dropdown>() { return "dropdown"; }
-template <> inline const char* LayoutKindName<InputField>() { return "textField"; }
-template <> inline const char* LayoutKindName<CanvasGroup>() { return "fadeGroup"; }
-template <> inline const char* LayoutKindName<RectMask2D>() { return "mask"; }
-template <> inline const char* LayoutKindName<LoopListView>() { return "listView"; }
-template <> inline const char* LayoutKindName<ParticleEmitter>() { return "particles"; }
-template <> inline const char* LayoutKindName<DisplaySlot>() { return "displaySlot"; }
-template <> inline const char* LayoutKindName<RectTransform>() { return "rect transform"; }
+const char* LayoutKindName() {
+    return "component of the wanted type";
+}
+template <>
+inline const char* LayoutKindName<Image>() {
+    return "image";
+}
+template <>
+inline const char* LayoutKindName<RawImage>() {
+    return "raw image";
+}
+template <>
+inline const char* LayoutKindName<Text>() {
+    return "label";
+}
+template <>
+inline const char* LayoutKindName<Button>() {
+    return "button";
+}
+template <>
+inline const char* LayoutKindName<Slider>() {
+    return "slider";
+}
+template <>
+inline const char* LayoutKindName<Dropdown>() {
+    return "dropdown";
+}
+template <>
+inline const char* LayoutKindName<InputField>() {
+    return "textField";
+}
+template <>
+inline const char* LayoutKindName<CanvasGroup>() {
+    return "fadeGroup";
+}
+template <>
+inline const char* LayoutKindName<RectMask2D>() {
+    return "mask";
+}
+template <>
+inline const char* LayoutKindName<LoopListView>() {
+    return "listView";
+}
+template <>
+inline const char* LayoutKindName<ParticleEmitter>() {
+    return "particles";
+}
+template <>
+inline const char* LayoutKindName<DisplaySlot>() {
+    return "displaySlot";
+}
+template <>
+inline const char* LayoutKindName<RectTransform>() {
+    return "rect transform";
+}
 
 // How a panel component takes its children when it wakes: by path below the panel's root
 // ("Goal0/Star"). A missing child or one without the wanted widget throws LayoutError naming

@@ -166,19 +166,19 @@ TEST_F(LayoutPicture, SpritePixelsLandWhereTheLayoutSays) {
          "image": {"sprite": "t/quadrants"}},
         {"name": "F", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "position": [500, 200], "size": [480, 240],
          "image": {"sprite": "t/frame", "type": "sliced"}}]})",
-                                     &canvas->transform());
+                                    &canvas->transform());
     ASSERT_NE(panel, nullptr);
     Picture pic = Shoot("probe");
     ASSERT_EQ(pic.w, 540);
     // Quadrants: 128 x 128 pixels from (50, 100), each 64 pixels a side.
     const Color red{1, 0, 0, 1}, green{0, 1, 0, 1}, blue{0, 0, 1, 1}, white{1, 1, 1, 1};
-    EXPECT_LT(Dist(pic.At(50 + 32, 100 + 96), red), 0.1f);     // upper left
-    EXPECT_LT(Dist(pic.At(50 + 96, 100 + 96), green), 0.1f);   // upper right
-    EXPECT_LT(Dist(pic.At(50 + 32, 100 + 32), blue), 0.1f);    // lower left
-    EXPECT_LT(Dist(pic.At(50 + 96, 100 + 32), white), 0.1f);   // lower right
+    EXPECT_LT(Dist(pic.At(50 + 32, 100 + 96), red), 0.1f);    // upper left
+    EXPECT_LT(Dist(pic.At(50 + 96, 100 + 96), green), 0.1f);  // upper right
+    EXPECT_LT(Dist(pic.At(50 + 32, 100 + 32), blue), 0.1f);   // lower left
+    EXPECT_LT(Dist(pic.At(50 + 96, 100 + 32), white), 0.1f);  // lower right
     Color outside = pic.At(50 - 3, 100 + 64);
     EXPECT_GT(Dist(outside, red) + Dist(outside, blue), 0.5f);  // nothing drawn left of it
-    EXPECT_LT(Dist(pic.At(50 + 2, 100 + 2), blue), 0.1f);      // the corner starts where it should
+    EXPECT_LT(Dist(pic.At(50 + 2, 100 + 2), blue), 0.1f);       // the corner starts where it should
     // Frame: 240 x 120 pixels from (250, 100); its 16-pixel border is 8 pixels on screen.
     for (int x : {250 + 3, 250 + 120, 250 + 236}) EXPECT_LT(Dist(pic.At(x, 100 + 3), red), 0.15f) << x;
     EXPECT_LT(Dist(pic.At(250 + 4, 100 + 60), red), 0.15f);

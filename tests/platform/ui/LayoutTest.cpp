@@ -213,7 +213,8 @@ TEST_F(LayoutTest, EveryWidgetKindIsRead) {
 }
 
 TEST_F(LayoutTest, ABrokenLayoutIsOneErrorNamingFileAndPath) {
-    const std::string panel = R"("component": "TestPanel", "children": [{"name": "bg", "children": [{"name": "Body",
+    const std::string panel =
+        R"("component": "TestPanel", "children": [{"name": "bg", "children": [{"name": "Body",
         "children": [%s, {"name": "Play", "button": {}}, {"name": "Goal0", "children": [{"name": "Star", "image": {}}]}]}]}])";
     auto withTitle = [&](const std::string& title) {
         std::string s = panel;
@@ -234,18 +235,24 @@ TEST_F(LayoutTest, ABrokenLayoutIsOneErrorNamingFileAndPath) {
          "ui/Broken.json: bg/Body/Title: has no label"},
         {"field of the wrong type", R"({"children": [{"name": "A", "label": {"size": "big"}}]})",
          "ui/Broken.json: A: label.size: "},
-        {"bad sprite name", R"({"children": [{"name": "A", "children": [{"name": "B", "image": {"sprite": "ui/nope"}}]}]})",
+        {"bad sprite name",
+         R"({"children": [{"name": "A", "children": [{"name": "B", "image": {"sprite": "ui/nope"}}]}]})",
          "ui/Broken.json: A/B: image.sprite: no sprite \"ui/nope\" (no file sprites/ui/nope.png)"},
-        {"bad number", R"({"children": [{"name": "A", "label": {"size": 900}}]})", "ui/Broken.json: A: label.size: "},
+        {"bad number", R"({"children": [{"name": "A", "label": {"size": 900}}]})",
+         "ui/Broken.json: A: label.size: "},
         {"fill amount out of range", R"({"children": [{"name": "A", "image": {"fillAmount": 1.5}}]})",
          "ui/Broken.json: A: image.fillAmount: "},
-        {"sliced without a border", R"({"children": [{"name": "A", "image": {"sprite": "ui/star_empty", "type": "sliced"}}]})",
-         "ui/Broken.json: A: image.type: \"sliced\" needs a border for \"ui/star_empty\" in sprites/sprites.json"},
+        {"sliced without a border",
+         R"({"children": [{"name": "A", "image": {"sprite": "ui/star_empty", "type": "sliced"}}]})",
+         "ui/Broken.json: A: image.type: \"sliced\" needs a border for \"ui/star_empty\" in "
+         "sprites/sprites.json"},
         {"widget path to nowhere", R"({"children": [{"name": "S", "slider": {"fill": "S/Fill"}}]})",
          "ui/Broken.json: S: slider.fill: no object at the path \"S/Fill\" below the root"},
         {"two children of one name", R"({"children": [{"name": "A"}, {"name": "A"}]})",
-         "ui/Broken.json: Broken: children[1].name: \"A\" is already a child of this object; paths must be unique"},
-        {"unknown panel component", R"({"component": "NoSuchPanel"})", "ui/Broken.json: Broken: component: no panel component \"NoSuchPanel\""},
+         "ui/Broken.json: Broken: children[1].name: \"A\" is already a child of this object; paths must be "
+         "unique"},
+        {"unknown panel component", R"({"component": "NoSuchPanel"})",
+         "ui/Broken.json: Broken: component: no panel component \"NoSuchPanel\""},
         {"syntax error", R"({"children": [)", "ui/Broken.json: line 1, column "},
         {"unknown cell", R"({"children": [{"name": "L", "listView": {"cells": ["Nope"]}}]})",
          "ui/Broken.json: L: listView.cells[0]: no cell layout \"Nope\""},

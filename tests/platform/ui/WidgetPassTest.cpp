@@ -71,7 +71,8 @@ TEST_F(WidgetPassTest, SlicedImagesKeepTheirCornersAndDrawFromTheAtlas) {
     auto columns = [](const UiCommand& c) {
         std::vector<float> xs;
         for (const UiVertex& v : c.vertices)
-            if (std::find_if(xs.begin(), xs.end(), [&](float x) { return std::fabs(x - v.position.x) < 1e-3f; }) == xs.end())
+            if (std::find_if(xs.begin(), xs.end(),
+                             [&](float x) { return std::fabs(x - v.position.x) < 1e-3f; }) == xs.end())
                 xs.push_back(v.position.x);
         std::sort(xs.begin(), xs.end());
         return xs;
@@ -110,7 +111,8 @@ TEST_F(WidgetPassTest, SlicedImagesKeepTheirCornersAndDrawFromTheAtlas) {
 TEST_F(WidgetPassTest, NeighbouringAtlasSpritesAndFlatBoxesShareOneCommandPerRun) {
     const char* sprites[] = {"ui/star_earned", "ui/star_empty", "icons/coin", "ui/button_green"};
     for (int i = 0; i < 4; ++i)
-        Box("s", nullptr, {static_cast<float>(i * 100), 0}, {90, 90})->GetComponent<Image>()->sprite = sprites[i];
+        Box("s", nullptr, {static_cast<float>(i * 100), 0}, {90, 90})->GetComponent<Image>()->sprite =
+            sprites[i];
     Canvas::UpdateAll();
     UiRenderList list;
     AppendWidgets(list);

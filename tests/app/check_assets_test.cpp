@@ -1,0 +1,86 @@
+// trailscope --check-assets on the shipped assets and on a copy broken in several places.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+struct Result {
+    int code;
+    std::string out, err;
+};
+
+Result Check(const std::string& assets, const std::string& data) {
+    fs::create_directories(data);
+    std::string err = data + "/stderr.txt";
+    std::string cmd = std::string(TRAILSCOPE_BINARY) + " --check-assets --data-dir '" + data + "'" +
+                      (assets.empty() ? "" : " --assets-dir '" + assets + "'") + " 2>'" + err + "'";
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    std::array<char, 4096> buf;
+    while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
+    int status = pclose(p);
+    std::ifstream e(err);
+    std::stringstream es;
+    es << e.rdbuf();
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out, es.str()};
+}
+
+void Replace(const fs::path& file, const std::string& from, const std::string& to) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string s = ss.str();
+    size_t at = s.find(from);
+    ASSERT_NE(at, std::string::npos) << from << " not in " << file;
+    s.replace(at, from.size(), to);
+    std::ofstream(file, std::ios::binary) << s;
+}
+}  // namespace
+
+TEST(CheckAssets, ShippedAssetsPassWithOneSummaryLine) {
+    testsupport::TempDir data;
+    Result r = Check("", data.path());
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(r.out.rfind("assets ok: 5 tables, ", 0), 0u) << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+    EXPECT_NE(r.out.find(" layouts"), std::string::npos);
+}
+
+TEST(CheckAssets, ABrokenCopyNamesEveryProblemByFileAndPlace) {
+    testsupport::TempDir dir;
+    fs::path assets = fs::path(dir.path()) / "assets";
+    fs::copy(TRAILSCOPE_SOURCE_ASSETS, assets, fs::copy_options::recursive);
+    Replace(assets / "Datas/WeaponData.csv", "\n1,Marksman,", "\n1,Marksman,lots");
+    Replace(assets / "ui/MenuPlaceholder.json", "\"name\": \"Money\"", "\"name\": \"Cash\"");
+    Replace(assets / "ui/MenuPlaceholder.json", "\"ui/overlay_card\"", "\"ui/no_such_card\"");
+    Replace(assets / "scenes/4.json", "\"resolution\": ", "\"resolution\": 9");
+    std::ofstream(assets / "sprites/broken.png") << "not a picture";
+    std::ofstream(assets / "ui/Extra.json")
+        << R"({"children": [{"name": "Known", "label": {"textId": 1043}}, {"name": "Unknown", "label": {"textId": 99}}]})";
+    Result r = Check(assets.string(), (fs::path(dir.path()) / "data").string());
+    EXPECT_EQ(r.code, 2) << r.out;
+    for (const char* line : {
+             "Datas/WeaponData: row 3, column 2 (Bullet): 'lots",
+             "ui/MenuPlaceholder.json: Panel: image.sprite: no sprite \"ui/no_such_card\"",
+             "scenes/4.json: terrain.resolution: ",
+             "sprites/broken.png: not a readable PNG",
+             "ui/Extra.json: Unknown: label.textId: no text with id 99",
+         })
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+    // The sprite stops the menu's layout before its panel wakes; with the sprite mended the
+    // missing child is what is left.
+    Replace(assets / "ui/MenuPlaceholder.json", "\"ui/no_such_card\"", "\"ui/overlay_card\"");
+    r = Check(assets.string(), (fs::path(dir.path()) / "data").string());
+    EXPECT_NE(r.out.find("ui/MenuPlaceholder.json: Panel/Money: no such child"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Known"), std::string::npos) << r.out;  // a text id the table has is fine
+}
