@@ -24,7 +24,7 @@
 #include "platform/log/Log.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneManager.h"
-#include "services/ServicesStartup.h"
+#include "content/ServicesStartup.h"
 
 namespace {
 
