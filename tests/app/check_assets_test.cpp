@@ -70,7 +70,7 @@ TEST(CheckAssets, ABrokenCopyNamesEveryProblemByFileAndPlace) {
     Result r = Check(assets.string(), (fs::path(dir.path()) / "data").string());
     EXPECT_EQ(r.code, 2) << r.out;
     for (const char* line : {
-             "Datas/WeaponData: row 3, column 2 (Bullet): 'lots",
+             "Datas/WeaponData: row 3, column 3 (Bullet): 'lots",
              "ui/MenuPlaceholder.json: Panel: image.sprite: no sprite \"ui/no_such_card\"",
              "scenes/4.json: terrain.resolution: ",
              "sprites/broken.png: not a readable PNG",
