@@ -148,6 +148,7 @@ void GroundAniBase::CloseUI() {
 // ---- messages and sounds --------------------------------------------------------------------
 
 void GroundAniBase::SendMessage(const std::string& message, Transform* obj, float secendobj) {
+    GameManager::Instance().SendMyMessage(message, obj, secendobj);
     if (managerMessage) managerMessage(message, obj, secendobj);
 }
 

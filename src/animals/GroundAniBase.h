@@ -82,8 +82,8 @@ public:
     bool attracked = false;
     platform::Ref<CanFood> attractedcan;
 
-    // Where the manager messages ("runtoattack", "cancelruntoattack", "attack") go; the defeat
-    // sequence installs the game manager's receiver. Empty: the messages are dropped.
+    // The manager messages ("runtoattack", "cancelruntoattack", "attack") go to
+    // GameManager::SendMyMessage; this observer, when set, sees them too (tests).
     static inline std::function<void(const std::string& message, platform::Transform* obj, float secendobj)>
         managerMessage;
 

@@ -1,6 +1,7 @@
 #include "app/DesktopRunner.h"
 
 #include "core/GameManager.h"
+#include "battle/BattleStart.h"
 
 #include <algorithm>
 #include <chrono>
@@ -110,6 +111,7 @@ int RunDesktop(const DesktopOptions& o) {
             game::GameManager::Instance().SetNowLevel(level);
             if (!SceneManager::LoadScene(content::LevelSceneName(level)))
                 SceneManager::LoadScene(content::PreviewLevelName(level));
+            if (o.battle) game::StartBattle(o.weapon);
         }
         if (o.showHealthBars)
             for (auto* bar : GameObject::FindObjectsOfType<game::MyBloodUI>(true)) bar->Show();

@@ -1,11 +1,13 @@
 #include "app/HeadlessRunner.h"
 
 #include <chrono>
+#include <optional>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <thread>
 
 #include "app/Summary.h"
+#include "battle/BattleStart.h"
 #include "content/AnimalsSummary.h"
 #include "content/LevelScenes.h"
 #include "core/GameManager.h"
@@ -18,10 +20,13 @@ namespace app {
 nlohmann::json RunHeadless(const Options& options) {
     constexpr double kFrame = 1.0 / 60.0;
     auto& engine = platform::Engine::Instance();
-    if (options.level) {
-        game::GameManager::Instance().SetNowLevel(*options.level);
-        platform::SceneManager::LoadScene(content::LevelSceneName(*options.level));
+    const std::optional<int> level = options.battle ? std::optional<int>(options.level.value_or(1)) : options.level;
+    if (level) {
+        game::GameManager::Instance().SetNowLevel(*level);
+        platform::SceneManager::LoadScene(content::LevelSceneName(*level));
     }
+    // Until the battle screen referees it, the battle ends when the run's seconds are over.
+    if (options.battle) game::StartBattle(BattleWeapon(options));
     long frames = std::lround(options.seconds / kFrame);
     auto next = std::chrono::steady_clock::now();
     for (long i = 0; i < frames; ++i) {
@@ -34,8 +39,9 @@ nlohmann::json RunHeadless(const Options& options) {
     }
     engine.SendApplicationQuit();  // saves as a quit does
     nlohmann::json summary = Summary();
-    if (options.level) {
-        summary.update(content::LevelWorldSummary(*options.level));
+    if (options.battle) summary.update(BattleSummary());
+    if (level) {
+        summary.update(content::LevelWorldSummary(*level));
         summary.update(content::AnimalsSummary());
     }
     return summary;

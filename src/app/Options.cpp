@@ -38,6 +38,8 @@ std::string HelpText() {
            "  --seed N            seed the game's random generator\n"
            "  --level N           show level N (1 to 10000): its scene ((N - 1) mod 6) + 1 is loaded at "
            "start\n"
+           "  --battle            start the level (--level, default 1) as the play button would\n"
+           "  --weapon ID         the battle's weapon id from the weapon table (default: the selected one)\n"
            "  --data-dir D        persistent data folder (default $XDG_DATA_HOME/trailscope)\n"
            "  --assets-dir A      assets folder (default: installed assets, else the source tree's assets/)\n"
            "  --realtime          headless: pace frames to the wall clock (for runs that talk to servers)\n"
@@ -88,6 +90,17 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             o.level = static_cast<int>(n);
+        } else if (a == "--battle") {
+            o.battle = true;
+        } else if (a == "--weapon") {
+            if (!value(v)) return std::nullopt;
+            uint32_t n = 0;
+            // The table's own range is checked once it has loaded.
+            if (!ParseU32(v, n) || n > 10000) {
+                error = "flag --weapon: '" + v + "' is not a weapon id (a whole number from 0)";
+                return std::nullopt;
+            }
+            o.weapon = static_cast<int>(n);
         } else if (a == "--realtime") {
             o.realtime = true;
         } else if (a == "--event-server" || a == "--cross-server" || a == "--deeplink") {
@@ -113,6 +126,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             error = "unknown flag '" + a + "' (see --help)";
             return std::nullopt;
         }
+    }
+    if (o.weapon && !o.battle) {
+        error = "flag --weapon needs --battle";
+        return std::nullopt;
     }
     return o;
 }

@@ -1,5 +1,9 @@
 #include "app/Summary.h"
 
+#include "app/Options.h"
+#include "data/MyData.h"
+#include "weapons/WeaponScript.h"
+
 #include <nlohmann/json.hpp>
 
 #include "core/GameManager.h"
@@ -35,6 +39,33 @@ nlohmann::json Summary() {
     j["audioClips"] = game::AudioManager::LoadAllClips();
     j["crossPromo"] = game::CrossDownManager::CountersJson();
     return j;
+}
+
+nlohmann::json BattleSummary() {
+    auto& gm = game::GameManager::Instance();
+    nlohmann::json j;
+    j["bulletNumber"] = gm.BulletNumber();
+    j["nowScore"] = gm.NowScore();
+    j["shots"] = game::WeaponScript::stats.shots;
+    j["kills"] = game::WeaponScript::stats.kills;
+    return j;
+}
+
+int BattleWeapon(const Options& options) {
+    if (options.weapon) return *options.weapon;
+    try {
+        return game::SaveData::Instance().nowSelectWeapon;
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+std::string CheckBattleWeapon(const Options& options) {
+    if (!options.battle) return {};
+    const int id = BattleWeapon(options);
+    if (game::MyData::GetMyWeaponDataByID(id)) return {};
+    return "flag --weapon: " + std::to_string(id) + " is not in the weapon table (ids 0 to " +
+           std::to_string(game::MyData::WeaponMaxID()) + ")";
 }
 
 }  // namespace app

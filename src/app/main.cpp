@@ -68,12 +68,23 @@ int main(int argc, char** argv) {
         // A window gets a sound device; headless runs and screenshots stay on the silent output.
         if (!options->headless && options->screenshot.empty()) platform::Audio::OpenDevice();
         content::BuildStartScene();
+        if (std::string bad = app::CheckBattleWeapon(*options); !bad.empty()) {
+            std::cerr << "trailscope: " << bad << "\n";
+            platform::Engine::Instance().Reset();
+            return 2;
+        }
         if (!options->headless) {
             app::DesktopOptions desktop;
             desktop.screenshot = options->screenshot;
             desktop.frames = options->screenshot.empty() ? options->frames : std::max(1, options->frames);
+<<<<<<< HEAD
             desktop.level = options->level.value_or(0);
             desktop.showHealthBars = options->showHealthBars;
+=======
+            desktop.level = options->level.value_or(options->battle ? 1 : 0);
+            desktop.battle = options->battle;
+            desktop.weapon = app::BattleWeapon(*options);
+>>>>>>> hunt-logic
             int rc = app::RunDesktop(desktop);
             platform::Engine::Instance().Reset();
             return rc;

@@ -25,6 +25,8 @@ struct LevelTree {
     float height = 8.f;
     float radius = 0.4f;  // trunk
     float yaw = 0.f;
+    // The shootable tree object; its model hangs under it so that it sways, falls and sinks too.
+    platform::Ref<platform::GameObject> object;
 };
 
 struct LevelRock {

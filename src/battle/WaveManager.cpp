@@ -233,6 +233,7 @@ void WaveManager::MainAttack() {
     if (attackCalls.StopOtherPop) attackCalls.StopOtherPop();
     if (attackCalls.LogMissionPassEvent) attackCalls.LogMissionPassEvent(std::to_string(gm.nowLevel), 0);
     gm.gameState = GameState::Die;
+    gm.GameExit();
     if (attackCalls.GameExit) attackCalls.GameExit();
 }
 
@@ -241,6 +242,7 @@ void WaveManager::SmallAttack() {
     if (gm.gameState == GameState::Die) return;
     AudioManager::Instance().PlaySound(AudioType::GlassBroken, 1.f);
     gm.gameState = GameState::Die;
+    gm.GameExit();
     if (attackCalls.GameExit) attackCalls.GameExit();
     if (attackCalls.GameFailedExit) attackCalls.GameFailedExit();
     if (attackCalls.PopPanel) attackCalls.PopPanel("BattlePanel(Clone)");

@@ -7,6 +7,7 @@
 #include "content/PreviewLevel.h"
 #include "content/AnimalTemplate.h"
 #include "content/HuntEffects.h"
+#include "content/WeaponTemplates.h"
 
 #include "core/GameManager.h"
 #include "data/SaveManager.h"
@@ -30,6 +31,8 @@ void RegisterContent() {
     RegisterLevelScenes();
     RegisterAnimalTemplates();
     RegisterHuntEffectTemplates();
+    RegisterBulletTemplate();
+    RegisterWeaponTemplates();
     RegisterLayouts();
 }
 
@@ -50,6 +53,7 @@ void BuildStartScene() {
     GameObject* gm = GameObject::CreateIn(start, "GameManager");
     auto* manager = gm->AddComponent<game::GameManager>();
     manager->sceneCamera = cam;
+    BuildHuntObjects(start, *gm);
     GameObject::CreateIn(start, "SaveManager")->AddComponent<game::SaveManager>();
     BuildAudioManager(start);
     game::ServicesStartup::CreateManagers(start);

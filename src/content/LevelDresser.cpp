@@ -166,7 +166,9 @@ void LevelDresser::Dress(game::LevelSceneDescription& d) {
 
     GameObject* trees = GameObject::Create("TreeModels", &look->transform());
     for (const game::LevelTree& t : d.trees) {
-        GameObject* tree = GameObject::Create("TreeModel", &trees->transform());
+        // Under the shootable tree when there is one (it sways, falls and sinks with it).
+        GameObject* owner = t.object.get();
+        GameObject* tree = GameObject::Create("TreeModel", owner ? &owner->transform() : &trees->transform());
         tree->transform().SetPosition(t.position);
         tree->transform().SetRotation(Euler(0, t.yaw, 0));
         float h = std::max(0.5f, t.height);

@@ -21,6 +21,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/Transform.h"
+#include "weapons/Treespr.h"
 
 namespace content {
 
@@ -83,7 +84,8 @@ void BuildLevel(Scene&, std::shared_ptr<void> prepared) {
         // The trunk only: a crown collider would catch the downward rays that place animals.
         const float trunk = std::max(t.height * 0.55f, 2.f * t.radius);
         tree->AddComponent<CapsuleCollider>(t.radius, trunk, Vector3(0.f, trunk * 0.5f, 0.f));
-        desc->trees.push_back({t.kind, pos, t.height, t.radius, t.yaw});
+        tree->AddComponent<game::Treespr>();
+        desc->trees.push_back({t.kind, pos, t.height, t.radius, t.yaw, tree});
     }
 
     GameObject* point = Child("PlayerPoint", &root->transform());

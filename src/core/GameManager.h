@@ -97,6 +97,13 @@ public:
 
 private:
     platform::Routine WaitToDoCR(float time, std::function<void()> action);
+    // Creates the weapon of row `weaponIndex` under the scene camera and takes its controllers;
+    // throws GameError naming the weapon when the row or its template is missing.
+    platform::GameObject* CreateWeapon(int weaponIndex);
+    platform::Routine LatterCR();
+    void Latter();
+    void CheckAttackingAnimalCount();
+    platform::Routine ClosePicIE();
 
     bool _getTrophy = false;
     int bulletNumber = 0;

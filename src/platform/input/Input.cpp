@@ -25,6 +25,7 @@ bool Input::GetMouseButton(int b) { return ValidButton(b) && S().held[b]; }
 bool Input::GetMouseButtonDown(int b) { return ValidButton(b) && S().down[b]; }
 bool Input::GetMouseButtonUp(int b) { return ValidButton(b) && S().up[b]; }
 Vector2 Input::mousePosition() { return S().pos; }
+Vector2 Input::mouseDelta() { return S().delta; }
 float Input::GetAxis(const std::string& name) {
     if (name == "Mouse X") return S().delta.x * S().axisScale;
     if (name == "Mouse Y") return S().delta.y * S().axisScale;

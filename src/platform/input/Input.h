@@ -71,6 +71,7 @@ public:
     static bool GetMouseButtonDown(int button);     // pressed this frame
     static bool GetMouseButtonUp(int button);       // released this frame
     static Vector2 mousePosition();                 // pixels, origin bottom-left
+    static Vector2 mouseDelta();                    // pixels moved this frame
     static float GetAxis(const std::string& name);  // "Mouse X", "Mouse Y": this frame's movement
     static float mouseScrollDelta();
     static bool GetKey(KeyCode k);

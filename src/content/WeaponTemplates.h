@@ -1,0 +1,26 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace platform {
+class GameObject;
+class Scene;
+}  // namespace platform
+
+namespace content {
+
+// Registers the weapon templates "Prefabs/Weapons/<name>" listed in assets/weapons/weapons.json.
+// Returns how many were registered; a bad file is logged and registers none.
+int RegisterWeaponTemplates();
+// The weapon template names registered (for checks that every weapon row has its template).
+std::vector<std::string> WeaponTemplateNames();
+
+// Registers "Bullet_Prefab" (and the slow-motion rig it carries, "Prefabs/Bullet/SlowCamera").
+void RegisterBulletTemplate();
+inline const char* const kBulletTemplate = "Bullet_Prefab";
+
+// The start-up scene's shooting fixtures: the "BulletPool" container with its sound player
+// under the game manager, and "ShowModelLight" whose first child is the ground-hit effect.
+void BuildHuntObjects(platform::Scene& start, platform::GameObject& gameManager);
+
+}  // namespace content

@@ -1,0 +1,163 @@
+// Firing on release: when a release fires, what it spends, bursts and pellets, misses.
+#include <cmath>
+
+#include "hunt_fixture.h"
+#include "platform/physics/Collider.h"
+
+using namespace platform;
+using game::BulletScript;
+
+namespace {
+
+class WeaponFire : public HuntFixture {
+protected:
+    // Looks up into the sky so the ray hits nothing.
+    void LookAtSky() {
+        aim().arms->transform().SetLocalEulerAngles({-24.f, 0.f, 0.f});
+        // The red dot on the scope camera's line of sight, whatever the model's proportions.
+        weapon().weaponSway = false;
+        Transform& gun = weapon().gunCamera->transform();
+        weapon().redpoint->SetPosition(gun.position() + gun.forward() * 2.f);
+    }
+    int bulletsBroadcast = 0;
+    int lastBroadcastNow = -1;
+    void ListenBullets() {
+        game::EventCenter::AddListener(game::EventTypeEnum::Text_BulletNumByString,
+                                       game::CallBack<int, int>(
+                                           [this](int now, int) {
+                                               ++bulletsBroadcast;
+                                               lastBroadcastNow = now;
+                                           },
+                                           this, "bullets"));
+    }
+    void TearDown() override {
+        game::EventCenter::Clear();
+        HuntFixture::TearDown();
+    }
+};
+
+TEST_F(WeaponFire, ReleaseFiresOnlyOnceTheRaiseIsCompleteAndABulletIsLeft) {
+    struct Case {
+        const char* what;
+        float aimTime;  // normalised time of "Aim" at the release
+        int bullets;
+        bool fires;
+    } cases[] = {
+        {"exactly raised", 1.0f, 8, true},
+        {"held on after the raise", 1.7f, 8, true},
+        {"still rising", 0.5f, 8, false},
+        {"raised, empty magazine", 1.0f, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        Battle(0);  // sniper rifle
+        LookAtSky();
+        Raise();
+        gm().SetBulletNumber(c.bullets);
+        const int shotsBefore = game::WeaponScript::stats.shots;
+        animator().Play("Aim", 0, c.aimTime);
+        Release();
+        EXPECT_EQ(game::WeaponScript::stats.shots - shotsBefore, c.fires ? 1 : 0);
+        EXPECT_EQ(gm().BulletNumber(), c.fires ? c.bullets - 1 : c.bullets) << "a shot spends one, no shot none";
+        EXPECT_EQ(ActiveBullets().size(), c.fires ? 1u : 0u);
+        if (c.aimTime < 1.f) {
+            const auto st = animator().GetCurrentAnimatorStateInfo(0);
+            EXPECT_TRUE(st.IsName("Back")) << "the weapon lowers from where it got to";
+        }
+        TearDown();
+    }
+}
+
+TEST_F(WeaponFire, InfiniteAmmoSpendsNothingButTheCountIsStillBroadcast) {
+    Battle(12);  // pistol
+    LookAtSky();
+    ListenBullets();
+    gm().SetInfinitiAmmo(true);
+    const int full = gm().BulletNumber();
+    for (int i = 0; i < 3; ++i) {
+        Raise();
+        Release();
+        Seconds(0.5f);
+    }
+    EXPECT_EQ(game::WeaponScript::stats.shots, 3);
+    EXPECT_EQ(gm().BulletNumber(), full);
+    EXPECT_EQ(bulletsBroadcast, 3);
+    EXPECT_EQ(lastBroadcastNow, full);
+}
+
+TEST_F(WeaponFire, SmgBurstSpendsOneBulletAndFiresFiveFollowingTheAim) {
+    Battle(18);  // SMG03: five a burst
+    ASSERT_EQ(weapon().autoFireNum, 5);
+    LookAtSky();
+    Raise();
+    const int before = gm().BulletNumber();
+    Release();
+    std::vector<float> times;
+    std::vector<Vector3> targets;
+    size_t seen = 0;
+    auto note = [&] {
+        auto all = game::GameObjectPool::Instance().gameObjectPool["Bullet_Prefab"];
+        while (seen < all.size()) {
+            times.push_back(Time::time());
+            targets.push_back(all[seen]->GetComponent<BulletScript>()->targetpos);
+            ++seen;
+        }
+    };
+    note();
+    for (int i = 0; i < 30; ++i) {
+        // Turn the view a little every frame: later bullets must follow.
+        aim().transform().SetLocalEulerAngles({0.f, aim().transform().localEulerAngles().y + 0.5f, 0.f});
+        Frame();
+        note();
+    }
+    EXPECT_EQ(gm().BulletNumber(), before - 1);
+    ASSERT_EQ(times.size(), 5u);
+    for (size_t i = 1; i < times.size(); ++i) {
+        EXPECT_NEAR(times[i] - times[i - 1], 0.06f, 1.f / 60.f + 1e-4f);
+        EXPECT_GT(glm::length(targets[i] - targets[i - 1]), 10.f) << "bullet " << i << " kept the old aim";
+    }
+    EXPECT_FALSE(weapon().isAutoFireing);
+}
+
+TEST_F(WeaponFire, ShotgunFiresItsFourPelletsOverFourFrames) {
+    Battle(7);  // ShotGun01: four pellet points
+    ASSERT_EQ(weapon().shotGunBulletPosList.size(), 4u);
+    LookAtSky();
+    Raise();
+    const int before = gm().BulletNumber();
+    Release();
+    auto count = [] { return game::GameObjectPool::Instance().gameObjectPool["Bullet_Prefab"].size(); };
+    std::vector<size_t> perFrame{count()};
+    for (int i = 0; i < 4; ++i) {
+        Frame();
+        perFrame.push_back(count());
+    }
+    EXPECT_EQ(perFrame, (std::vector<size_t>{1, 2, 3, 4, 4}));
+    EXPECT_EQ(gm().BulletNumber(), before - 1);
+    const auto& points = weapon().shotGunBulletPosList;
+    EXPECT_NEAR(Angle(points[0]->localRotation(), Quaternion(1, 0, 0, 0)), 0.f, 1e-3f) << "the first keeps its place";
+    for (size_t i = 1; i < points.size(); ++i) {
+        const Vector3 e = points[i]->localEulerAngles();
+        EXPECT_LE(std::fabs(game::CameraControl::ClampAngle(e.x)), 2.001f);
+        EXPECT_LE(std::fabs(game::CameraControl::ClampAngle(e.y)), 2.001f);
+    }
+}
+
+TEST_F(WeaponFire, AMissAimsAtTheRaysDirectionTimesTenThousandAndWaitsOutItsTimer) {
+    Battle(12);
+    LookAtSky();
+    Raise();
+    Release();
+    auto bullets = ActiveBullets();
+    ASSERT_EQ(bullets.size(), 1u);
+    const Vector3 expected = weapon().ray.direction * 10000.f;
+    EXPECT_LT(glm::length(bullets[0]->targetpos - expected), 1e-2f);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1.f);
+    Seconds(bullets[0]->lifetime() - 0.2f);
+    EXPECT_EQ(ActiveBullets().size(), 1u);
+    Seconds(0.4f);
+    EXPECT_TRUE(ActiveBullets().empty()) << "the switch-off timer returns it to the pool";
+}
+
+}  // namespace
