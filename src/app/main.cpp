@@ -77,14 +77,10 @@ int main(int argc, char** argv) {
             app::DesktopOptions desktop;
             desktop.screenshot = options->screenshot;
             desktop.frames = options->screenshot.empty() ? options->frames : std::max(1, options->frames);
-<<<<<<< HEAD
-            desktop.level = options->level.value_or(0);
-            desktop.showHealthBars = options->showHealthBars;
-=======
             desktop.level = options->level.value_or(options->battle ? 1 : 0);
+            desktop.showHealthBars = options->showHealthBars;
             desktop.battle = options->battle;
             desktop.weapon = app::BattleWeapon(*options);
->>>>>>> hunt-logic
             int rc = app::RunDesktop(desktop);
             platform::Engine::Instance().Reset();
             return rc;
