@@ -13,7 +13,6 @@
 #include "content/LevelDresser.h"
 #include "content/LevelScenes.h"
 #include "animals/MyBloodUI.h"
-#include "content/MenuPlaceholder.h"
 #include "content/PreviewLevel.h"
 #include "data/SaveData.h"
 #include "platform/log/Log.h"
@@ -83,15 +82,6 @@ int RunDesktop(const DesktopOptions& o) {
     if (!GameObject::FindObjectOfType<content::LevelDresser>())
         GameObject::CreateIn(SceneManager::PersistentScene(), "Level Dresser")
             ->AddComponent<content::LevelDresser>();
-    if (!GameObject::Find("Menu Canvas")) {
-        // The menu stand-in's own screen canvas, scaled from the 1080x1920 reference.
-        GameObject* canvas = GameObject::CreateIn(SceneManager::PersistentScene(), "Menu Canvas");
-        canvas->AddComponent<RectTransform>();
-        canvas->AddComponent<CanvasScaler>();
-        canvas->AddComponent<Canvas>();
-        if (!Resources::Instantiate("Prefabs/UI/MenuPlaceholder", &canvas->transform()))
-            Log::Error("the menu stand-in did not build; the level shows without it");
-    }
 
     auto& engine = Engine::Instance();
     const bool fixedStep = !o.screenshot.empty();  // screenshots come out the same every run

@@ -1,0 +1,87 @@
+#include "content/ScreenContent.h"
+
+#include "battle/AddMoneyTween.h"
+#include "content/WeaponModels.h"
+#include "data/MyData.h"
+#include "data/WeaponType.h"
+#include "menus/LevelItem.h"
+#include "menus/MainButtonTween.h"
+#include "menus/StagePanel.h"
+#include "menus/UIController.h"
+#include "platform/log/Log.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Resources.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/Transform.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasScaler.h"
+#include "platform/ui/DisplaySlot.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/LayoutGroup.h"
+#include "platform/ui/RectTransform.h"
+
+namespace content {
+
+using namespace platform;
+
+namespace {
+
+template <class T>
+void Plain(const char* name) {
+    Layout::RegisterComponent(name, [](GameObject& root, const JsonNode&) -> Component* { return root.AddComponent<T>(); });
+}
+
+void SetLayer(GameObject& go, int layer) {
+    go.layer = layer;
+    for (int i = 0; i < go.transform().childCount(); ++i) SetLayer(*go.transform().GetChild(i)->gameObject(), layer);
+}
+
+// One model per weapon row on the level page's display stage, named like the row's prefab.
+void BuildWeaponModels(GameObject& root) {
+    Transform* slotT = root.transform().Find("Down/Weapon/Model");
+    auto* slot = slotT ? slotT->gameObject()->GetComponent<DisplaySlot>() : nullptr;
+    if (!slot) return;
+    Transform* stage = slot->stage();
+    for (const auto& row : game::MyData::myweapondatas) {
+        GameObject* holder = GameObject::Create(row.prefab_name, stage);
+        holder->transform().SetLocalEulerAngles({0, 90, 0});  // side on, barrel to the right
+        int type = 0;
+        if (auto t = game::ParseWeaponType(row.Type)) type = static_cast<int>(*t);
+        WeaponModelAnchors a = BuildWeaponModel(*holder, type, row.prefab_name);
+        SetLayer(*holder, slot->layer);
+        holder->SetActive(false);
+    }
+}
+
+}  // namespace
+
+void RegisterScreenComponents() {
+    Plain<game::UIController>("UIController");
+    Plain<game::LevelItem>("LevelItem");
+    Plain<game::AddMoneyTween>("AddMoneyTween");
+    Layout::RegisterComponent("StagePanel", [](GameObject& root, const JsonNode&) -> Component* {
+        BuildWeaponModels(root);
+        return root.AddComponent<game::StagePanel>();
+    });
+}
+
+void BuildMenuCanvas(Scene& start) {
+    GameObject* canvas = GameObject::CreateIn(start, "UICanvas");
+    canvas->AddComponent<RectTransform>();
+    canvas->AddComponent<CanvasScaler>();
+    canvas->AddComponent<Canvas>();
+    GameObject* menu = Resources::Instantiate("Prefabs/UI/UIController", &canvas->transform());
+    if (!menu) {
+        Log::Error("the main menu did not build; the level shows without it");
+        return;
+    }
+    menu->name = "bg";  // the panel layer is found as UICanvas/bg/PopPanel
+    if (Transform* tabs = menu->transform().Find("DownPanel/Tabs")) {
+        auto* row = tabs->gameObject()->AddComponent<HorizontalLayoutGroup>();
+        row->childAlignment = TextAnchor::MiddleCenter;
+        row->childControlWidth = row->childControlHeight = true;
+        tabs->gameObject()->AddComponent<game::MainButtonTween>();
+    }
+}
+
+}  // namespace content
