@@ -14,6 +14,7 @@
 #include "content/LevelScenes.h"
 #include "animals/MyBloodUI.h"
 #include "content/PreviewLevel.h"
+#include "content/ScreenContent.h"
 #include "data/SaveData.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Engine.h"
@@ -83,6 +84,12 @@ int RunDesktop(const DesktopOptions& o) {
         GameObject::CreateIn(SceneManager::PersistentScene(), "Level Dresser")
             ->AddComponent<content::LevelDresser>();
 
+    // A level asked for on the command line replaces the one the level page loaded.
+    if (o.level > 0 && o.level != game::GameManager::Instance().nowLevel) {
+        game::GameManager::Instance().SetNowLevel(o.level);
+        if (!SceneManager::LoadScene(content::LevelSceneName(o.level)))
+            SceneManager::LoadScene(content::PreviewLevelName(o.level));
+    }
     auto& engine = Engine::Instance();
     const bool fixedStep = !o.screenshot.empty();  // screenshots come out the same every run
     long frame = 0;
@@ -101,8 +108,8 @@ int RunDesktop(const DesktopOptions& o) {
             game::GameManager::Instance().SetNowLevel(level);
             if (!SceneManager::LoadScene(content::LevelSceneName(level)))
                 SceneManager::LoadScene(content::PreviewLevelName(level));
-            if (o.battle) game::StartBattle(o.weapon);
         }
+        if (frame == 0 && o.battle) content::PressPlay(o.weapon);
         if (o.showHealthBars)
             for (auto* bar : GameObject::FindObjectsOfType<game::MyBloodUI>(true)) bar->Show();
         backend->Render();

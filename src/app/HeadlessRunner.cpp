@@ -10,6 +10,7 @@
 #include "battle/BattleStart.h"
 #include "content/AnimalsSummary.h"
 #include "content/LevelScenes.h"
+#include "content/ScreenContent.h"
 #include "core/GameManager.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneManager.h"
@@ -25,12 +26,14 @@ nlohmann::json RunHeadless(const Options& options) {
         game::GameManager::Instance().SetNowLevel(*level);
         platform::SceneManager::LoadScene(content::LevelSceneName(*level));
     }
-    // Until the battle screen referees it, the battle ends when the run's seconds are over.
-    if (options.battle) game::StartBattle(BattleWeapon(options));
+    if (options.battle) content::PressPlay(BattleWeapon(options));
     long frames = std::lround(options.seconds / kFrame);
     auto next = std::chrono::steady_clock::now();
+    std::string result;
     for (long i = 0; i < frames; ++i) {
         engine.Frame(static_cast<float>(kFrame));
+        // A battle ends as its screen decides: won, lost, or caught by an animal.
+        if (options.battle && (result = content::BattleResult()) != "") break;
         if (options.realtime) {
             // Paced to the wall clock so that network answers and worker threads keep up.
             next += std::chrono::microseconds(16667);
@@ -39,7 +42,10 @@ nlohmann::json RunHeadless(const Options& options) {
     }
     engine.SendApplicationQuit();  // saves as a quit does
     nlohmann::json summary = Summary();
-    if (options.battle) summary.update(BattleSummary());
+    if (options.battle) {
+        summary.update(BattleSummary());
+        summary["result"] = result.empty() ? nlohmann::json() : nlohmann::json(result);
+    }
     if (level) {
         summary.update(content::LevelWorldSummary(*level));
         summary.update(content::AnimalsSummary());

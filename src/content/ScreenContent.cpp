@@ -1,6 +1,11 @@
 #include "content/ScreenContent.h"
 
 #include "battle/AddMoneyTween.h"
+#include "battle/BattleStart.h"
+#include "core/GameManager.h"
+#include "battle/BattlePanel.h"
+#include "battle/FailPanel.h"
+#include "battle/SuccessPanel.h"
 #include "content/WeaponModels.h"
 #include "data/MyData.h"
 #include "data/WeaponType.h"
@@ -59,10 +64,31 @@ void RegisterScreenComponents() {
     Plain<game::UIController>("UIController");
     Plain<game::LevelItem>("LevelItem");
     Plain<game::AddMoneyTween>("AddMoneyTween");
+    Plain<game::BattlePanel>("BattlePanel");
+    Plain<game::SuccessPanel>("SuccessPanel");
+    Plain<game::FailPanel>("FailPanel");
     Layout::RegisterComponent("StagePanel", [](GameObject& root, const JsonNode&) -> Component* {
         BuildWeaponModels(root);
         return root.AddComponent<game::StagePanel>();
     });
+}
+
+void PressPlay(int weaponIndex) {
+    auto* menu = GameObject::FindObjectOfType<game::UIController>(true);
+    auto* stage = menu ? dynamic_cast<game::StagePanel*>(menu->GetPanel(game::UIPanelType::StagePanel)) : nullptr;
+    if (stage)
+        stage->Play(weaponIndex);
+    else
+        game::StartBattle(weaponIndex);
+}
+
+std::string BattleResult() {
+    switch (game::GameManager::Instance().gameState) {
+        case game::GameState::Success: return "Success";
+        case game::GameState::Fail: return "Fail";
+        case game::GameState::Die: return "Die";
+        default: return "";
+    }
 }
 
 void BuildMenuCanvas(Scene& start) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 namespace platform {
 class Scene;
@@ -11,5 +12,11 @@ void RegisterScreenComponents();
 // The screen canvas "UICanvas" with the main menu as its "bg" (home pages, the panel layer
 // "PopPanel", the overlays), in the start-up scene.
 void BuildMenuCanvas(platform::Scene& start);
+
+// The level page's play button with weapon `weaponIndex`, as the runners' --battle presses it;
+// without a level page, the battle starts on its own.
+void PressPlay(int weaponIndex);
+// The battle's outcome as the battle screen decided it: "Success", "Fail", "Die", or empty.
+std::string BattleResult();
 
 }  // namespace content

@@ -14,7 +14,10 @@ namespace game {
 
 using namespace platform;
 
-void LevelItem::Awake() {
+void LevelItem::Awake() { Bind(); }
+
+void LevelItem::Bind() {
+    if (mContentRootObj) return;
     LayoutBinder bind(*this);
     mContentRootObj = bind.Object("Content");
     image = bind.Get<Image>("Content/Bg");
@@ -31,6 +34,7 @@ CanvasGroup* LevelItem::contentGroup() const {
 }
 
 void LevelItem::SetItemData(const MySceneData* row) {
+    Bind();  // a cell can be filled before its first wake
     GameObject* content = mContentRootObj.get();
     if (!row) {
         content->SetActive(false);
@@ -48,6 +52,7 @@ void LevelItem::SetItemData(const MySceneData* row) {
 }
 
 void LevelItem::SetStarCount(int count) {
+    Bind();
     // The star holder is the parent of the first star's parent.
     Transform* slot = starList.empty() || !starList[0] ? nullptr : starList[0]->transform().parent();
     GameObject* holder = slot && slot->parent() ? slot->parent()->gameObject() : nullptr;
@@ -65,6 +70,9 @@ void LevelItem::SetStarCount(int count) {
         if (Image* s = starList[i].get()) s->gameObject()->SetActive(i < count);
 }
 
-void LevelItem::SetPitch() { image->sprite = sp2; }
+void LevelItem::SetPitch() {
+    Bind();
+    image->sprite = sp2;
+}
 
 }  // namespace game

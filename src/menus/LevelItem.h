@@ -37,6 +37,9 @@ public:
     void SetPitch();
 
     platform::CanvasGroup* contentGroup() const;
+
+private:
+    void Bind();
 };
 
 }  // namespace game

@@ -270,12 +270,16 @@ Routine StagePanel::LoadNoFadeIE(int level) {
 
 void StagePanel::btn_PlayClick() {
     if (isMoving || isLoading) return;
+    Play(SaveData::Instance().nowSelectWeapon);
+}
+
+void StagePanel::Play(int weaponIndex) {
     UIController* menu = Menu();
     if (menu) menu->HideDownPanel(0.5f);
     if (GameObject* u = Up.get()) u->SetActive(false);
     if (menu) menu->SetHomePanelActive(2, false);
     try {
-        StartBattle(SaveData::Instance().nowSelectWeapon);
+        StartBattle(weaponIndex);
     } catch (const std::exception& e) {
         // No battle after all: the menu comes back as it was.
         Log::Error(std::string("StagePanel: the battle did not start: ") + e.what());

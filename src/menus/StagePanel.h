@@ -73,6 +73,8 @@ public:
     void LoadSceneNoFade(int LevelIndex);
     void MoveListToLevel(int level) override;
     void btn_PlayClick();
+    // What the play button does, with weapon `weaponIndex` (the runners' --weapon).
+    void Play(int weaponIndex);
     void btn_LeftClick();
     void btn_RightClick();
     void SelectWeapon(int index);

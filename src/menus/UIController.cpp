@@ -88,6 +88,7 @@ void UIController::Awake() {
     OnClick(btn_OnlineRevenue.get(), [this] { btn_OnlineRevenueClick(); });
     OnClick(btn_Airdrop.get(), [this] { btn_AirdropClick(); });
     OnClick(btn_Music.get(), [this] { btn_MusicClick(); });
+    OnClick(btn_Rank.get(), [this] { btn_RankClick(); });
 
     M_GameFailedCanvasGroup->alpha = 0;
     M_GameFailedImage->raycastTarget = false;
@@ -294,6 +295,7 @@ void UIController::btn_WeaponClick() {
     else
         ShowTips("Coming soon");
 }
+void UIController::btn_RankClick() { PushOrLog(UIPanelType::RankPanel); }
 void UIController::btn_LucklyClick() { PushOrLog(UIPanelType::LucklyPanel); }
 void UIController::btn_PlayerInfoClick() { PushOrLog(UIPanelType::PlayerInfoPanel); }
 void UIController::btn_OnlineRevenueClick() {

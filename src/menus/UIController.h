@@ -75,7 +75,7 @@ public:
     void btn_WeaponClick();
     void btn_LucklyClick();
     void btn_SettingClick();
-    void btn_RankClick() override {}  // the rank button has no action of its own
+    void btn_RankClick() override;  // opens the ranking panel
     void btn_PlayerInfoClick();
     void btn_OnlineRevenueClick();
     void btn_AirdropClick();
