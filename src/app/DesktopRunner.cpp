@@ -1,7 +1,7 @@
 #include "app/DesktopRunner.h"
 
-#include "core/GameManager.h"
 #include "battle/BattleStart.h"
+#include "core/GameManager.h"
 
 #include <algorithm>
 #include <chrono>

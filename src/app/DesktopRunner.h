@@ -7,7 +7,7 @@ struct DesktopOptions {
     std::string screenshot;  // write a PNG after `frames` frames, then quit
     int frames = 0;          // 0: run until the window closes
     int level = 0;           // level shown behind the menu; 0 = the player's current level
-    bool battle = false;  // start the level's battle with `weapon` once it is shown
+    bool battle = false;     // start the level's battle with `weapon` once it is shown
     int weapon = 0;
     int width = 540;
     int height = 960;

@@ -1,9 +1,9 @@
 #include "app/HeadlessRunner.h"
 
 #include <chrono>
-#include <optional>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <thread>
 
 #include "app/Summary.h"
@@ -21,7 +21,8 @@ namespace app {
 nlohmann::json RunHeadless(const Options& options) {
     constexpr double kFrame = 1.0 / 60.0;
     auto& engine = platform::Engine::Instance();
-    const std::optional<int> level = options.battle ? std::optional<int>(options.level.value_or(1)) : options.level;
+    const std::optional<int> level =
+        options.battle ? std::optional<int>(options.level.value_or(1)) : options.level;
     if (level) {
         game::GameManager::Instance().SetNowLevel(*level);
         platform::SceneManager::LoadScene(content::LevelSceneName(*level));

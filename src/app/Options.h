@@ -12,10 +12,10 @@ struct Options {
     bool help = false;
     double seconds = 60.0;
     std::optional<uint32_t> seed;
-    std::optional<int> level;  // load this level's scene at start
+    std::optional<int> level;   // load this level's scene at start
     bool battle = false;        // start the level as the play button would
     std::optional<int> weapon;  // the battle's weapon id (default: the player's selected weapon)
-    bool realtime = false;     // pace frames to the wall clock (runs that talk to servers)
+    bool realtime = false;      // pace frames to the wall clock (runs that talk to servers)
     std::vector<std::pair<std::string, std::string>>
         serviceFlags;  // --event-server, --cross-server, --deeplink
     std::string dataDir;

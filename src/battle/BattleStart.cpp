@@ -13,11 +13,12 @@ void StartBattle(int weaponIndex) {
     GameManager& gm = GameManager::Instance();
     const MyWeaponData* row = MyData::GetMyWeaponDataByID(weaponIndex);
     if (!row)
-        throw platform::GameError("weapon " + std::to_string(weaponIndex) + " is not in the weapon table (ids 0 to " +
+        throw platform::GameError("weapon " + std::to_string(weaponIndex) +
+                                  " is not in the weapon table (ids 0 to " +
                                   std::to_string(MyData::WeaponMaxID()) + ")");
     if (!platform::Resources::HasTemplate("Prefabs/Weapons/" + row->prefab_name))
-        throw platform::GameError("weapon " + std::to_string(weaponIndex) + ": no weapon template 'Prefabs/Weapons/" +
-                                  row->prefab_name + "'");
+        throw platform::GameError("weapon " + std::to_string(weaponIndex) +
+                                  ": no weapon template 'Prefabs/Weapons/" + row->prefab_name + "'");
     gm.InitPlayerController(weaponIndex);
     gm.flag = true;
     if (platform::Resources::HasTemplate("Prefabs/UI/BattlePanel")) {

@@ -40,7 +40,8 @@ void SlideGunCameraIn(WeaponScript* weapon) {
     Ref<Transform> t(&cam->transform());
     Tweens::To([t] { return t ? t->localPosition().z : 0.f; },
                [t](float z) {
-                   if (Transform* x = t.get()) x->SetLocalPosition({x->localPosition().x, x->localPosition().y, z});
+                   if (Transform* x = t.get())
+                       x->SetLocalPosition({x->localPosition().x, x->localPosition().y, z});
                },
                0.f, 0.3f)
         ->SetTarget(t.get())
@@ -61,8 +62,7 @@ GameObject* GameManager::CreateWeapon(int weaponIndex) {
     GameObject* go = Resources::Instantiate(path, cam ? &cam->transform() : nullptr);
     gunObj = go;
     gunClone = go;
-    if (!go)
-        throw GameError("weapon " + std::to_string(weaponIndex) + ": no weapon template '" + path + "'");
+    if (!go) throw GameError("weapon " + std::to_string(weaponIndex) + ": no weapon template '" + path + "'");
     WeaponScript* ws = go->GetComponentInChildren<WeaponScript>(true);
     nowWeapon = ws;
     if (ws) {
@@ -229,11 +229,23 @@ void ToAimCamera(GameManager& gm, F&& f) {
 }
 }  // namespace
 
-void GameManager::SetRecoverSpeed(const std::string& s) { ToAimCamera(*this, [&](CameraControl& c) { c.SetRecoverSpeed(s); }); }
-void GameManager::SetMaxXValue(const std::string& s) { ToAimCamera(*this, [&](CameraControl& c) { c.SetMaxXValue(s); }); }
-void GameManager::SetMinXValue(const std::string& s) { ToAimCamera(*this, [&](CameraControl& c) { c.SetMinXValue(s); }); }
-void GameManager::SetMaxYValue(const std::string& s) { ToAimCamera(*this, [&](CameraControl& c) { c.SetMaxYValue(s); }); }
-void GameManager::SetMinYValue(const std::string& s) { ToAimCamera(*this, [&](CameraControl& c) { c.SetMinYValue(s); }); }
-void GameManager::SetMoveScale(const std::string& s) { ToAimCamera(*this, [&](CameraControl& c) { c.SetMoveScale(s); }); }
+void GameManager::SetRecoverSpeed(const std::string& s) {
+    ToAimCamera(*this, [&](CameraControl& c) { c.SetRecoverSpeed(s); });
+}
+void GameManager::SetMaxXValue(const std::string& s) {
+    ToAimCamera(*this, [&](CameraControl& c) { c.SetMaxXValue(s); });
+}
+void GameManager::SetMinXValue(const std::string& s) {
+    ToAimCamera(*this, [&](CameraControl& c) { c.SetMinXValue(s); });
+}
+void GameManager::SetMaxYValue(const std::string& s) {
+    ToAimCamera(*this, [&](CameraControl& c) { c.SetMaxYValue(s); });
+}
+void GameManager::SetMinYValue(const std::string& s) {
+    ToAimCamera(*this, [&](CameraControl& c) { c.SetMinYValue(s); });
+}
+void GameManager::SetMoveScale(const std::string& s) {
+    ToAimCamera(*this, [&](CameraControl& c) { c.SetMoveScale(s); });
+}
 
 }  // namespace game

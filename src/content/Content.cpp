@@ -1,12 +1,12 @@
 #include "content/Content.h"
 
+#include "content/AnimalTemplate.h"
 #include "content/AudioContent.h"
+#include "content/HuntEffects.h"
 #include "content/LevelDresser.h"
 #include "content/LevelScenes.h"
 #include "content/ScreenContent.h"
 #include "content/PreviewLevel.h"
-#include "content/AnimalTemplate.h"
-#include "content/HuntEffects.h"
 #include "content/WeaponTemplates.h"
 
 #include "core/GameManager.h"

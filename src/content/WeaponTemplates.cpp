@@ -116,8 +116,8 @@ std::vector<std::string>& Names() {
 }
 
 // The weapon's state machine, with the aiming sound only where the weapon has one.
-std::shared_ptr<const AnimatorController> ControllerFor(const WeaponTuning& t,
-                                                        std::map<std::string, std::shared_ptr<AnimatorController>>& cache) {
+std::shared_ptr<const AnimatorController> ControllerFor(
+    const WeaponTuning& t, std::map<std::string, std::shared_ptr<AnimatorController>>& cache) {
     auto& base = cache[t.animator];
     if (!base) base = AnimatorController::Load(t.animator);
     auto c = std::make_shared<AnimatorController>(*base);
@@ -139,7 +139,8 @@ Camera* AddCamera(Transform& parent, const char* name, float fov, bool on) {
     return cam;
 }
 
-void BuildWeapon(const WeaponTuning& t, std::shared_ptr<const AnimatorController> controller, GameObject& root) {
+void BuildWeapon(const WeaponTuning& t, std::shared_ptr<const AnimatorController> controller,
+                 GameObject& root) {
     const int type = static_cast<int>(t.type);
     auto* control = root.AddComponent<game::CameraControl>();
     control->SetEnabled(false);  // the game manager switches it on when the battle starts

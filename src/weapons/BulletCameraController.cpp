@@ -82,7 +82,8 @@ void BulletCameraController::Move() {
         if (!t) return;
         Tweens::To([self] { return self ? self->localPosition().x : 0.f; },
                    [self](float x) {
-                       if (Transform* k = self.get()) k->SetLocalPosition({x, k->localPosition().y, k->localPosition().z});
+                       if (Transform* k = self.get())
+                           k->SetLocalPosition({x, k->localPosition().y, k->localPosition().z});
                    },
                    -1.f, 0.02f)
             ->SetTarget(t)
@@ -92,7 +93,8 @@ void BulletCameraController::Move() {
                 if (!k) return;
                 Tweens::To([self] { return self ? self->localPosition().x : 0.f; },
                            [self](float x) {
-                               if (Transform* q = self.get()) q->SetLocalPosition({x, q->localPosition().y, q->localPosition().z});
+                               if (Transform* q = self.get())
+                                   q->SetLocalPosition({x, q->localPosition().y, q->localPosition().z});
                            },
                            1.f, 0.02f)
                     ->SetTarget(k)

@@ -91,6 +91,7 @@ void BulletScript::OnDisable() {
     }
     Time::SetTimeScale(1.f);
     DestroyAfterCoruntine = {};
+    flightCR_ = {};
     EventCenter::Broadcast(EventTypeEnum::AddScore, mscore);
 }
 
@@ -121,6 +122,8 @@ void BulletScript::StopContainer() {
 void BulletScript::Active(const Vector3& pos, Collider* collider, bool sr, float influenceLength,
                           Transform* guntrans) {
     Tweens::Kill(this);
+    if (flightCR_) StopRoutine(flightCR_);
+    flightCR_ = {};
     if (Transform* b = bulletObj.get())
         for (TrailRenderer* t : b->gameObject()->GetComponentsInChildren<TrailRenderer>(true)) t->Clear();
     for (TrailRenderer* t : gameObject()->GetComponents<TrailRenderer>()) t->Clear();
@@ -148,7 +151,8 @@ void BulletScript::Active(const Vector3& pos, Collider* collider, bool sr, float
         PlayOnContainer(groundshot);
         SwitchOff();
         if (!hitfx)
-            if (GameObject* light = GameObject::Find("ShowModelLight"); light && light->transform().childCount() > 0)
+            if (GameObject* light = GameObject::Find("ShowModelLight");
+                light && light->transform().childCount() > 0)
                 hitfx = light->transform().GetChild(0)->gameObject();
         if (GameObject* fx = hitfx.get()) {
             fx->transform().SetPosition(pos);
@@ -190,8 +194,16 @@ void BulletScript::Fly(const Vector3& pos, Transform* guntrans, bool resolveOnLa
     const Vector3 localFrom = parent ? parent->InverseTransformPoint(from) : from;
     const Vector3 localTo = parent ? parent->InverseTransformPoint(pos) : pos;
     const float seconds = Distance(from, pos) / 10.f * 0.01f;
+    if (flightCR_) StopRoutine(flightCR_);
+    flightCR_ = StartRoutine(
+        FlightCR(localFrom, localTo, seconds, resolveOnLanding, Ref<Collider>(collider), influenceLength));
+}
+
+Routine BulletScript::FlightCR(Vector3 localFrom, Vector3 localTo, float seconds, bool resolveOnLanding,
+                               Ref<Collider> target, float influenceLength) {
+    // From the next frame on: the frame that fired has already counted its time at full speed.
+    co_await NextFrame{};
     Ref<Transform> self(&transform());
-    Ref<Collider> target(collider);
     Tweens::To([localFrom] { return localFrom; },
                [self](Vector3 p) {
                    if (Transform* t = self.get()) t->SetLocalPosition(p);
@@ -226,11 +238,12 @@ void BulletScript::ApplyHit(Collider* collider, float influenceLength) {
     Transform* hitAnimal = nullptr;
     auto strike = [&](Component* animal, IEnemyInfo* info, int damage, bool critical) {
         if (!animal) return;
-        const bool wasAlive = info && info->state() != AnimalState::die;
+        const bool wasAlive = info && info->state() != AnimalState::die && info->currentHP() > 0;
         CombatText::CreateText(damage, at, critical, false, false);
         if (auto* g = dynamic_cast<GroundAniBase*>(animal)) g->Attacked(damage);
         if (auto* b = dynamic_cast<BirdBase*>(animal)) b->Attacked(damage);
-        if (wasAlive && info->state() == AnimalState::die) ++WeaponScript::stats.kills;
+        // The animal dies on its own a moment later; the blow that empties its health is the kill.
+        if (wasAlive && info->currentHP() <= 0) ++WeaponScript::stats.kills;
         hitAnimal = &animal->transform();
     };
     Transform* p = transform().parent();
@@ -288,6 +301,8 @@ void BulletScript::BulletTime() {
 
 void BulletScript::Close() {
     Tweens::Kill(this);
+    if (flightCR_) StopRoutine(flightCR_);
+    flightCR_ = {};
     Time::SetTimeScale(1.f);
     SwitchOff();
     StopContainer();

@@ -28,7 +28,7 @@ namespace game {
 class BulletScript : public platform::Component, public IReset {
 public:
     float destroyAfter = 1.f;
-    bool destroyOnImpact = false;                 // not read
+    bool destroyOnImpact = false;                      // not read
     float minDestroyTime = 0.f, maxDestroyTime = 0.f;  // not read
     platform::RoutineHandle DestroyAfterCoruntine;
     int Power = 0;
@@ -71,6 +71,10 @@ private:
     void PlayOnContainer(const std::shared_ptr<platform::AudioClip>& clip);
     void StopContainer();
     platform::Routine DestroyAfterCR(float seconds);
+    platform::Routine FlightCR(platform::Vector3 localFrom, platform::Vector3 localTo, float seconds,
+                               bool resolveOnLanding, platform::Ref<platform::Collider> target,
+                               float influenceLength);
+    platform::RoutineHandle flightCR_;
 
     float templateDestroyAfter_ = 1.f;
     float lifetime_ = 1.f;

@@ -109,16 +109,15 @@ void CameraControl::GameExit(std::function<void()> onFinished) {
         .SetTarget(root);
     Ref<Transform> cam = M_GunCamear;
     auto done = std::move(onFinished);
-    auto tw = Tweens::To(
-        [cam] { return cam ? cam->localPosition().z : 0.f; },
-        [cam](float z) {
-            if (Transform* c = cam.get()) {
-                Vector3 p = c->localPosition();
-                p.z = z;
-                c->SetLocalPosition(p);
-            }
-        },
-        2.f, 1.f);
+    auto tw = Tweens::To([cam] { return cam ? cam->localPosition().z : 0.f; },
+                         [cam](float z) {
+                             if (Transform* c = cam.get()) {
+                                 Vector3 p = c->localPosition();
+                                 p.z = z;
+                                 c->SetLocalPosition(p);
+                             }
+                         },
+                         2.f, 1.f);
     tw->SetEase(Ease::OutSine).SetTarget(cam.get() ? cam.get() : root);
     tw->OnComplete([done] {
         if (done) done();

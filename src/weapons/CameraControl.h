@@ -13,11 +13,11 @@ namespace game {
 // and both angles stay inside limits. Also plays the camera motion of a lost level.
 class CameraControl : public platform::Component {
 public:
-    float mouseLookSpeed = 1.f;  // not read
-    float Ydown = 0.f, Yup = 0.f;  // not read
+    float mouseLookSpeed = 1.f;                 // not read
+    float Ydown = 0.f, Yup = 0.f;               // not read
     float minXValue = -30.f, maxXValue = 30.f;  // pitch limits of arms
     float minYValue = -45.f, maxYValue = 45.f;  // yaw limits of the root
-    platform::Vector3 rotation{0.f};  // not read
+    platform::Vector3 rotation{0.f};            // not read
     platform::Ref<platform::GameObject> arms;
     float rotSpeedScalar = 0.1f;
     float recoverTime = 10.f;

@@ -67,7 +67,8 @@ void WeaponScript::Awake() {
     GameManager& gm = GameManager::Instance();
     if (WeaponScript* now = gm.nowWeapon.get()) {
         BulletNum = now->mData.bulletCount;
-        EventCenter::Broadcast(EventTypeEnum::Text_BulletNumByString, gm.BulletNumber(), now->mData.bulletCount);
+        EventCenter::Broadcast(EventTypeEnum::Text_BulletNumByString, gm.BulletNumber(),
+                               now->mData.bulletCount);
     }
 }
 
@@ -112,11 +113,12 @@ void WeaponScript::Update() {
 
     // 1. The aiming ray.
     if (weaponType == WeaponType::SR) {
-        ray = gun->ScreenPointToRay({static_cast<float>(Screen::width() / 2),
-                                     static_cast<float>(Screen::height() / 2), 0.f});
+        ray = gun->ScreenPointToRay(
+            {static_cast<float>(Screen::width() / 2), static_cast<float>(Screen::height() / 2), 0.f});
     } else {
         Camera* view = maincamera.get() ? maincamera.get() : gun;
-        const Vector3 at = redpoint ? redpoint->position() : gun->transform().position() + gun->transform().forward();
+        const Vector3 at =
+            redpoint ? redpoint->position() : gun->transform().position() + gun->transform().forward();
         ray = view->ScreenPointToRay(gun->WorldToScreenPoint(at));
     }
     hit = RaycastHit{};
@@ -135,9 +137,11 @@ void WeaponScript::Update() {
 
     // 5. Raise or lower the weapon; zoom the scope.
     const float dt = Time::deltaTime();
-    const bool lowered = !GetGunMove() || isReloading || InState("AimShoot") || gm.gameState != GameState::Battle;
+    const bool lowered =
+        !GetGunMove() || isReloading || InState("AimShoot") || gm.gameState != GameState::Battle;
     if (lowered) {
-        if (aimFOVLerp && !isAutoFireing) gun->fieldOfView = Mathf::Lerp(gun->fieldOfView, defaultFov, fovSpeed * dt);
+        if (aimFOVLerp && !isAutoFireing)
+            gun->fieldOfView = Mathf::Lerp(gun->fieldOfView, defaultFov, fovSpeed * dt);
         isAiming = false;
         if (an) an->SetBool("Aim", false);
     } else {
@@ -188,7 +192,8 @@ void WeaponScript::LateUpdate() {
     const Vector3 target = Vector3(Mathf::Clamp(-px * swayAmount, -maxSwayAmount, maxSwayAmount),
                                    Mathf::Clamp(-py * swayAmount, -maxSwayAmount, maxSwayAmount), 0.f) +
                            initialSwayPosition;
-    transform().SetLocalPosition(Lerp(transform().localPosition(), target, Time::deltaTime() * swaySmoothValue));
+    transform().SetLocalPosition(
+        Lerp(transform().localPosition(), target, Time::deltaTime() * swaySmoothValue));
 }
 
 // ---- firing -----------------------------------------------------------------------------------
@@ -240,7 +245,8 @@ Routine WeaponScript::ShotGunFire() {
                 point->SetLocalEulerAngles(
                     {Random::Range(bulletSpawnPointMinRotation, bulletSpawnPointMaxRotation),
                      Random::Range(bulletSpawnPointMinRotation, bulletSpawnPointMaxRotation), 0.f});
-            GameObject* b = GameObjectPool::Instance().CreateObject(item_bullet, point->position(), point->rotation());
+            GameObject* b =
+                GameObjectPool::Instance().CreateObject(item_bullet, point->position(), point->rotation());
             if (b) {
                 if (Transform* pool = BulletPoolContainer()) b->transform().SetParent(pool, true);
                 if (BulletScript* bs = b->GetComponent<BulletScript>())
@@ -331,10 +337,14 @@ std::string WeaponScript::WeaponSoundName(int weaponId, int num) {
     std::string name(EWeaponNameOf(weaponId));
     if (name.empty()) name = std::to_string(weaponId);
     switch (num) {
-        case 1: return name + "_换弹";
-        case 2: return name + "_上膛";
-        case 3: return name + "_瞄准";
-        default: return name;
+        case 1:
+            return name + "_换弹";
+        case 2:
+            return name + "_上膛";
+        case 3:
+            return name + "_瞄准";
+        default:
+            return name;
     }
 }
 

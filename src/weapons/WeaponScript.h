@@ -61,7 +61,7 @@ public:
     int BulletNum = 0;
     platform::Ref<IEnemyBloodUI> lasthitc;
     platform::Ref<IEnemyState> lastestate;
-    bool gunmoving = false;                                   // not read
+    bool gunmoving = false;                                          // not read
     std::vector<platform::Ref<platform::Transform>> onRegionEnemys;  // not read
     platform::Ref<platform::Transform> redpoint;
 

@@ -121,9 +121,9 @@ TEST(HeadlessRunner, BadInputEndsWithCodeTwoAndOneClearLine) {
 TEST(HeadlessRunner, HelpListsEveryFlag) {
     RunResult r = Exec("--help");
     EXPECT_EQ(r.code, 0);
-    for (const char* flag :
-         {"--headless", "--seconds", "--seed", "--level", "--data-dir", "--assets-dir", "--realtime",
-          "--screenshot", "--frames", "--show-health-bars", "--check-assets", "--event-server", "--cross-server", "--deeplink", "--help"})
+    for (const char* flag : {"--headless", "--seconds", "--seed", "--level", "--data-dir", "--assets-dir",
+                             "--realtime", "--screenshot", "--frames", "--show-health-bars", "--check-assets",
+                             "--event-server", "--cross-server", "--deeplink", "--battle", "--weapon", "--help"})
         EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
 }
 
@@ -141,4 +141,51 @@ TEST(HeadlessRunner, LevelFlagLoadsTheLevelsScene) {
     EXPECT_EQ(huge.code, 2) << "a run too long to count in frames is refused, not run as 0 frames";
     EXPECT_NE(huge.out.find("--seconds"), std::string::npos) << huge.out;
     fs::remove_all(data);
+}
+
+TEST(HeadlessRunner, BattleStartsTheLevelWithTheWeaponAndReportsTheHunt) {
+    std::string data = TempDir("battle");
+    RunResult r = Exec("--headless --seconds 2 --seed 4 --battle --level 2 --weapon 16 --data-dir " + data);
+    ASSERT_EQ(r.code, 0) << r.out;
+    auto j = LastJson(r.out);
+    EXPECT_EQ(j["gameState"], "Battle");
+    EXPECT_EQ(j["nowLevel"], 2);
+    EXPECT_EQ(j["scene"], "2");
+    EXPECT_EQ(j["bulletNumber"], 6) << "SMG01's full magazine";
+    EXPECT_EQ(j["nowScore"], 0);
+    EXPECT_EQ(j["shots"], 0);
+    EXPECT_EQ(j["kills"], 0);
+}
+
+TEST(HeadlessRunner, ABadBattleWeaponIsOneLineAndCodeTwo) {
+    auto oneLine = [](const RunResult& r, const std::string& text) {
+        EXPECT_EQ(r.code, 2) << r.out;
+        EXPECT_NE(r.out.find("trailscope: " + text), std::string::npos) << r.out;
+        size_t lines = 0;
+        for (size_t p = r.out.find("trailscope: "); p != std::string::npos;
+             p = r.out.find("trailscope: ", p + 1))
+            ++lines;
+        EXPECT_EQ(lines, 1u) << r.out;
+        EXPECT_EQ(r.out.find("terminate"), std::string::npos);
+    };
+    std::string data = TempDir("badweapon");
+    oneLine(Exec("--headless --seconds 1 --battle --weapon 25 --data-dir " + data),
+            "flag --weapon: 25 is not in the weapon table (ids 0 to 19)");
+    oneLine(Exec("--headless --seconds 1 --battle --weapon x --data-dir " + data),
+            "flag --weapon: 'x' is not a weapon id");
+    oneLine(Exec("--headless --seconds 1 --weapon 3 --data-dir " + data), "flag --weapon needs --battle");
+
+    // A weapon row whose template does not exist.
+    std::string assets = TempDir("weaponassets");
+    fs::copy(fs::path(TRAILSCOPE_TEST_FIXTURES).parent_path().parent_path() / "assets", assets,
+             fs::copy_options::recursive);
+    fs::path weapons = fs::path(assets) / "Datas" / "WeaponData.csv";
+    std::ifstream in(weapons);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    in.close();
+    text.replace(text.find(",SR04"), 5, ",SR99");
+    std::ofstream(weapons) << text;
+    oneLine(Exec("--headless --seconds 1 --battle --weapon 3 --assets-dir " + assets + " --data-dir " + data),
+            "weapon 3: no weapon template 'Prefabs/Weapons/SR99'");
+    fs::remove_all(assets);
 }

@@ -80,6 +80,10 @@ TEST_F(BulletHit, TheStartleRadiusMakesAnimalsChargeOrFleeByTheirAttackRatio) {
     }
     EXPECT_GE(fled, 1);
     EXPECT_TRUE(ActiveBullets().empty()) << "a ground hit switches the bullet off";
+    GameObject* light = GameObject::Find("ShowModelLight");
+    ASSERT_TRUE(light && light->transform().childCount() > 0);
+    EXPECT_LT(Distance(light->transform().GetChild(0)->position(), at), 1e-3f)
+        << "the dust rises where it hit";
     (void)charged;
 }
 
@@ -104,7 +108,7 @@ TEST_F(BulletHit, OnlyASniperHitOnAnAnimalSlowsTimeAndEveryHitResolvesOnce) {
         GroundAniBase& a = *Animals().at(0);
         a._currentHp = 1000;
         weapon().mData.power = 10;
-        Collider* col = std::string(c.target) == "animal" ? BodyOf(a)
+        Collider* col = std::string(c.target) == "animal"   ? BodyOf(a)
                         : std::string(c.target) == "ground" ? Tagged("sceneobj")
                                                             : nullptr;
         BulletScript& bullet = PoolBullet();

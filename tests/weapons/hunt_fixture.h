@@ -112,7 +112,7 @@ protected:
     // A bullet straight from the pool, as the weapon takes one.
     game::BulletScript& PoolBullet() {
         auto* go = game::GameObjectPool::Instance().CreateObject(weapon().item_bullet, platform::Vec3::zero,
-                                                                  platform::Quaternion(1, 0, 0, 0));
+                                                                 platform::Quaternion(1, 0, 0, 0));
         go->transform().SetParent(gm().transform().Find("BulletPool"), true);
         return *go->GetComponent<game::BulletScript>();
     }

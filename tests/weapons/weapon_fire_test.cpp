@@ -1,8 +1,13 @@
 // Firing on release: when a release fires, what it spends, bursts and pellets, misses.
 #include <cmath>
 
+#include "data/MyData.h"
 #include "hunt_fixture.h"
+#include "platform/anim/AnimatorController.h"
 #include "platform/physics/Collider.h"
+#include "platform/scene/Resources.h"
+#include "platform/ui/EventSystem.h"
+#include "services/AudioType.h"
 
 using namespace platform;
 using game::BulletScript;
@@ -59,7 +64,8 @@ TEST_F(WeaponFire, ReleaseFiresOnlyOnceTheRaiseIsCompleteAndABulletIsLeft) {
         animator().Play("Aim", 0, c.aimTime);
         Release();
         EXPECT_EQ(game::WeaponScript::stats.shots - shotsBefore, c.fires ? 1 : 0);
-        EXPECT_EQ(gm().BulletNumber(), c.fires ? c.bullets - 1 : c.bullets) << "a shot spends one, no shot none";
+        EXPECT_EQ(gm().BulletNumber(), c.fires ? c.bullets - 1 : c.bullets)
+            << "a shot spends one, no shot none";
         EXPECT_EQ(ActiveBullets().size(), c.fires ? 1u : 0u);
         if (c.aimTime < 1.f) {
             const auto st = animator().GetCurrentAnimatorStateInfo(0);
@@ -136,7 +142,8 @@ TEST_F(WeaponFire, ShotgunFiresItsFourPelletsOverFourFrames) {
     EXPECT_EQ(perFrame, (std::vector<size_t>{1, 2, 3, 4, 4}));
     EXPECT_EQ(gm().BulletNumber(), before - 1);
     const auto& points = weapon().shotGunBulletPosList;
-    EXPECT_NEAR(Angle(points[0]->localRotation(), Quaternion(1, 0, 0, 0)), 0.f, 1e-3f) << "the first keeps its place";
+    EXPECT_NEAR(Angle(points[0]->localRotation(), Quaternion(1, 0, 0, 0)), 0.f, 1e-3f)
+        << "the first keeps its place";
     for (size_t i = 1; i < points.size(); ++i) {
         const Vector3 e = points[i]->localEulerAngles();
         EXPECT_LE(std::fabs(game::CameraControl::ClampAngle(e.x)), 2.001f);
@@ -158,6 +165,76 @@ TEST_F(WeaponFire, AMissAimsAtTheRaysDirectionTimesTenThousandAndWaitsOutItsTime
     EXPECT_EQ(ActiveBullets().size(), 1u);
     Seconds(0.4f);
     EXPECT_TRUE(ActiveBullets().empty()) << "the switch-off timer returns it to the pool";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WeaponFire, HoldingWhileAScreenElementIsSelectedDoesNotAim) {
+    Battle(12);
+    LookAtSky();
+    GameObject* field = GameObject::Create("SomeField");
+    Press(Centre());
+    EventSystem::EnsureExists().SetSelectedGameObject(field);  // e.g. a text field took the focus
+    Seconds(0.6f);
+    EXPECT_FALSE(weapon().isAiming);
+    EXPECT_FALSE(animator().GetBool("Aim"));
+    Release();
+    EXPECT_EQ(game::WeaponScript::stats.shots, 0);
+    EventSystem::EnsureExists().SetSelectedGameObject(nullptr);
+    Raise();
+    EXPECT_TRUE(weapon().isAiming);
+}
+
+TEST_F(WeaponFire, WeaponSoundNamesFollowTheWeaponIdAndOnlyExistingAimSoundsAreCalled) {
+    struct Case {
+        int id, num;
+        const char* name;
+        bool exists;
+    } cases[] = {
+        {2, 0, "SR03", true},           {2, 1, "SR03_换弹", true},      {2, 2, "SR03_上膛", true},
+        {7, 2, "ShotGun01_上膛", true}, {13, 3, "Pistol02_瞄准", true}, {12, 3, "Pistol01_瞄准", false},
+        {16, 1, "SMG01_换弹", true},    {19, 0, "SMG04", true},         {16, 2, "SMG01_上膛", false},
+        {5, 7, "SR06", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(game::WeaponScript::WeaponSoundName(c.id, c.num), c.name);
+        EXPECT_EQ(game::ParseAudioType(c.name).has_value(), c.exists) << c.name;
+    }
+    // The raise calls the aiming sound only on a weapon that has one.
+    auto aimEvents = [](const char* prefab) {
+        GameObject* go = Resources::Instantiate(std::string("Prefabs/Weapons/") + prefab);
+        const auto* st = go->GetComponentInChildren<Animator>()->controller()->layers[0].FindState("Aim");
+        int n = 0;
+        for (const auto& e : st->events) n += e.function == "PlayWeaponAudioSource(3)";
+        Destroy(go);
+        return n;
+    };
+    EXPECT_EQ(aimEvents("Pistol02"), 1);
+    EXPECT_EQ(aimEvents("Pistol01"), 0);
+    EXPECT_EQ(aimEvents("SR03"), 0);
+}
+
+TEST_F(WeaponFire, EveryWeaponRowHasATemplateWithItsWorkingParts) {
+    for (const game::MyWeaponData& row : game::MyData::myweapondatas) {
+        SCOPED_TRACE(row.prefab_name);
+        GameObject* go = Resources::Instantiate("Prefabs/Weapons/" + row.prefab_name);
+        ASSERT_TRUE(go);
+        auto* cc = go->GetComponent<game::CameraControl>();
+        auto* ws = go->GetComponentInChildren<game::WeaponScript>(true);
+        ASSERT_TRUE(cc && ws);
+        EXPECT_TRUE(cc->arms && cc->arms->name == "Arms");
+        EXPECT_EQ(go->transform().Find("Arms/GunCamera"), &ws->gunCamera->transform());
+        EXPECT_TRUE(ws->maincamera && ws->redpoint && ws->fireParticle && ws->item_bullet && ws->animator);
+        EXPECT_EQ(ws->SRCamera.get() != nullptr, row.Type == "SR");
+        EXPECT_EQ(ws->shotGunBulletPosList.empty(), row.Type != "ShotGun");
+        EXPECT_EQ(ws->autoFireNum > 1, row.Type == "SMG");
+        for (const char* st : {"Aim", "AimShoot", "Back", "Reload", "Reload 0"})
+            EXPECT_TRUE(ws->animator->controller()->layers[0].FindState(st)) << st;
+        EXPECT_TRUE(ws->animator->HasParameter("Aim") && ws->animator->HasParameter("throw"));
+        Destroy(go);
+    }
 }
 
 }  // namespace

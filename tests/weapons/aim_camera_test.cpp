@@ -1,0 +1,108 @@
+// The aim camera: drag turning, the edge push, the release stop, the limits and the lock.
+#include <cmath>
+
+#include "hunt_fixture.h"
+
+using namespace platform;
+using game::CameraControl;
+
+namespace {
+
+class AimCamera : public HuntFixture {
+protected:
+    float Yaw() { return CameraControl::ClampAngle(aim().transform().localEulerAngles().y); }
+    float Pitch() { return CameraControl::ClampAngle(aim().arms->transform().localEulerAngles().x); }
+    void Drag(Vector2 step, int frames) {
+        for (int i = 0; i < frames; ++i) MoveTo(Input::mousePosition() + step);
+    }
+};
+
+TEST_F(AimCamera, DraggingTurnsAndReleasingStopsAtOnce) {
+    Battle(0);
+    Press(Centre() - Vector2(80, 40));
+    const float yaw0 = Yaw(), pitch0 = Pitch();
+    Drag({6, 4}, 20);  // right and up
+    EXPECT_GT(Yaw(), yaw0 + 3.f) << "dragging right turns right";
+    EXPECT_LT(Pitch(), pitch0 - 2.f) << "dragging up raises the view";
+    Release();
+    EXPECT_EQ(aim().currentXSpeed, 0.f);
+    EXPECT_EQ(aim().currentYSpeed, 0.f);
+    const float yaw1 = Yaw(), pitch1 = Pitch();
+    Seconds(0.5f);
+    EXPECT_NEAR(Yaw(), yaw1, 1e-3f) << "no glide after the release";
+    EXPECT_NEAR(Pitch(), pitch1, 1e-3f);
+}
+
+TEST_F(AimCamera, AFingerRestingInASideZoneKeepsTheViewTurning) {
+    Battle(0);
+    gm().SetRecoverSpeed("0");  // no smoothing: the push alone moves the view
+    ASSERT_EQ(aim().recoverTime, 0.f);
+    const float yaw0 = Yaw();
+    Press({540 * 0.9f, 480});
+    Seconds(1.f);
+    EXPECT_NEAR(aim().currentXSpeed, 75.f, 2.f) << "75 pixels per second each second";
+    Seconds(2.f);
+    EXPECT_NEAR(aim().currentXSpeed, 150.f, 2.f) << "up to 150";
+    EXPECT_GT(Yaw(), yaw0 + 10.f);
+    Release();
+    Press({540 * 0.1f, 480});
+    Seconds(1.f);
+    EXPECT_NEAR(aim().currentXSpeed, -75.f, 2.f) << "the left zone turns left";
+    bool left = false;
+    EXPECT_FALSE(CameraControl::InMoveZone(270.f, left));
+    EXPECT_TRUE(CameraControl::InMoveZone(540 * 0.2f, left) && left);
+    EXPECT_TRUE(CameraControl::InMoveZone(540 * 0.8f, left) && !left);
+}
+
+TEST_F(AimCamera, PitchAtItsLimitStillTurnsBeyondItIsPutBackAndYawStaysWithin45) {
+    Battle(0);
+    Transform& arms = aim().arms->transform();
+    arms.SetLocalEulerAngles({aim().maxXValue, 0, 0});
+    aim().maxXValue = Pitch();  // exactly at the limit, as the angles read back
+    Press(Centre());
+    MoveTo(Centre() + Vector2(0, -10));  // down: beyond the limit
+    EXPECT_GT(Pitch(), aim().maxXValue) << "at the limit it still turned";
+    const float yawBefore = Yaw();
+    MoveTo(Centre() + Vector2(40, -20));
+    EXPECT_NEAR(Pitch(), aim().maxXValue - 0.00001f, 1e-3f) << "put back just inside";
+    EXPECT_FLOAT_EQ(Yaw(), yawBefore) << "and no turn that frame";
+
+    Release();
+    Press({120, 480});
+    for (int i = 0; i < 200; ++i) {
+        MoveTo({Input::mousePosition().x + 3.f, 480});
+        if (Input::mousePosition().x > 420) {
+            Release();
+            Press({120, 480});
+        }
+        EXPECT_LE(Yaw(), 45.f + 1e-3f);
+    }
+    EXPECT_GT(Yaw(), 44.f);
+}
+
+TEST_F(AimCamera, WhileTheScreenIsLockedNothingMoves) {
+    Battle(0);
+    Press(Centre());
+    Drag({5, 3}, 5);
+    gm().CantMoveScreen = true;
+    const float xs = aim().currentXSpeed, yaw = Yaw(), pitch = Pitch();
+    Drag({8, 8}, 10);
+    Release();
+    EXPECT_EQ(aim().currentXSpeed, xs);
+    EXPECT_FLOAT_EQ(Yaw(), yaw);
+    EXPECT_FLOAT_EQ(Pitch(), pitch);
+}
+
+TEST_F(AimCamera, TuningTextsThatAreNoNumberChangeNothing) {
+    Battle(0);
+    const float before = aim().maxXValue;
+    gm().SetMaxXValue("12.5");
+    EXPECT_FLOAT_EQ(aim().maxXValue, 12.5f);
+    gm().SetMaxXValue("lots");
+    gm().SetMinYValue("");
+    EXPECT_FLOAT_EQ(aim().maxXValue, 12.5f);
+    EXPECT_FLOAT_EQ(aim().minYValue, -45.f);
+    (void)before;
+}
+
+}  // namespace
