@@ -85,11 +85,7 @@ int RunDesktop(const DesktopOptions& o) {
             ->AddComponent<content::LevelDresser>();
 
     // A level asked for on the command line replaces the one the level page loaded.
-    if (o.level > 0 && o.level != game::GameManager::Instance().nowLevel) {
-        game::GameManager::Instance().SetNowLevel(o.level);
-        if (!SceneManager::LoadScene(content::LevelSceneName(o.level)))
-            SceneManager::LoadScene(content::PreviewLevelName(o.level));
-    }
+    if (o.level > 0 && o.level != game::GameManager::Instance().nowLevel) content::ShowLevel(o.level);
     auto& engine = Engine::Instance();
     const bool fixedStep = !o.screenshot.empty();  // screenshots come out the same every run
     long frame = 0;

@@ -23,10 +23,7 @@ nlohmann::json RunHeadless(const Options& options) {
     auto& engine = platform::Engine::Instance();
     const std::optional<int> level =
         options.battle ? std::optional<int>(options.level.value_or(1)) : options.level;
-    if (level) {
-        game::GameManager::Instance().SetNowLevel(*level);
-        platform::SceneManager::LoadScene(content::LevelSceneName(*level));
-    }
+    if (level) content::ShowLevel(*level);
     if (options.battle) content::PressPlay(BattleWeapon(options));
     long frames = std::lround(options.seconds / kFrame);
     auto next = std::chrono::steady_clock::now();

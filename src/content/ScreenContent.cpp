@@ -6,6 +6,8 @@
 #include "battle/BattlePanel.h"
 #include "battle/FailPanel.h"
 #include "battle/SuccessPanel.h"
+#include "content/LevelScenes.h"
+#include "content/PreviewLevel.h"
 #include "content/WeaponModels.h"
 #include "data/MyData.h"
 #include "data/WeaponType.h"
@@ -17,6 +19,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/scene/Transform.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
@@ -71,6 +74,14 @@ void RegisterScreenComponents() {
         BuildWeaponModels(root);
         return root.AddComponent<game::StagePanel>();
     });
+}
+
+void ShowLevel(int level) {
+    game::GameManager::Instance().SetNowLevel(level);
+    auto* menu = GameObject::FindObjectOfType<game::UIController>(true);
+    if (auto* stage = menu ? dynamic_cast<game::StagePanel*>(menu->GetPanel(game::UIPanelType::StagePanel)) : nullptr)
+        if (level > game::StagePanel::NextLevel()) stage->SetUnLockLevel(true);
+    if (!SceneManager::LoadScene(LevelSceneName(level))) SceneManager::LoadScene(PreviewLevelName(level));
 }
 
 void PressPlay(int weaponIndex) {

@@ -13,6 +13,9 @@ void RegisterScreenComponents();
 // "PopPanel", the overlays), in the start-up scene.
 void BuildMenuCanvas(platform::Scene& start);
 
+// Shows level `level` behind the menu at once, as the runners' --level asks: its scene, the
+// list resting on it (unlocked if it lies beyond the next unfinished level).
+void ShowLevel(int level);
 // The level page's play button with weapon `weaponIndex`, as the runners' --battle presses it;
 // without a level page, the battle starts on its own.
 void PressPlay(int weaponIndex);

@@ -226,6 +226,8 @@ void StagePanel::SetLoading(bool on) {
 }
 
 Routine StagePanel::MyLoadSceneIE(int level, std::function<void()> onHasFadeIn, std::function<void()> onStartFadeOut) {
+    // One load at a time: a second request (the way back asked for twice) waits for the first.
+    co_await WaitWhile([this] { return isLoading; });
     BulletScript::CloseAll();
     UIController* menu = Menu();
     Image* black = menu ? menu->blackBg.get() : nullptr;
@@ -256,6 +258,7 @@ Routine StagePanel::MyLoadSceneIE(int level, std::function<void()> onHasFadeIn, 
 void StagePanel::LoadSceneNoFade(int level) { StartRoutine(LoadNoFadeIE(level)); }
 
 Routine StagePanel::LoadNoFadeIE(int level) {
+    co_await WaitWhile([this] { return isLoading; });
     isLoading = true;
     std::shared_ptr<AsyncOperation> op = SceneManager::LoadSceneAsync(SceneNameOf(level));
     if (op) {
@@ -270,7 +273,11 @@ Routine StagePanel::LoadNoFadeIE(int level) {
 
 void StagePanel::btn_PlayClick() {
     if (isMoving || isLoading) return;
-    Play(SaveData::Instance().nowSelectWeapon);
+    try {
+        Play(SaveData::Instance().nowSelectWeapon);
+    } catch (const std::exception& e) {
+        Log::Error(std::string("StagePanel: the battle did not start: ") + e.what());
+    }
 }
 
 void StagePanel::Play(int weaponIndex) {
@@ -280,13 +287,13 @@ void StagePanel::Play(int weaponIndex) {
     if (menu) menu->SetHomePanelActive(2, false);
     try {
         StartBattle(weaponIndex);
-    } catch (const std::exception& e) {
+    } catch (...) {
         // No battle after all: the menu comes back as it was.
-        Log::Error(std::string("StagePanel: the battle did not start: ") + e.what());
         if (menu) {
             menu->ShowDownPanel(0.f);
             menu->SetHomePanelActive(2, true);
         }
+        throw;
     }
 }
 

@@ -73,7 +73,8 @@ public:
     void LoadSceneNoFade(int LevelIndex);
     void MoveListToLevel(int level) override;
     void btn_PlayClick();
-    // What the play button does, with weapon `weaponIndex` (the runners' --weapon).
+    // What the play button does, with weapon `weaponIndex` (the runners' --weapon). Throws
+    // GameError naming the weapon when it cannot be set up; the menu is back as it was then.
     void Play(int weaponIndex);
     void btn_LeftClick();
     void btn_RightClick();
