@@ -220,7 +220,6 @@ void StagePanel::MyLoadScene(int level, std::function<void()> onHasFadeIn, std::
 }
 
 void StagePanel::SetLoading(bool on) {
-    isLoading = on;
     UIController* menu = Menu();
     if (GameObject* s = menu ? menu->loadingSpinner.get() : nullptr) s->SetActive(on);
 }

@@ -94,7 +94,7 @@ private:
     platform::Routine LoadNoFadeIE(int level);
     void FadeCountLabel(float outDelay);
     void RefreshWeaponCount();
-    void SetLoading(bool on);
+    void SetLoading(bool on);  // the spinner on the black overlay
 
     int weaponObserver_ = 0;
 };
