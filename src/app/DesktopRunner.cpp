@@ -86,6 +86,7 @@ int RunDesktop(const DesktopOptions& o) {
 
     // A level asked for on the command line replaces the one the level page loaded.
     if (o.level > 0 && o.level != game::GameManager::Instance().nowLevel) content::ShowLevel(o.level);
+    if (!o.demo.empty()) content::ScreenDemoStart(o.demo);
     auto& engine = Engine::Instance();
     const bool fixedStep = !o.screenshot.empty();  // screenshots come out the same every run
     long frame = 0;
@@ -106,6 +107,7 @@ int RunDesktop(const DesktopOptions& o) {
                 SceneManager::LoadScene(content::PreviewLevelName(level));
         }
         if (frame == 0 && o.battle) content::PressPlay(o.weapon);
+        if (!o.demo.empty()) content::ScreenDemoFrame(o.demo, frame);
         if (o.showHealthBars)
             for (auto* bar : GameObject::FindObjectsOfType<game::MyBloodUI>(true)) bar->Show();
         backend->Render();

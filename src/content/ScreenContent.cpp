@@ -2,7 +2,10 @@
 
 #include "battle/AddMoneyTween.h"
 #include "battle/BattleStart.h"
+#include "core/EventCenter.h"
 #include "core/GameManager.h"
+#include "data/SaveData.h"
+#include "data/SaveData2.h"
 #include "battle/BattlePanel.h"
 #include "battle/FailPanel.h"
 #include "battle/SuccessPanel.h"
@@ -16,6 +19,7 @@
 #include "menus/StagePanel.h"
 #include "menus/UIController.h"
 #include "platform/log/Log.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/Scene.h"
@@ -44,6 +48,25 @@ void SetLayer(GameObject& go, int layer) {
     for (int i = 0; i < go.transform().childCount(); ++i) SetLayer(*go.transform().GetChild(i)->gameObject(), layer);
 }
 
+// Centres a model on its holder and scales it to about 1.6 units across, from its parts' bounds.
+void FrameModel(GameObject& holder) {
+    Vector3 lo(1e9f), hi(-1e9f);
+    for (MeshRenderer* m : holder.GetComponentsInChildren<MeshRenderer>(true)) {
+        const Vector3 c = holder.transform().InverseTransformPoint(m->transform().position());
+        const float r = m->mesh.BoundingRadius() * m->transform().lossyScale().x / std::max(1e-4f, holder.transform().lossyScale().x);
+        lo = glm::min(lo, c - Vector3(r));
+        hi = glm::max(hi, c + Vector3(r));
+    }
+    if (lo.x > hi.x) return;
+    const Vector3 centre = (lo + hi) * 0.5f;
+    const float extent = std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z, 1e-3f});
+    for (int i = 0; i < holder.transform().childCount(); ++i) {
+        Transform* c = holder.transform().GetChild(i);
+        c->SetLocalPosition(c->localPosition() - centre);
+    }
+    holder.transform().SetLocalScale(Vector3(1.6f / extent));
+}
+
 // One model per weapon row on the level page's display stage, named like the row's prefab.
 void BuildWeaponModels(GameObject& root) {
     Transform* slotT = root.transform().Find("Down/Weapon/Model");
@@ -55,7 +78,8 @@ void BuildWeaponModels(GameObject& root) {
         holder->transform().SetLocalEulerAngles({0, 90, 0});  // side on, barrel to the right
         int type = 0;
         if (auto t = game::ParseWeaponType(row.Type)) type = static_cast<int>(*t);
-        WeaponModelAnchors a = BuildWeaponModel(*holder, type, row.prefab_name);
+        BuildWeaponModel(*holder, type, row.prefab_name);
+        FrameModel(*holder);
         SetLayer(*holder, slot->layer);
         holder->SetActive(false);
     }
@@ -82,6 +106,26 @@ void ShowLevel(int level) {
     if (auto* stage = menu ? dynamic_cast<game::StagePanel*>(menu->GetPanel(game::UIPanelType::StagePanel)) : nullptr)
         if (level > game::StagePanel::NextLevel()) stage->SetUnLockLevel(true);
     if (!SceneManager::LoadScene(LevelSceneName(level))) SceneManager::LoadScene(PreviewLevelName(level));
+}
+
+void ScreenDemoStart(const std::string& name) {
+    if (name != "levels") return;
+    auto& save = game::SaveData::Instance();
+    save.CompleteLevel = 7;
+    const int stars[] = {3, 3, 2, 3, 1, 3, 2};
+    for (int i = 0; i < 7; ++i) game::SaveData2::Instance().SetLevelStarCount(i + 1, stars[i]);
+    ShowLevel(8);
+}
+
+void ScreenDemoFrame(const std::string& name, long frame) {
+    auto& gm = game::GameManager::Instance();
+    const int pass = game::BattlePanel::PassScore();
+    if (name == "star" && frame == 100) game::EventCenter::Broadcast(game::EventTypeEnum::AddScore, pass / 2 + 1);
+    if (name == "won" && frame == 100) game::EventCenter::Broadcast(game::EventTypeEnum::AddScore, pass);
+    if (name == "defeat" && frame == 100) {
+        game::EventCenter::Broadcast(game::EventTypeEnum::AddScore, pass / 2 + 1);
+        gm.SetBulletNumber(0);
+    }
 }
 
 void PressPlay(int weaponIndex) {

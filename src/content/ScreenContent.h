@@ -16,6 +16,10 @@ void BuildMenuCanvas(platform::Scene& start);
 // Shows level `level` behind the menu at once, as the runners' --level asks: its scene, the
 // list resting on it (unlocked if it lies beyond the next unfinished level).
 void ShowLevel(int level);
+// The --demo pictures: a player some levels on ("levels"), a star flying mid-hunt ("star"), a
+// won level ("won"), a spent magazine ("defeat"). Start before the first frame, then every frame.
+void ScreenDemoStart(const std::string& name);
+void ScreenDemoFrame(const std::string& name, long frame);
 // The level page's play button with weapon `weaponIndex`, as the runners' --battle presses it;
 // without a level page, the battle starts on its own.
 void PressPlay(int weaponIndex);

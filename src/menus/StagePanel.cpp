@@ -18,6 +18,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/Transform.h"
+#include "platform/time/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/DisplaySlot.h"
@@ -149,6 +150,10 @@ void StagePanel::Update() {
         if (listView2->CurSnapNearestItemIndex() > NextLevel()) listView2->SetSnapTargetItemIndex(NextLevel());
     }
     if (AudioText) AudioManager::Instance().ChangeBgmVolume(AudioValue);
+    // The shown weapon turns slowly on its stand.
+    for (auto& m : list_WeaponModel)
+        if (GameObject* go = m.get(); go && go->activeSelf())
+            go->transform().SetLocalEulerAngles({12.f, 90.f + 35.f * std::sin(Time::unscaledTime() * 0.8f), 0.f});
 }
 
 void StagePanel::LateUpdate() {

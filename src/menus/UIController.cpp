@@ -179,7 +179,7 @@ void UIController::OnDestroy() {
 void UIController::Update() {
     // The header and the side buttons belong to the menu: they step aside while a level is played.
     const GameState s = GameManager::Instance().gameState;
-    const float want = (s == GameState::Battle || s == GameState::Die) ? 0.f : 1.f;
+    const float want = (s == GameState::Menu || s == GameState::Success) ? 1.f : 0.f;
     if (CanvasGroup* g = topGroup_.get()) {
         const float step = Time::unscaledDeltaTime() * 4.f;
         g->alpha = want > g->alpha ? std::min(want, g->alpha + step) : std::max(want, g->alpha - step);
