@@ -4,6 +4,7 @@
 
 #include "platform/render/SpriteAtlas.h"
 #include "platform/render/UiRenderList.h"
+#include "platform/ui/CombatText.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
@@ -145,6 +146,8 @@ void AppendWidgets(UiRenderList& list) {
             Label(list, item, *text);
         if (item.clipped) list.PopClip();
     }
+    // Damage numbers float over everything, the battle screen included.
+    CombatText::Append(list);
 }
 
 std::vector<WorldUiBatch> CollectWorldWidgets() {

@@ -11,6 +11,7 @@ class UiRenderList;
 // Turns the widget tree's screen-space draw items (images, nine-slice and filled images, raw
 // images, labels, fade-group alpha, list-view clipping) into render-list commands, in draw order.
 // Sprites found in the sprite atlas are drawn from its pages, so neighbours share one texture.
+// The floating combat numbers go last, on top.
 void AppendWidgets(UiRenderList& list);
 
 // Widgets of world-space canvases (health bars above the animals): triangles in world units,

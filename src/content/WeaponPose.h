@@ -1,0 +1,43 @@
+#pragma once
+#include "platform/math/Math.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
+
+namespace platform {
+class Animator;
+}
+
+namespace content {
+
+// Holds a weapon model where a first-person view shows it: low and to the right at rest, its
+// sight on the camera's line of sight while aiming, kicked back by a shot and tipped down during a
+// reload. It follows the weapon animator's states ("Aim", "AimShoot", "Back", "Reload",
+// "Reload 0"), so the animation clips need no transform curves.
+class WeaponPose : public platform::Component {
+public:
+    void SetUp(int weaponType);
+
+    // 0 at rest, 1 fully raised (after the last LateUpdate).
+    float raise() const { return raise_; }
+    platform::Vector3 restPosition() const { return eye_ + rest_; }
+    platform::Vector3 aimPosition() const { return eye_ + aim_; }
+
+    void Start() override;
+    void LateUpdate() override;
+
+private:
+    void FindEye();
+
+    int type_ = 0;
+    platform::Vector3 eye_{0, 0, 0};  // the parent's camera, in the parent's space
+    platform::Vector3 rest_{0, 0, 0};
+    platform::Vector3 aim_{0, 0, 0};
+    platform::Vector3 restEuler_{0, 0, 0};
+    float kick_ = 0.04f;      // metres a shot throws the model back
+    float kickPitch_ = 6.0f;  // degrees the muzzle climbs
+    float raise_ = 0;
+    platform::Ref<platform::Animator> animator_;
+    bool looked_ = false;
+};
+
+}  // namespace content
