@@ -20,6 +20,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Resources.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/ui/Layout.h"
 
 namespace app {
@@ -139,10 +140,13 @@ int CheckAssets(std::ostream& out) {
     auto paths = Resources::TemplatePaths();
     std::sort(paths.begin(), paths.end());
     int layouts = 0;
+    // They are built in the persistent scene, where the game keeps its panels: a panel that loads
+    // a level scene as it wakes (the level page does) must not take itself down with the old one.
+    GameObject* holder = GameObject::CreateIn(SceneManager::PersistentScene(), "Checked Templates");
     for (const std::string& p : paths) {
         if (p.rfind("Prefabs/UI/", 0) == 0) ++layouts;
         c.Run(p, [&] {
-            GameObject* go = Resources::Instantiate(p);
+            GameObject* go = Resources::Instantiate(p, &holder->transform());
             if (go) DestroyImmediate(go);
         });
     }

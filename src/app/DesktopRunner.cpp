@@ -13,8 +13,8 @@
 #include "animals/MyBloodUI.h"
 #include "content/LevelDresser.h"
 #include "content/LevelScenes.h"
-#include "content/MenuPlaceholder.h"
 #include "content/PreviewLevel.h"
+#include "content/ScreenContent.h"
 #include "data/SaveData.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Engine.h"
@@ -83,17 +83,16 @@ int RunDesktop(const DesktopOptions& o) {
     if (!dresser)
         dresser = GameObject::CreateIn(SceneManager::PersistentScene(), "Level Dresser")
                       ->AddComponent<content::LevelDresser>();
-    if (!GameObject::Find("Menu Canvas")) {
-        // The menu stand-in's own screen canvas, scaled from the 1080x1920 reference.
-        GameObject* canvas = GameObject::CreateIn(SceneManager::PersistentScene(), "Menu Canvas");
-        canvas->AddComponent<RectTransform>();
-        canvas->AddComponent<CanvasScaler>();
-        canvas->AddComponent<Canvas>();
-        if (!Resources::Instantiate("Prefabs/UI/MenuPlaceholder", &canvas->transform()))
-            Log::Error("the menu stand-in did not build; the level shows without it");
-    }
 
+    // A level asked for on the command line replaces the one the level page loaded.
     auto& engine = Engine::Instance();
+    if (o.level > 0 && o.level != game::GameManager::Instance().nowLevel && !content::ShowLevel(o.level, error)) {
+        std::cerr << "trailscope: " << error << "\n";
+        engine.Reset();
+        backend.reset();
+        return 2;
+    }
+    if (!o.demo.empty()) content::ScreenDemoStart(o.demo);
     const bool fixedStep = !o.screenshot.empty();  // screenshots come out the same every run
     long frame = 0;  // frames shown
     bool asked = false, shown = false;
@@ -118,8 +117,9 @@ int RunDesktop(const DesktopOptions& o) {
                 backend.reset();
                 return 2;
             }
-            if (o.battle) game::StartBattle(o.weapon);
         }
+        if (frame == 0 && o.battle) content::PressPlay(o.weapon);
+        if (!o.demo.empty()) content::ScreenDemoFrame(o.demo, frame);
         if (o.showHealthBars)
             for (auto* bar : GameObject::FindObjectsOfType<game::MyBloodUI>(true)) bar->Show();
         asked = true;

@@ -12,6 +12,7 @@ struct DesktopOptions {
     int width = 540;
     int height = 960;
     bool showHealthBars = false;
+    std::string demo;  // a scripted picture: levels, star, won, defeat
 };
 
 // Whether a window could open here; when not, `why` is the one line to print. Cheap: call it

@@ -12,6 +12,7 @@
 #include "battle/BattleStart.h"
 #include "content/AnimalsSummary.h"
 #include "content/LevelScenes.h"
+#include "content/ScreenContent.h"
 #include "core/GameManager.h"
 #include "platform/log/GameError.h"
 #include "platform/scene/Engine.h"
@@ -24,23 +25,24 @@ nlohmann::json RunHeadless(const Options& options) {
     constexpr double kFrame = 1.0 / 60.0;
     auto& engine = platform::Engine::Instance();
     CatchStopSignals();  // from here on a stop signal ends the run as its end does
-    const std::optional<int> level = options.battle ? std::optional<int>(options.level.value_or(1)) : options.level;
+    const std::optional<int> level =
+        options.battle ? std::optional<int>(options.level.value_or(1)) : options.level;
     if (level) {
-        game::GameManager::Instance().SetNowLevel(*level);
         // The level asked for or none: a scene that does not load ends the run naming its file.
         std::string error;
-        if (!platform::SceneManager::LoadScene(content::LevelSceneName(*level), error))
-            throw platform::GameError(error);
+        if (!content::ShowLevel(*level, error)) throw platform::GameError(error);
     }
-    // Until the battle screen referees it, the battle ends when the run's seconds are over.
-    if (options.battle) game::StartBattle(BattleWeapon(options));
+    if (options.battle) content::PressPlay(BattleWeapon(options));
     long frames = std::lround(options.seconds / kFrame);
     auto next = std::chrono::steady_clock::now();
+    std::string result;
     std::chrono::steady_clock::duration longest{};
     for (long i = 0; i < frames && !StopRequested(); ++i) {
         const auto start = std::chrono::steady_clock::now();
         engine.Frame(static_cast<float>(kFrame));
         longest = std::max(longest, std::chrono::steady_clock::now() - start);
+        // A battle ends as its screen decides: won, lost, or caught by an animal.
+        if (options.battle && (result = content::BattleResult()) != "") break;
         if (options.realtime) {
             // Paced to the wall clock so that network answers and worker threads keep up.
             next += std::chrono::microseconds(16667);
@@ -49,7 +51,10 @@ nlohmann::json RunHeadless(const Options& options) {
     }
     engine.SendApplicationQuit();  // saves as a quit does (also after SIGINT or SIGTERM)
     nlohmann::json summary = Summary();
-    if (options.battle) summary.update(BattleSummary());
+    if (options.battle) {
+        summary.update(BattleSummary());
+        summary["result"] = result.empty() ? nlohmann::json() : nlohmann::json(result);
+    }
     if (level) {
         summary.update(content::LevelWorldSummary(*level));
         summary.update(content::AnimalsSummary());

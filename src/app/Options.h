@@ -24,6 +24,7 @@ struct Options {
     int frames = 0;          // desktop: quit after N frames (0 = when the window closes)
     bool showHealthBars = false;  // desktop: every animal's bar shown (pictures)
     bool checkAssets = false;     // validate the assets and exit
+    std::string demo;             // desktop: a scripted picture (levels, star, won, defeat)
 };
 
 // Parses argv; on a bad flag or value returns nullopt and sets `error` to one line naming it.

@@ -48,6 +48,12 @@ nlohmann::json BattleSummary() {
     j["nowScore"] = gm.NowScore();
     j["shots"] = game::WeaponScript::stats.shots;
     j["kills"] = game::WeaponScript::stats.kills;
+    j["stars"] = gm.nowStar;
+    try {
+        j["completeLevel"] = game::SaveData::Instance().CompleteLevel;
+    } catch (const std::exception&) {
+        j["completeLevel"] = nullptr;
+    }
     return j;
 }
 

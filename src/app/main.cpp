@@ -86,6 +86,7 @@ int main(int argc, char** argv) {
             desktop.frames = options->screenshot.empty() ? options->frames : std::max(1, options->frames);
             desktop.level = options->level.value_or(options->battle ? 1 : 0);
             desktop.showHealthBars = options->showHealthBars;
+            desktop.demo = options->demo;
             desktop.battle = options->battle;
             desktop.weapon = app::BattleWeapon(*options);
             int rc = app::RunDesktop(desktop);

@@ -5,7 +5,7 @@
 #include "content/HuntEffects.h"
 #include "content/LevelDresser.h"
 #include "content/LevelScenes.h"
-#include "content/MenuPlaceholder.h"
+#include "content/ScreenContent.h"
 #include "content/PreviewLevel.h"
 #include "content/WeaponTemplates.h"
 
@@ -42,7 +42,7 @@ void RegisterLayouts() {
         if (!game::DataManager::HasInstance()) return std::nullopt;
         return game::DataManager::Instance().GetLocalText(std::to_string(id));
     });
-    MenuPlaceholder::RegisterForLayouts();
+    RegisterScreenComponents();
     Layout::RegisterAll();
 }
 
@@ -61,6 +61,8 @@ void BuildStartScene() {
     // The menu camera and the level look: headless runs carry them too, only nothing is drawn.
     EnsureMenuCamera();
     GameObject::CreateIn(start, "Level Dresser")->AddComponent<LevelDresser>();
+    // Last: the level page loads the player's level, which the managers above dress and fill.
+    BuildMenuCanvas(start);
 }
 
 }  // namespace content

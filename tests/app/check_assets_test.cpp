@@ -61,8 +61,8 @@ TEST(CheckAssets, ABrokenCopyNamesEveryProblemByFileAndPlace) {
     fs::path assets = fs::path(dir.path()) / "assets";
     fs::copy(TRAILSCOPE_SOURCE_ASSETS, assets, fs::copy_options::recursive);
     Replace(assets / "Datas/WeaponData.csv", "\n1,Marksman,", "\n1,Marksman,lots");
-    Replace(assets / "ui/MenuPlaceholder.json", "\"name\": \"Money\"", "\"name\": \"Cash\"");
-    Replace(assets / "ui/MenuPlaceholder.json", "\"ui/overlay_card\"", "\"ui/no_such_card\"");
+    Replace(assets / "ui/SuccessPanel.json", "\"name\": \"Get\"", "\"name\": \"Take\"");
+    Replace(assets / "ui/SuccessPanel.json", "\"ui/panel_wood\"", "\"ui/no_such_card\"");
     Replace(assets / "scenes/4.json", "\"resolution\": ", "\"resolution\": 9");
     std::ofstream(assets / "sprites/broken.png") << "not a picture";
     std::ofstream(assets / "ui/Extra.json")
@@ -71,7 +71,7 @@ TEST(CheckAssets, ABrokenCopyNamesEveryProblemByFileAndPlace) {
     EXPECT_EQ(r.code, 2) << r.out;
     for (const char* line : {
              "Datas/WeaponData: row 3, column 3 (Bullet): 'lots",
-             "ui/MenuPlaceholder.json: Panel: image.sprite: no sprite \"ui/no_such_card\"",
+             "ui/SuccessPanel.json: bg/Body/Card: image.sprite: no sprite \"ui/no_such_card\"",
              "scenes/4.json: terrain.resolution: ",
              "sprites/broken.png: not a readable PNG",
              "ui/Extra.json: Unknown: label.textId: no text with id 99",
@@ -79,8 +79,8 @@ TEST(CheckAssets, ABrokenCopyNamesEveryProblemByFileAndPlace) {
         EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
     // The sprite stops the menu's layout before its panel wakes; with the sprite mended the
     // missing child is what is left.
-    Replace(assets / "ui/MenuPlaceholder.json", "\"ui/no_such_card\"", "\"ui/overlay_card\"");
+    Replace(assets / "ui/SuccessPanel.json", "\"ui/no_such_card\"", "\"ui/panel_wood\"");
     r = Check(assets.string(), (fs::path(dir.path()) / "data").string());
-    EXPECT_NE(r.out.find("ui/MenuPlaceholder.json: Panel/Money: no such child"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("ui/SuccessPanel.json: bg/Body/Get: no such child"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("Known"), std::string::npos) << r.out;  // a text id the table has is fine
 }

@@ -1,3 +1,5 @@
+#include <chrono>
+#include <thread>
 // The game manager's battle procedures: weapon set-up and swap, the danger warning, the attack
 // turn, and what a bad weapon row does.
 #include "animals/MyBloodUI.h"
@@ -200,7 +202,13 @@ TEST_F(BattleWeapon, TheDefeatCameraMotionRunsTheListenersAndTheWayBackReloadsTh
 
     Ref<GameObject> gun = gm().gunObj;
     gm().FailBackToMain();
-    Frame();
+    // The level page's black fade, once for the defeat and once asked again here; the scene is
+    // prepared on a worker, so the frames wait for it on the wall clock too.
+    for (int i = 0; i < 3000 && gm().gameState != game::GameState::Menu; ++i) {
+        Frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    Seconds(0.6f);
     EXPECT_FALSE(gun) << "the weapon is gone";
     EXPECT_EQ(gm().gameState, game::GameState::Menu);
     EXPECT_TRUE(gm().sceneCamera->GetComponent<Camera>()->enabled());

@@ -6,7 +6,6 @@
 #include "animals/MyBloodUI.h"
 #include "content/Content.h"
 #include "content/HealthBar.h"
-#include "content/MenuPlaceholder.h"
 #include "platform/io/Paths.h"
 #include "platform/render/Camera.h"
 #include "platform/render/WidgetPass.h"
@@ -42,42 +41,6 @@ void ExpectRect(const Rect& got, const UiRect& want) {
     EXPECT_NEAR(got.height, want.height, 0.5f);
 }
 }  // namespace
-
-TEST_F(Panels, TheMenuStandInIsItsLayoutFileWithItsTextsAndPicture) {
-    content::RegisterLayouts();
-    for (Vector2 window : {Vector2{540, 960}, Vector2{1080, 1920}, Vector2{720, 1600}}) {
-        SCOPED_TRACE(window.x);
-        Canvas::SetScreenSize(window);
-        GameObject* canvas = GameObject::Create("Menu Canvas");
-        canvas->AddComponent<RectTransform>();
-        canvas->AddComponent<CanvasScaler>();
-        canvas->AddComponent<Canvas>();
-        GameObject* menu = Resources::Instantiate("Prefabs/UI/MenuPlaceholder", &canvas->transform());
-        ASSERT_NE(menu, nullptr);
-        auto* placeholder = menu->GetComponent<content::MenuPlaceholder>();
-        ASSERT_NE(placeholder, nullptr);
-        Engine::Instance().Frame(1.0f / 60.0f);
-        int w = static_cast<int>(window.x), h = static_cast<int>(window.y);
-        ExpectRect(RectTransform::Of(menu->transform().Find("Panel")->gameObject())->worldRect(),
-                   content::MenuPlaceholder::PanelRect(w, h));
-        ExpectRect(
-            RectTransform::Of(menu->transform().Find("PreviewFrame/Preview")->gameObject())->worldRect(),
-            content::MenuPlaceholder::PreviewRect(w, h));
-        auto* title = menu->transform().Find("Panel/Title")->gameObject()->GetComponent<Text>();
-        EXPECT_EQ(title->text, "TRAILSCOPE");
-        EXPECT_NEAR(title->color.g, content::MenuPlaceholder::kTitleColor.g, 0.01f);
-        // The display model stands on the slot's stage, on the layer its camera sees.
-        DisplaySlot* slot = placeholder->preview();
-        ASSERT_NE(slot, nullptr);
-        Transform* model = slot->stage()->Find("Display Model");
-        ASSERT_NE(model, nullptr);
-        EXPECT_TRUE(slot->cameraObject()->GetComponent<Camera>()->DrawsLayer(model->gameObject()->layer));
-        EXPECT_NEAR(slot->cameraObject()->GetComponent<Camera>()->backgroundColor.b,
-                    content::MenuPlaceholder::kPreviewBackground.b, 0.01f);
-        DestroyImmediate(canvas);
-        Engine::Instance().Frame(1.0f / 60.0f);
-    }
-}
 
 TEST_F(Panels, HealthBarsAreWorldCanvasesAboveTheAnimalFacingTheViewer) {
     GameObject* cam = GameObject::Create("SceneCamera");

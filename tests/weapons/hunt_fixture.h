@@ -63,6 +63,8 @@ protected:
 
     // Level `level` shown, then the play button's start with `weaponId`; runs until "Go".
     void Battle(int weaponId, int level = 1) {
+        // The menu's own level load drew from the generator: this level spawns as if alone.
+        platform::Random::Seed(7);
         gm().SetNowLevel(level);
         ASSERT_TRUE(platform::SceneManager::LoadScene(content::LevelSceneName(level)));
         Frame();

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "content/MenuPlaceholder.h"
+#include "platform/render/UiRenderList.h"
 
 using platform::Color;
 using platform::UiRect;
@@ -120,54 +120,34 @@ TEST_P(RenderScreenshotTest, LevelBehindTheMenuLooksRight) {
     ASSERT_EQ(img.w, 540);
     ASSERT_EQ(img.h, 960);
 
-    const UiRect panel = content::MenuPlaceholder::PanelRect(img.w, img.h);
-    const UiRect preview = content::MenuPlaceholder::PreviewRect(img.w, img.h);
+    // The menu's layout at 540x960 (half the 1080x1920 reference): the header is the top 88
+    // pixels, the play button 290x90 pixels centred 143 pixels above the bottom.
     auto none = [](int, int) { return false; };
+    const UiRect header{0, static_cast<float>(img.h - 88), static_cast<float>(img.w), 88};
+    const UiRect play{270 - 145, 98, 290, 90};
 
     // Not one flat colour.
     EXPECT_GT(Region(img, 0, 0, img.w, img.h, none).spread, 0.08f);
 
-    // Sky at the top (above the panel): blue-ish and brighter than it is red.
-    Stats sky = Region(img, 0, img.h - 30, img.w, img.h, none);
-    EXPECT_GT(sky.mean.b, sky.mean.r + 0.1f) << "top is not sky";
-    EXPECT_GT(sky.mean.b, 0.45f);
+    // The header: the wooden-green bar, not sky.
+    Stats top = Region(img, 200, static_cast<int>(header.y) + 8, 340, img.h - 8, none);
+    EXPECT_GT(top.mean.g, top.mean.b) << "the header is not drawn";
 
-    // Terrain in the lower half (left of the preview picture): not the sky's colour, and lit
-    // ground rather than black.
-    Stats ground = Region(img, 0, 0, static_cast<int>(preview.x) - 10, img.h / 2,
-                          [&](int x, int y) { return Inside(preview, x, y); });
-    EXPECT_GT(Dist(ground.mean, sky.mean), 0.15f) << "the lower half looks like sky";
-    EXPECT_GT(ground.mean.r + ground.mean.g + ground.mean.b, 0.6f);
+    // The play button: green, with its white caption.
+    Stats button = Region(img, static_cast<int>(play.x) + 6, static_cast<int>(play.y) + 6, static_cast<int>(play.x) + 40,
+                          static_cast<int>(play.y + play.height) - 6, none);
+    EXPECT_GT(button.mean.g, button.mean.r + 0.15f) << "no green play button";
+    int white = 0;
+    for (int y = static_cast<int>(play.y); y < static_cast<int>(play.y + play.height); ++y)
+        for (int x = static_cast<int>(play.x); x < static_cast<int>(play.x + play.width); ++x)
+            if (Dist(img.At(x, y), Color{1, 1, 1, 1}) < 0.2f) ++white;
+    EXPECT_GT(white, 300) << "no caption on the play button";
 
-    // The title label is drawn inside its panel and nowhere else.
-    const Color title = content::MenuPlaceholder::kTitleColor;
-    int inPanel = 0, outside = 0;
-    for (int y = 0; y < img.h; ++y)
-        for (int x = 0; x < img.w; ++x)
-            if (Dist(img.At(x, y), title) < 0.12f) {
-                if (Inside(panel, x, y))
-                    ++inPanel;
-                else if (!Inside(preview, x, y))  // the lit model may glint in any colour
-                    ++outside;
-            }
-    EXPECT_GT(inPanel, 300) << "no title text in the panel";
-    EXPECT_LT(outside, 20) << "title-coloured pixels outside the panel";
-    // The panel itself shows (dark, over the sky).
-    Stats panelStats = Region(img, static_cast<int>(panel.x) + 4, static_cast<int>(panel.y) + 4,
-                              static_cast<int>(panel.x) + 20, static_cast<int>(panel.y) + 20, none);
-    EXPECT_LT(panelStats.mean.r + panelStats.mean.g + panelStats.mean.b, 0.9f);
-
-    // The render-texture camera's picture is not empty: the model stands on the background.
-    const Color bg = content::MenuPlaceholder::kPreviewBackground;
-    int model = 0, total = 0;
-    for (int y = static_cast<int>(preview.y) + 2; y < static_cast<int>(preview.y + preview.height) - 2; ++y)
-        for (int x = static_cast<int>(preview.x) + 2; x < static_cast<int>(preview.x + preview.width) - 2;
-             ++x) {
-            ++total;
-            if (Dist(img.At(x, y), bg) > 0.15f) ++model;
-        }
-    EXPECT_GT(model, total / 20) << "the preview picture shows only its background";
-    EXPECT_LT(model, total * 9 / 10) << "the preview picture shows no background";
+    // The level behind the menu: the middle band between the list and the weapon row is lit
+    // scenery, not black or one colour.
+    Stats middle = Region(img, 0, img.h / 2 - 40, img.w, img.h / 2, none);
+    EXPECT_GT(middle.mean.r + middle.mean.g + middle.mean.b, 0.6f);
+    EXPECT_GT(middle.spread, 0.03f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, RenderScreenshotTest, ::testing::Values(1, 3));

@@ -1,0 +1,169 @@
+#include "content/ScreenContent.h"
+
+#include "battle/AddMoneyTween.h"
+#include "battle/BattleStart.h"
+#include "core/EventCenter.h"
+#include "core/GameManager.h"
+#include "data/SaveData.h"
+#include "data/SaveData2.h"
+#include "battle/BattlePanel.h"
+#include "battle/FailPanel.h"
+#include "battle/SuccessPanel.h"
+#include "content/LevelScenes.h"
+#include "content/PreviewLevel.h"
+#include "content/WeaponModels.h"
+#include "data/MyData.h"
+#include "data/WeaponType.h"
+#include "menus/LevelItem.h"
+#include "menus/MainButtonTween.h"
+#include "menus/StagePanel.h"
+#include "menus/UIController.h"
+#include "platform/log/Log.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Resources.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/scene/Transform.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasScaler.h"
+#include "platform/ui/DisplaySlot.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/LayoutGroup.h"
+#include "platform/ui/RectTransform.h"
+
+namespace content {
+
+using namespace platform;
+
+namespace {
+
+template <class T>
+void Plain(const char* name) {
+    Layout::RegisterComponent(name, [](GameObject& root, const JsonNode&) -> Component* { return root.AddComponent<T>(); });
+}
+
+void SetLayer(GameObject& go, int layer) {
+    go.layer = layer;
+    for (int i = 0; i < go.transform().childCount(); ++i) SetLayer(*go.transform().GetChild(i)->gameObject(), layer);
+}
+
+// Centres a model on its holder and scales it to about 1.6 units across, from its parts' bounds.
+void FrameModel(GameObject& holder) {
+    Vector3 lo(1e9f), hi(-1e9f);
+    for (MeshRenderer* m : holder.GetComponentsInChildren<MeshRenderer>(true)) {
+        const Vector3 c = holder.transform().InverseTransformPoint(m->transform().position());
+        const float r = m->mesh.BoundingRadius() * m->transform().lossyScale().x / std::max(1e-4f, holder.transform().lossyScale().x);
+        lo = glm::min(lo, c - Vector3(r));
+        hi = glm::max(hi, c + Vector3(r));
+    }
+    if (lo.x > hi.x) return;
+    const Vector3 centre = (lo + hi) * 0.5f;
+    const float extent = std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z, 1e-3f});
+    for (int i = 0; i < holder.transform().childCount(); ++i) {
+        Transform* c = holder.transform().GetChild(i);
+        c->SetLocalPosition(c->localPosition() - centre);
+    }
+    holder.transform().SetLocalScale(Vector3(1.6f / extent));
+}
+
+// One model per weapon row on the level page's display stage, named like the row's prefab.
+void BuildWeaponModels(GameObject& root) {
+    Transform* slotT = root.transform().Find("Down/Weapon/Model");
+    auto* slot = slotT ? slotT->gameObject()->GetComponent<DisplaySlot>() : nullptr;
+    if (!slot) return;
+    Transform* stage = slot->stage();
+    for (const auto& row : game::MyData::myweapondatas) {
+        GameObject* holder = GameObject::Create(row.prefab_name, stage);
+        holder->transform().SetLocalEulerAngles({0, 90, 0});  // side on, barrel to the right
+        int type = 0;
+        if (auto t = game::ParseWeaponType(row.Type)) type = static_cast<int>(*t);
+        BuildWeaponModel(*holder, type, row.prefab_name);
+        FrameModel(*holder);
+        SetLayer(*holder, slot->layer);
+        holder->SetActive(false);
+    }
+}
+
+}  // namespace
+
+void RegisterScreenComponents() {
+    Plain<game::UIController>("UIController");
+    Plain<game::LevelItem>("LevelItem");
+    Plain<game::AddMoneyTween>("AddMoneyTween");
+    Plain<game::BattlePanel>("BattlePanel");
+    Plain<game::SuccessPanel>("SuccessPanel");
+    Plain<game::FailPanel>("FailPanel");
+    Layout::RegisterComponent("StagePanel", [](GameObject& root, const JsonNode&) -> Component* {
+        BuildWeaponModels(root);
+        return root.AddComponent<game::StagePanel>();
+    });
+}
+
+bool ShowLevel(int level, std::string& error) {
+    game::GameManager::Instance().SetNowLevel(level);
+    auto* menu = GameObject::FindObjectOfType<game::UIController>(true);
+    if (auto* stage = menu ? dynamic_cast<game::StagePanel*>(menu->GetPanel(game::UIPanelType::StagePanel)) : nullptr)
+        if (level > game::StagePanel::NextLevel()) stage->SetUnLockLevel(true);
+    return SceneManager::LoadScene(LevelSceneName(level), error);
+}
+
+void ScreenDemoStart(const std::string& name) {
+    if (name != "levels") return;
+    auto& save = game::SaveData::Instance();
+    save.CompleteLevel = 7;
+    const int stars[] = {3, 3, 2, 3, 1, 3, 2};
+    for (int i = 0; i < 7; ++i) game::SaveData2::Instance().SetLevelStarCount(i + 1, stars[i]);
+    std::string error;
+    if (!ShowLevel(8, error)) Log::Error(error);
+}
+
+void ScreenDemoFrame(const std::string& name, long frame) {
+    auto& gm = game::GameManager::Instance();
+    const int pass = game::BattlePanel::PassScore();
+    if (name == "star" && frame == 100) game::EventCenter::Broadcast(game::EventTypeEnum::AddScore, pass / 2 + 1);
+    if (name == "won" && frame == 100) game::EventCenter::Broadcast(game::EventTypeEnum::AddScore, pass);
+    if (name == "defeat" && frame == 100) {
+        game::EventCenter::Broadcast(game::EventTypeEnum::AddScore, pass / 2 + 1);
+        gm.SetBulletNumber(0);
+    }
+}
+
+void PressPlay(int weaponIndex) {
+    auto* menu = GameObject::FindObjectOfType<game::UIController>(true);
+    auto* stage = menu ? dynamic_cast<game::StagePanel*>(menu->GetPanel(game::UIPanelType::StagePanel)) : nullptr;
+    if (stage)
+        stage->Play(weaponIndex);
+    else
+        game::StartBattle(weaponIndex);
+}
+
+std::string BattleResult() {
+    switch (game::GameManager::Instance().gameState) {
+        case game::GameState::Success: return "Success";
+        case game::GameState::Fail: return "Fail";
+        case game::GameState::Die: return "Die";
+        default: return "";
+    }
+}
+
+void BuildMenuCanvas(Scene& start) {
+    GameObject* canvas = GameObject::CreateIn(start, "UICanvas");
+    canvas->AddComponent<RectTransform>();
+    canvas->AddComponent<CanvasScaler>();
+    canvas->AddComponent<Canvas>();
+    GameObject* menu = Resources::Instantiate("Prefabs/UI/UIController", &canvas->transform());
+    if (!menu) {
+        Log::Error("the main menu did not build; the level shows without it");
+        return;
+    }
+    menu->name = "bg";  // the panel layer is found as UICanvas/bg/PopPanel
+    if (Transform* tabs = menu->transform().Find("DownPanel/Tabs")) {
+        auto* row = tabs->gameObject()->AddComponent<HorizontalLayoutGroup>();
+        row->childAlignment = TextAnchor::MiddleCenter;
+        row->childControlWidth = row->childControlHeight = true;
+        tabs->gameObject()->AddComponent<game::MainButtonTween>();
+    }
+}
+
+}  // namespace content

@@ -1,0 +1,107 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "battle/IMenuResults.h"
+#include "battle/IMenuScreens.h"
+#include "base/MonoSingleton.h"
+#include "core/UIPanelType.h"
+#include "platform/scene/Ref.h"
+
+namespace platform {
+class Button;
+class CanvasGroup;
+class GameObject;
+class Image;
+class ParticleEmitter;
+class Template;
+class Text;
+class Transform;
+}  // namespace platform
+
+namespace game {
+
+class SaveData;
+class UIBase;
+
+// The main menu: the header (money, name, rank, flag), the tab bar over the six home pages, the
+// one path that pays money (with its flying coins), tips, the bottom bar's slide during a battle,
+// the defeat overlay, the black overlay of the scene loads and the trophy and rate routines that
+// wait for the menu. Built from assets/ui/UIController.json; the home pages are the panel
+// templates of their types, made once into "HomePages".
+class UIController : public MonoSingleton<UIController>, public IMainMenuControl, public IMenuResults {
+public:
+    static constexpr int kHomePages = 6;
+
+    std::vector<platform::Ref<platform::GameObject>> list_HomePanel;  // the pages, by index
+    platform::Ref<platform::Button> btn_Shop, btn_Trophy, btn_Weapon, btn_Luckly, btn_Setting, btn_Music, btn_Rank,
+        btn_PlayerInfo, btn_OnlineRevenue, btn_Airdrop;
+    platform::Ref<platform::Text> text_Money, text_Rank, text_PlayerName;
+    platform::Ref<platform::Image> image_Country, image_Money;
+    std::vector<std::string> list_County;  // flag sprites by SaveData.Country
+    platform::Ref<platform::Transform> tr_Select, tr_DownPanel, tr_AddMoneyPanel;
+    const platform::Template* item_AddMoneyTween = nullptr;
+    platform::Ref<platform::CanvasGroup> M_GameFailedCanvasGroup;
+    platform::Ref<platform::Image> M_GameFailedImage, M_FailImage;
+    platform::Ref<platform::Image> rawImage_Trophy;
+    platform::Ref<platform::ParticleEmitter> Guang;
+    platform::Ref<platform::Image> blackBg;
+    platform::Ref<platform::GameObject> loadingSpinner;  // on the black overlay while a scene loads
+    bool flag = true;
+    platform::Ref<platform::Button> LastClick;
+    platform::Ref<platform::GameObject> LastOpen;
+    std::string lastTips;  // the text of the last tip asked for
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    UIBase* GetPanel(UIPanelType type) const;
+    void AddMoney(int money, int count) override;
+    void Enter() override {}
+    void ShowTips(std::string str);
+    void HideDownPanel(float time) override;
+    void ShowDownPanel(float time) override;
+    void GameFailedExit() override;
+    void SetHomePanelActive(int index, bool on) override;
+    void ShowTrophy(int index);
+    void ShowRate() override;
+    void MenuBtnOpen(platform::GameObject* panel);
+    void anim_MenuBtnClick(platform::Button* button);
+
+    void btn_ShopClick();
+    void btn_TrophyClick();
+    void btn_WeaponClick();
+    void btn_LucklyClick();
+    void btn_SettingClick();
+    void btn_RankClick() override;  // opens the ranking panel
+    void btn_PlayerInfoClick();
+    void btn_OnlineRevenueClick();
+    void btn_AirdropClick();
+    void btn_MusicClick();
+
+    void Display(SaveData* sender, const std::string& property);
+
+    // IMenuResults
+    platform::Transform* MoneyIcon() override;
+    void PulseMoneyText() override;
+    void SetTrophyPictureAlpha(float a) override;
+
+    // The page of home page `index`, or nullptr when its panel is not in this build.
+    platform::GameObject* HomePage(int index) const;
+
+private:
+    void BuildHomePages();
+    void WireTab(const std::string& path, int page);
+    void PushOrLog(UIPanelType type);
+    platform::Routine ShowTrophyIE(int index);
+    platform::Routine ShowRateIE();
+
+    std::vector<platform::Ref<UIBase>> pagePanels_;
+    platform::Ref<platform::CanvasGroup> topGroup_;
+    int saveObserver_ = 0;
+    bool tipsListening_ = false;
+};
+
+}  // namespace game

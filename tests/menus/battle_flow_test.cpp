@@ -1,0 +1,136 @@
+#include "menus/screens_fixture.h"
+
+#include "core/EventCenter.h"
+#include "services/AudioType.h"
+
+using game::BattlePanel;
+using game::GameState;
+using game::SuccessPanel;
+
+TEST(BattleRules, GoalsStarsAndVoiceLines) {
+    struct Goal {
+        int pass, g0, g1, g2;
+    };
+    for (Goal g : {Goal{1000, 400, 600, 800}, Goal{105, 42, 63, 84}, Goal{75, 30, 45, 60}, Goal{0, 0, 0, 0}}) {
+        EXPECT_EQ(BattlePanel::GoalScore(0, g.pass), g.g0) << g.pass;
+        EXPECT_EQ(BattlePanel::GoalScore(1, g.pass), g.g1) << g.pass;
+        EXPECT_EQ(BattlePanel::GoalScore(2, g.pass), g.g2) << g.pass;
+    }
+    // Halves go to the even neighbour: 0.4 x 1.25 x 2k+1 ... checked on the rounding itself.
+    EXPECT_EQ(static_cast<int>(std::nearbyint(2.5)), 2);
+    EXPECT_EQ(static_cast<int>(std::nearbyint(3.5)), 4);
+
+    using game::AudioType;
+    struct Voice {
+        int score;
+        AudioType line;
+    };
+    for (Voice v : {Voice{1, AudioType::VO_1}, Voice{10, AudioType::VO_10}, Voice{11, AudioType::VO_g1},
+                    Voice{20, AudioType::VO_g1}, Voice{23, AudioType::VO_g2}, Voice{40, AudioType::VO_g3},
+                    Voice{50, AudioType::VO_g4}, Voice{51, AudioType::VO_g5}, Voice{5000, AudioType::VO_g5}})
+        EXPECT_EQ(BattlePanel::VoiceLine(v.score), static_cast<int>(v.line)) << v.score;
+
+    struct Stars {
+        int score, pass, stars;
+    };
+    for (Stars s : {Stars{399, 1000, 0}, Stars{400, 1000, 1}, Stars{599, 1000, 1}, Stars{600, 1000, 2},
+                    Stars{799, 1000, 2}, Stars{800, 1000, 3}, Stars{5000, 1000, 3}, Stars{10, 0, 0}})
+        EXPECT_EQ(SuccessPanel::StarsFor(s.score, s.pass), s.stars) << s.score << "/" << s.pass;
+}
+
+class BattleFlowTest : public ScreensFixture {};
+
+TEST_F(BattleFlowTest, StarsAreReadFromTheTweenedBar) {
+    PlayLevel();
+    wave().passlevelNeedScore = 1000;
+    game::EventCenter::Broadcast(game::EventTypeEnum::AddScore, 400);
+    Seconds(1.2f);
+    EXPECT_EQ(gm().nowStar, 0) << "400 of 1000 earns nothing";
+    // Back to zero, then 401 at once: the first star only as the tween nears its end.
+    gm().SetNowScore(0);
+    Seconds(1.2f);
+    game::EventCenter::Broadcast(game::EventTypeEnum::AddScore, 401);
+    Seconds(0.5f);
+    EXPECT_EQ(gm().nowStar, 0);
+    Seconds(0.6f);
+    EXPECT_EQ(gm().nowStar, 1);
+    EXPECT_EQ(gm().NowScore(), 401);
+}
+
+TEST_F(BattleFlowTest, AJumpToTheFullBarStartsEachStarAsTheBarPassesItsMark) {
+    PlayLevel();
+    wave().passlevelNeedScore = 1000;
+    game::EventCenter::Broadcast(game::EventTypeEnum::AddScore, 1000);
+    // Tweens step after the frame's updates, so a star starts in the first update that sees the
+    // bar past its mark: the bar was still below it two frames back.
+    float twoBack = Fill(), oneBack = Fill();
+    int star = 0;
+    const float marks[] = {0.4f, 0.6f, 0.8f};
+    for (int i = 0; i < 90 && star < 3; ++i) {
+        Frame();
+        if (gm().nowStar != star) {
+            ASSERT_EQ(gm().nowStar, star + 1);
+            EXPECT_LE(twoBack, marks[star]) << "star " << star + 1 << " started late";
+            EXPECT_GT(oneBack, marks[star]) << "star " << star + 1 << " started early";
+            ++star;
+        }
+        twoBack = oneBack;
+        oneBack = Fill();
+    }
+    EXPECT_EQ(star, 3);
+    Seconds(2.f);  // the third star's flight, then 0.8 s
+    EXPECT_EQ(gm().gameState, GameState::Success);
+    EXPECT_EQ(TopName(), "SuccessPanel(Clone)");
+}
+
+TEST_F(BattleFlowTest, TheLastBulletBelowThreeStarsFailsAfterOneAndAHalfSecondsAndOpensTheDefeatPanel) {
+    PlayLevel();
+    wave().passlevelNeedScore = 1000;
+    game::EventCenter::Broadcast(game::EventTypeEnum::AddScore, 790);
+    Seconds(1.2f);
+    gm().SetBulletNumber(0);
+    int frames = 0;
+    while (gm().gameState == GameState::Battle && frames < 300) {
+        Frame();
+        ++frames;
+    }
+    EXPECT_NEAR(frames / 60.f, 1.5f, 0.05f);
+    EXPECT_EQ(gm().gameState, GameState::Fail);
+    EXPECT_NE(TopName(), "FailPanel(Clone)");
+    Seconds(0.55f);
+    EXPECT_EQ(TopName(), "FailPanel(Clone)");
+}
+
+TEST_F(BattleFlowTest, AWinWithinTheGraceTimeIsAWin) {
+    PlayLevel();
+    wave().passlevelNeedScore = 1000;
+    gm().SetBulletNumber(0);
+    Seconds(0.3f);
+    game::EventCenter::Broadcast(game::EventTypeEnum::AddScore, 1000);
+    bool failed = false;
+    for (int i = 0; i < 240; ++i) {
+        Frame();
+        failed = failed || gm().gameState == GameState::Fail;
+    }
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(gm().gameState, GameState::Success);
+}
+
+TEST_F(BattleFlowTest, AScoreOfZeroOrLessIsIgnored) {
+    PlayLevel();
+    gm().SetNowScore(5);
+    game::EventCenter::Broadcast(game::EventTypeEnum::AddScore, 0);
+    game::EventCenter::Broadcast(game::EventTypeEnum::AddScore, -3);
+    Seconds(0.3f);
+    EXPECT_EQ(gm().NowScore(), 5);
+    auto* pop = battle().image_AddScore->GetComponent<platform::CanvasGroup>();
+    EXPECT_EQ(pop->alpha, 0.f);
+}
+
+TEST_F(BattleFlowTest, ReadyThenGoThenBothGone) {
+    PlayLevel();  // 1.2 s in: "Go" is growing, "Ready" is gone
+    EXPECT_EQ(battle().ready->localScale().x, 0.f);
+    EXPECT_GT(battle().go->localScale().x, 0.f);
+    Seconds(1.f);
+    EXPECT_EQ(battle().go->localScale().x, 0.f);
+}

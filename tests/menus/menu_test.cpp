@@ -1,0 +1,153 @@
+#include <climits>
+
+#include "menus/screens_fixture.h"
+
+#include "battle/AddMoneyTween.h"
+#include "menus/LevelItem.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/LoopListView.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Text.h"
+
+using game::GameState;
+using game::StagePanel;
+using game::UIPanelType;
+
+namespace {
+
+TEST(StageRules, LevelScenesRepeatEverySixAndAHugeSavedLevelStaysInsideTheLevels) {
+    for (auto [level, scene] : {std::pair{1, "1"}, std::pair{6, "6"}, std::pair{7, "1"}, std::pair{12, "6"},
+                                std::pair{13, "1"}})
+        EXPECT_EQ(StagePanel::SceneNameOf(level), scene) << level;
+}
+
+class MenuTest : public ScreensFlow {};
+
+TEST_F(MenuTest, NoMoneyStillFliesItsCoinsButNotifiesNothing) {
+    Frame();
+    int notes = 0;
+    game::SaveData::Instance().PropertyChanged.Add([&](game::SaveData*, const std::string& p) { notes += p == "Money"; });
+    const int money = game::SaveData::Instance().Money();
+    menu().AddMoney(0, 2);
+    EXPECT_EQ(notes, 0);
+    EXPECT_EQ(game::SaveData::Instance().Money(), money);
+    auto coins = platform::GameObject::FindObjectsOfType<game::AddMoneyTween>(false);
+    ASSERT_EQ(coins.size(), 1u);
+    EXPECT_EQ(coins[0]->itemCount, 2);
+    Seconds(0.3f);
+    EXPECT_EQ(coins[0]->list_Item.size(), 2u);
+    menu().AddMoney(250, 3);
+    EXPECT_EQ(notes, 1);
+    EXPECT_EQ(menu().text_Money->text, std::to_string(money + 250));
+}
+
+TEST_F(MenuTest, TheFirstMusicClickPassesFalseAndShowsTheSecondSprite) {
+    Frame();
+    EXPECT_TRUE(menu().flag);
+    Click(menu().btn_Music->gameObject());
+    EXPECT_FALSE(menu().flag);
+    EXPECT_EQ(menu().btn_Music->GetComponent<platform::Image>()->sprite, "Tree/设置2");
+    Click(menu().btn_Music->gameObject());
+    EXPECT_EQ(menu().btn_Music->GetComponent<platform::Image>()->sprite, "Tree/设置1");
+}
+
+TEST_F(MenuTest, TheRatePromptWaitsForTheMenu) {
+    FakePanel("RatePanel");
+    Frame();
+    gm().gameState = GameState::Success;
+    gm().HaveShowRate = true;
+    menu().ShowRate();
+    Seconds(0.5f);
+    EXPECT_EQ(game::UIManager::Instance().GetUI(UIPanelType::RatePanel), nullptr);
+    gm().gameState = GameState::Menu;
+    Frame();
+    EXPECT_EQ(TopName(), "RatePanel(Clone)");
+}
+
+TEST_F(MenuTest, TheListSpringsBackToTheNextUnfinishedLevel) {
+    GoToLevel(5);  // four done
+    stage().listView2->ScrollBy(900);  // well past level 6
+    Frame();
+    ASSERT_GT(stage().listView2->CurSnapNearestItemIndex(), 5);
+    ASSERT_TRUE(Until([&] { return !stage().listView2->isSnapping() && stage().listView2->CurSnapNearestItemIndex() == 5; }, 5.f));
+    Seconds(0.5f);
+    EXPECT_EQ(gm().nowLevel, 5);
+    EXPECT_EQ(stage().listView2->CurSnapNearestItemIndex(), 5);
+}
+
+TEST_F(MenuTest, SettlingOnTheCurrentLevelLoadsNothing) {
+    Frame();
+    platform::Scene* before = platform::SceneManager::LevelScene();
+    stage().MoveListToLevel(gm().nowLevel);
+    Seconds(0.5f);
+    EXPECT_FALSE(stage().isLoading);
+    EXPECT_EQ(platform::SceneManager::LevelScene(), before);
+    EXPECT_EQ(menu().blackBg->color.a, 0.f);
+}
+
+TEST_F(MenuTest, TheCentredCellIsLargestAndFarCellsAreSmall) {
+    GoToLevel(5);
+    Frame();
+    auto& list = *stage().listView2;
+    int far = 0;
+    for (int i = 0; i < list.ShownItemCount(); ++i) {
+        platform::LoopListViewItem* cell = list.GetShownItemByIndex(i);
+        auto* item = cell->gameObject()->GetComponent<game::LevelItem>();
+        const float k = item->mContentRootObj->transform().localScale().x;
+        const float d = std::abs(cell->distanceWithViewPortSnapCenter);
+        if (cell->itemIndex() == 5) EXPECT_NEAR(k, 1.f / 1.4f, 0.01f);
+        if (d >= 122) {
+            EXPECT_FLOAT_EQ(k, 0.54f) << "cell " << cell->itemIndex() << " at " << d;
+            ++far;
+        }
+    }
+    EXPECT_GT(far, 1);
+}
+
+TEST_F(MenuTest, ATamperedHugeCompletedLevelStillLandsOnALevelThatExists) {
+    game::SaveData::Instance().CompleteLevel = INT_MAX;
+    EXPECT_EQ(StagePanel::NextLevel(), 10000);
+    game::SaveData::Instance().CompleteLevel = -40;
+    EXPECT_EQ(StagePanel::NextLevel(), 1);
+}
+
+// Every label the menu shows lies inside the screen and no two of them overlap.
+TEST_F(MenuTest, TheMenusTextsAreOnTheScreenAndDoNotOverlap) {
+    Seconds(1.f);
+    const platform::Vector2 screen = platform::Canvas::screenSize();
+    struct Box {
+        std::string what;
+        platform::Rect r;
+    };
+    std::vector<Box> boxes;
+    for (platform::Text* t : platform::GameObject::FindObjectsOfType<platform::Text>(false)) {
+        if (t->text.empty() || platform::CanvasGroup::EffectiveAlpha(t->gameObject()) < 0.05f || t->color.a < 0.05f)
+            continue;
+        if (!t->gameObject()->activeInHierarchy()) continue;
+        auto* rt = t->rectTransform();
+        const platform::Rect area = rt->worldRect();
+        if (area.width <= 0 || area.height <= 0) continue;
+        // The text itself: its measured width and line height, placed by its alignment.
+        const float k = area.width / std::max(1.f, rt->rect().width);
+        const float w = std::min(t->preferredWidth() * k, t->horizontalOverflow == platform::Text::Overflow::Wrap ? area.width : 1e9f);
+        const float h = std::min(t->preferredHeight() * k, area.height);
+        const int a = static_cast<int>(t->alignment);
+        const float fx = (a % 3) * 0.5f, fy = 1.f - (a / 3) * 0.5f;
+        platform::Rect r{area.x + (area.width - w) * fx, area.y + (area.height - h) * fy, w, h};
+        boxes.push_back({t->gameObject()->name + " \"" + t->text + "\"", r});
+    }
+    ASSERT_GT(boxes.size(), 10u);
+    for (const Box& b : boxes) {
+        EXPECT_GE(b.r.x, -0.5f) << b.what;
+        EXPECT_GE(b.r.y, -0.5f) << b.what;
+        EXPECT_LE(b.r.x + b.r.width, screen.x + 0.5f) << b.what;
+        EXPECT_LE(b.r.y + b.r.height, screen.y + 0.5f) << b.what;
+    }
+    for (size_t i = 0; i < boxes.size(); ++i)
+        for (size_t j = i + 1; j < boxes.size(); ++j) {
+            platform::Rect o = platform::Rect::Intersect(boxes[i].r, boxes[j].r);
+            EXPECT_FALSE(o.width > 1 && o.height > 1) << boxes[i].what << " overlaps " << boxes[j].what;
+        }
+}
+
+}  // namespace
