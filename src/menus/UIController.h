@@ -34,8 +34,8 @@ public:
     static constexpr int kHomePages = 6;
 
     std::vector<platform::Ref<platform::GameObject>> list_HomePanel;  // the pages, by index
-    platform::Ref<platform::Button> btn_Shop, btn_Trophy, btn_Weapon, btn_Luckly, btn_Setting, btn_Music, btn_Rank,
-        btn_PlayerInfo, btn_OnlineRevenue, btn_Airdrop;
+    platform::Ref<platform::Button> btn_Shop, btn_Trophy, btn_Weapon, btn_Luckly, btn_Setting, btn_Music,
+        btn_Rank, btn_PlayerInfo, btn_OnlineRevenue, btn_Airdrop;
     platform::Ref<platform::Text> text_Money, text_Rank, text_PlayerName;
     platform::Ref<platform::Image> image_Country, image_Money;
     std::vector<std::string> list_County;  // flag sprites by SaveData.Country

@@ -11,7 +11,8 @@ TEST(BattleRules, GoalsStarsAndVoiceLines) {
     struct Goal {
         int pass, g0, g1, g2;
     };
-    for (Goal g : {Goal{1000, 400, 600, 800}, Goal{105, 42, 63, 84}, Goal{75, 30, 45, 60}, Goal{0, 0, 0, 0}}) {
+    for (Goal g :
+         {Goal{1000, 400, 600, 800}, Goal{105, 42, 63, 84}, Goal{75, 30, 45, 60}, Goal{0, 0, 0, 0}}) {
         EXPECT_EQ(BattlePanel::GoalScore(0, g.pass), g.g0) << g.pass;
         EXPECT_EQ(BattlePanel::GoalScore(1, g.pass), g.g1) << g.pass;
         EXPECT_EQ(BattlePanel::GoalScore(2, g.pass), g.g2) << g.pass;

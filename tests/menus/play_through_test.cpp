@@ -17,7 +17,9 @@ namespace {
 class PlayThrough : public ScreensFlow {
 protected:
     static float YawOf(Vector3 d) { return std::atan2(d.x, d.z) * Mathf::Rad2Deg; }
-    static float PitchOf(Vector3 d) { return std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * Mathf::Rad2Deg; }
+    static float PitchOf(Vector3 d) {
+        return std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * Mathf::Rad2Deg;
+    }
     static Vector3 AimPoint(GroundAniBase& a) {
         Collider* c = a.gameObject()->GetComponent<Collider>();
         return a.transform().position() + (c ? c->center : Vector3(0, 0.5f, 0));

@@ -61,7 +61,8 @@ TEST_P(RankAfterWin, TheRankActionFollowsAWonFourthLevelButNotAFifth) {
     Win(1000);
     auto* panel = dynamic_cast<game::SuccessPanel*>(game::UIManager::Instance().Top());
     Click(panel->btn_Get->gameObject());
-    EXPECT_EQ(game::UIManager::Instance().GetUI(UIPanelType::RankPanel) != nullptr, rank) << "level " << level;
+    EXPECT_EQ(game::UIManager::Instance().GetUI(UIPanelType::RankPanel) != nullptr, rank)
+        << "level " << level;
 }
 INSTANTIATE_TEST_SUITE_P(Levels, RankAfterWin, ::testing::Values(std::pair{4, true}, std::pair{5, false}));
 
