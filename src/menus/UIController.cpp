@@ -11,7 +11,9 @@
 #include "data/DataManager.h"
 #include "data/SaveData.h"
 #include "menus/MainButtonTween.h"
+#include "menus/ScemeMove.h"
 #include "menus/StagePanel.h"
+#include "platform/input/Input.h"
 #include "platform/log/Log.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/scene/GameObject.h"
@@ -190,6 +192,15 @@ void UIController::Update() {
     if (GameObject* spin = loadingSpinner.get(); spin && spin->activeSelf())
         spin->transform().SetLocalEulerAngles({0, 0, -Time::unscaledTime() * 300.f});
     if (Image* b = blackBg.get()) b->raycastTarget = b->color.a > 0.01f;
+    // Developer key F2: the free camera on the level behind the menu, on and off.
+    if (Input::GetKeyDown(KeyCode::F2) && s == GameState::Menu)
+        if (GameObject* cam = GameManager::Instance().sceneCamera.get()) {
+            auto* free = cam->GetComponent<ScemeMove>();
+            if (!free)
+                cam->AddComponent<ScemeMove>();
+            else
+                free->SetEnabled(!free->enabled());
+        }
 }
 
 void UIController::Display(SaveData* sender, const std::string& property) {

@@ -79,6 +79,8 @@ TEST_F(PlayThrough, FromTheMenuToAWonLevelPaidSavedAndTheNextLevelLoaded) {
         }
     }
     ASSERT_TRUE(Until([&] { return TopName() == "SuccessPanel(Clone)"; }, 5.f)) << "the level was not won";
+    RecordProperty("winGameSeconds", std::to_string(Time::time()));
+    RecordProperty("shots", std::to_string(game::WeaponScript::stats.shots));
     const int score = gm().NowScore();
     const int stars = gm().nowStar;
     EXPECT_EQ(stars, 3);
