@@ -76,6 +76,8 @@ void UIController::Awake() {
     M_FailImage = bind.Get<Image>("GameFailed/Card");
     blackBg = bind.Get<Image>("BlackBg");
     loadingSpinner = bind.Object("BlackBg/Spinner");
+    toast_ = bind.Get<CanvasGroup>("Toast");
+    toastText_ = bind.Get<Text>("Toast/Text");
     item_AddMoneyTween = Resources::Load("Prefabs/UI/AddMoneyTween");
     if (!item_AddMoneyTween) Log::Error("UIController: no flying-coins template Prefabs/UI/AddMoneyTween");
     for (int i = 0; i < 38; ++i) list_County.push_back((i < 10 ? "flags/0" : "flags/") + std::to_string(i));
@@ -264,11 +266,23 @@ void UIController::AddMoney(int money, int count) {
 void UIController::ShowTips(std::string str) {
     lastTips = str;
     Log::Info("tip: " + str);
-    try {
-        UIManager::Instance().PushTips(UIPanelType::TipsPanel, false);
-    } catch (const std::exception& e) {
-        Log::Info(std::string("UIController: the tip shows no panel (") + e.what() + ")");
+    if (Resources::HasTemplate("Prefabs/UI/TipsPanel")) {
+        try {
+            UIManager::Instance().PushTips(UIPanelType::TipsPanel, false);
+            return;
+        } catch (const std::exception& e) {
+            Log::Error(std::string("UIController: ") + e.what());
+        }
     }
+    // Until the tips panel exists the menu's own toast shows the line: in, 1.6 s, out.
+    CanvasGroup* g = toast_.get();
+    if (!g) return;
+    toastText_->text = str;
+    Tweens::Kill(g);
+    Ref<CanvasGroup> rg(g);
+    UiTweens::Fade(g, 1.f, 0.2f)->SetUpdate(true).OnComplete([rg] {
+        if (auto t = UiTweens::Fade(rg.get(), 0.f, 0.3f)) t->SetDelay(1.6f).SetUpdate(true);
+    });
 }
 
 void UIController::HideDownPanel(float time) {

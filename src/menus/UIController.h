@@ -88,6 +88,7 @@ public:
     void PulseMoneyText() override;
     void SetTrophyPictureAlpha(float a) override;
 
+    platform::CanvasGroup* toast() const { return toast_.get(); }
     // The page of home page `index`, or nullptr when its panel is not in this build.
     platform::GameObject* HomePage(int index) const;
 
@@ -100,6 +101,8 @@ private:
 
     std::vector<platform::Ref<UIBase>> pagePanels_;
     platform::Ref<platform::CanvasGroup> topGroup_;
+    platform::Ref<platform::CanvasGroup> toast_;  // tips while there is no tips panel
+    platform::Ref<platform::Text> toastText_;
     int saveObserver_ = 0;
     bool tipsListening_ = false;
 };

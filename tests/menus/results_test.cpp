@@ -43,7 +43,9 @@ TEST_F(ResultsTest, ADoubleRewardPaysTwiceTheScoreWithTenCoinsAfterTheVideo) {
     Click(panel->btn_Double->gameObject());  // no video is ready: a tip, nothing paid
     EXPECT_EQ(save.Money(), money);
     EXPECT_EQ(TopName(), "SuccessPanel(Clone)");
-    EXPECT_FALSE(menu().lastTips.empty());
+    EXPECT_EQ(menu().lastTips, "No video is available right now. Please try again later.");
+    Seconds(0.3f);
+    EXPECT_GT(menu().toast()->alpha, 0.9f) << "the tip shows on the screen";
     game::EventCenter::Broadcast(game::EventTypeEnum::AdDoubleLevelReward);  // the video paid out
     EXPECT_EQ(save.Money(), money + 2000);
     EXPECT_EQ(Coins(), 10);
