@@ -1,5 +1,6 @@
 #include "menus/screens_fixture.h"
 
+#include "battle/PlayerRole.h"
 #include "core/EventCenter.h"
 #include "services/AudioType.h"
 
@@ -134,4 +135,33 @@ TEST_F(BattleFlowTest, ReadyThenGoThenBothGone) {
     EXPECT_GT(battle().go->localScale().x, 0.f);
     Seconds(1.f);
     EXPECT_EQ(battle().go->localScale().x, 0.f);
+}
+
+TEST_F(BattleFlowTest, CanButtonsFollowTheInventoryAndCoolDownEvenWhenTheThrowIsRefused) {
+    game::SaveData2::Instance().AddFoods(game::MyEnemyData::Food::can_mutton);
+    PlayLevel();
+    auto pos = [](platform::Button* b) {
+        return platform::RectTransform::Of(b->gameObject())->anchoredPosition();
+    };
+    EXPECT_FALSE(battle().can_fish_obj->gameObject()->activeSelf());
+    EXPECT_FALSE(battle().can_vegetables_obj->gameObject()->activeSelf());
+    ASSERT_TRUE(battle().can_mutton_obj->gameObject()->activeSelf());
+    EXPECT_EQ(pos(battle().can_mutton_obj.get()), platform::Vector2(0, -430));
+
+    game::SaveData2::Instance().AddFoods(game::MyEnemyData::Food::can_fish);  // the record reports it
+    ASSERT_TRUE(battle().can_fish_obj->gameObject()->activeSelf());
+    EXPECT_EQ(pos(battle().can_fish_obj.get()), platform::Vector2(0, -430));
+    EXPECT_EQ(pos(battle().can_mutton_obj.get()), platform::Vector2(0, -300));
+
+    // A throw is under way: a second one is refused, but its button still cools down for 5 s.
+    ASSERT_TRUE(game::PlayerRole::instance);
+    game::PlayerRole::instance->canthrow = false;
+    Click(battle().can_fish_obj->gameObject());
+    EXPECT_FALSE(battle().can_fish_obj->interactable());
+    EXPECT_EQ(game::SaveData2::Instance().Food().at(game::MyEnemyData::Food::can_fish), 1)
+        << "nothing thrown";
+    Seconds(4.8f);
+    EXPECT_FALSE(battle().can_fish_obj->interactable());
+    Seconds(0.4f);
+    EXPECT_TRUE(battle().can_fish_obj->interactable());
 }
