@@ -165,3 +165,14 @@ TEST_F(BattleFlowTest, CanButtonsFollowTheInventoryAndCoolDownEvenWhenTheThrowIs
     Seconds(0.4f);
     EXPECT_TRUE(battle().can_fish_obj->interactable());
 }
+
+TEST_F(BattleFlowTest, AnAttackWhileTheDefeatPanelWaitsEndsInTheAttacksDefeat) {
+    PlayLevel();
+    gm().SetBulletNumber(0);
+    Seconds(1.6f);
+    ASSERT_EQ(gm().gameState, GameState::Fail);
+    wave().MainAttack();  // an animal's attack has ended
+    EXPECT_EQ(gm().gameState, GameState::Die);
+    Seconds(1.f);
+    EXPECT_NE(TopName(), "FailPanel(Clone)") << "no defeat offer after an attack";
+}
