@@ -127,14 +127,20 @@ void BattlePanel::Awake() {
         if (self) self->Display(s, p);
     });
     instance = this;
-    for (int i = 0; i < _starParent->childCount(); ++i) _starParent->GetChild(i)->gameObject()->SetActive(false);
+    // An animal's attack ends the panel's pending pop-ups (the delayed defeat panel among them).
+    WaveManager::attackCalls.StopOtherPop = [] {
+        if (BattlePanel* p = BattlePanel::instance) p->StopOtherPop();
+    };
+    for (int i = 0; i < _starParent->childCount(); ++i)
+        _starParent->GetChild(i)->gameObject()->SetActive(false);
     canObserver_ = SaveData2::Instance().datachangeevents.Add([self] {
         if (self) self->UpdataCanData();
     });
     arrow = arrowpool->childCount() > 0 ? arrowpool->GetChild(0) : nullptr;
-    const std::pair<Button*, MyEnemyData::Food> cans[] = {{can_fish_obj.get(), MyEnemyData::Food::can_fish},
-                                                          {can_mutton_obj.get(), MyEnemyData::Food::can_mutton},
-                                                          {can_vegetables_obj.get(), MyEnemyData::Food::can_vegetables}};
+    const std::pair<Button*, MyEnemyData::Food> cans[] = {
+        {can_fish_obj.get(), MyEnemyData::Food::can_fish},
+        {can_mutton_obj.get(), MyEnemyData::Food::can_mutton},
+        {can_vegetables_obj.get(), MyEnemyData::Food::can_vegetables}};
     for (auto [btn, kind] : cans) {
         btn->gameObject()->SetActive(false);
         Ref<Button> rb(btn);
@@ -174,9 +180,11 @@ void BattlePanel::OnDestroy() {
     }
     if (listening_) {
         try {
-            EventCenter::RemoveListener<int>(EventTypeEnum::AddScore, CallBack<int>(this, &BattlePanel::AddScoreTween));
-            EventCenter::RemoveListener<int, int>(EventTypeEnum::Text_BulletNumByString,
-                                                  CallBack<int, int>(this, &BattlePanel::Text_BulletNumByString));
+            EventCenter::RemoveListener<int>(EventTypeEnum::AddScore,
+                                             CallBack<int>(this, &BattlePanel::AddScoreTween));
+            EventCenter::RemoveListener<int, int>(
+                EventTypeEnum::Text_BulletNumByString,
+                CallBack<int, int>(this, &BattlePanel::Text_BulletNumByString));
         } catch (const std::exception& e) {
             Log::Warning(std::string("BattlePanel: ") + e.what());
         }
@@ -197,7 +205,8 @@ void BattlePanel::OnEnter() {
         Show(Child(g, "Image"), true);
         Show(Child(g, "Star"), false);
         if (Transform* t = g->Find("Image/Text"))
-            if (auto* label = t->gameObject()->GetComponent<Text>()) label->text = std::to_string(GoalScore(i, p));
+            if (auto* label = t->gameObject()->GetComponent<Text>())
+                label->text = std::to_string(GoalScore(i, p));
     }
     Show(gameObject_ReadyTween.get(), true);
     Show(gameObject_FinishTween.get(), false);
@@ -321,28 +330,31 @@ void BattlePanel::StartStar(int k) {
         if (!p || !s) return;
         Transform* land = p->_starInitPos[k - 1].get();
         UiTweens::Scale(s, {0.1f, 0.1f, 0.1f}, 0.5f);
-        UiTweens::Move(s, land ? land->position() : s->position(), 0.5f)->SetEase(Ease::InSine).OnComplete([self, rs, k] {
-            BattlePanel* p = self.get();
-            Transform* s = rs.get();
-            if (!p || !s) return;
-            s->gameObject()->SetActive(false);
-            if (p->_starLight)
-                if (GameObject* burst = GameObjectPool::Instance().CreateObject(p->_starLight, &p->transform())) {
-                    burst->transform().SetPosition(s->position());
-                    burst->SetActive(true);
-                    GameObjectPool::Instance().CloseGameObjectDelay(burst, 1.f);
+        UiTweens::Move(s, land ? land->position() : s->position(), 0.5f)
+            ->SetEase(Ease::InSine)
+            .OnComplete([self, rs, k] {
+                BattlePanel* p = self.get();
+                Transform* s = rs.get();
+                if (!p || !s) return;
+                s->gameObject()->SetActive(false);
+                if (p->_starLight)
+                    if (GameObject* burst =
+                            GameObjectPool::Instance().CreateObject(p->_starLight, &p->transform())) {
+                        burst->transform().SetPosition(s->position());
+                        burst->SetActive(true);
+                        GameObjectPool::Instance().CloseGameObjectDelay(burst, 1.f);
+                    }
+                Transform* goal = p->list_Goal[k - 1].get();
+                Show(Child(goal, "Star"), true);
+                Show(Child(goal, "Image"), false);
+                if (ParticleEmitter* e = p->list_StarParticle[k - 1].get()) e->Play();
+                Play(AudioType::星星达成);
+                if (k == 3) {
+                    Show(p->gameObject_FinishTween.get(), true);
+                    Play(AudioType::FINISH);
+                    p->StartRoutine(p->waitsuccess());
                 }
-            Transform* goal = p->list_Goal[k - 1].get();
-            Show(Child(goal, "Star"), true);
-            Show(Child(goal, "Image"), false);
-            if (ParticleEmitter* e = p->list_StarParticle[k - 1].get()) e->Play();
-            Play(AudioType::星星达成);
-            if (k == 3) {
-                Show(p->gameObject_FinishTween.get(), true);
-                Play(AudioType::FINISH);
-                p->StartRoutine(p->waitsuccess());
-            }
-        });
+            });
     });
 }
 
@@ -351,7 +363,8 @@ void BattlePanel::Display(GameManager* sender, const std::string& property) {
     if (property == "BulletNumber") {
         SetBulletNumber(sender->BulletNumber());
         // The count follows the magazine too, not only the weapon's own reports.
-        if (WeaponScript* w = sender->nowWeapon.get()) Text_BulletNumByString(sender->BulletNumber(), w->mData.bulletCount);
+        if (WeaponScript* w = sender->nowWeapon.get())
+            Text_BulletNumByString(sender->BulletNumber(), w->mData.bulletCount);
     } else if (property == "NowScore") {
         Image* bar = image_Score.get();
         if (fillTween_) fillTween_->Kill();
@@ -372,7 +385,8 @@ void BattlePanel::SetBulletNumber(int count) {
     std::string sprite = "bullets/pistol";
     if (GameManager::HasInstance())
         if (WeaponScript* w = GameManager::Instance().nowWeapon.get()) {
-            static const char* kSprites[] = {"bullets/pistol", "bullets/shotgun", "bullets/smg", "bullets/sniper"};
+            static const char* kSprites[] = {"bullets/pistol", "bullets/shotgun", "bullets/smg",
+                                             "bullets/sniper"};
             const int t = static_cast<int>(w->weaponType);
             if (t >= 0 && t < 4) sprite = kSprites[t];
         }
@@ -409,7 +423,8 @@ void BattlePanel::AddScoreTween(int score) {
     GameManager& gm = GameManager::Instance();
     gm.SetNowScore(gm.NowScore() + score);
     Image* pop = image_AddScore.get();
-    if (Text* t = pop->gameObject()->GetComponentInChildren<Text>(true)) t->text = "+" + std::to_string(score);
+    if (Text* t = pop->gameObject()->GetComponentInChildren<Text>(true))
+        t->text = "+" + std::to_string(score);
     auto* group = pop->GetComponent<CanvasGroup>();
     Ref<CanvasGroup> rg(group);
     if (auto tw = UiTweens::Fade(group, 1.f, 0.2f))
@@ -439,7 +454,9 @@ Routine BattlePanel::waitPointTxtIE(int score) {
         if (RectTransform* icon = RectTransform::Of(banner->GetChild(1)->gameObject()))
             icon->SetAnchoredPosition({-0.8f * a, 0});
     if (RectTransform* br = RectTransform::Of(banner->gameObject())) br->SetAnchoredPosition({700, -300});
-    UiTweens::LocalMoveX(banner, 0.f, 0.3f)->SetEase(Ease::InExpo).OnComplete([] { Play(AudioType::获得钱); });
+    UiTweens::LocalMoveX(banner, 0.f, 0.3f)->SetEase(Ease::InExpo).OnComplete([] {
+        Play(AudioType::获得钱);
+    });
     co_await WaitForSeconds(0.3f);
     co_await WaitForSeconds(2.f);
     UiTweens::LocalMoveX(banner, -700.f, 0.3f)->SetEase(Ease::OutExpo);
@@ -469,7 +486,8 @@ Routine BattlePanel::CheckEnemyPosIE() {
             ar->SetParent(left ? leftarrowf.get() : rightarrowf.get(), false);
             ar->SetLocalEulerAngles({0, 0, left ? 180.f : 0.f});
             const float v = static_cast<float>(left ? -h : h);
-            if (RectTransform* r = RectTransform::Of(ar->gameObject())) r->SetAnchoredPosition({0, v * R / H});
+            if (RectTransform* r = RectTransform::Of(ar->gameObject()))
+                r->SetAnchoredPosition({0, v * R / H});
             ar->SetLocalScale(Vec3::one);
         }
     }
@@ -584,9 +602,12 @@ void BattlePanel::ShowTrophy(int) { GameManager::Instance().SetGetTrophy(true); 
 
 Button* BattlePanel::CanButton(MyEnemyData::Food kind) const {
     switch (kind) {
-        case MyEnemyData::Food::can_fish: return can_fish_obj.get();
-        case MyEnemyData::Food::can_mutton: return can_mutton_obj.get();
-        case MyEnemyData::Food::can_vegetables: return can_vegetables_obj.get();
+        case MyEnemyData::Food::can_fish:
+            return can_fish_obj.get();
+        case MyEnemyData::Food::can_mutton:
+            return can_mutton_obj.get();
+        case MyEnemyData::Food::can_vegetables:
+            return can_vegetables_obj.get();
     }
     return nullptr;
 }
@@ -616,8 +637,10 @@ void BattlePanel::UpdataCanData() {
         if (t.childCount() > 1)
             if (auto* icon = t.GetChild(1)->gameObject()->GetComponent<Image>()) icon->sprite = sprite;
         if (t.childCount() > 0)
-            if (auto* label = t.GetChild(0)->gameObject()->GetComponent<Text>()) label->text = "x" + std::to_string(it->second);
-        if (RectTransform* r = RectTransform::Of(b->gameObject())) r->SetAnchoredPosition({0, a * 130.f - 430.f});
+            if (auto* label = t.GetChild(0)->gameObject()->GetComponent<Text>())
+                label->text = "x" + std::to_string(it->second);
+        if (RectTransform* r = RectTransform::Of(b->gameObject()))
+            r->SetAnchoredPosition({0, a * 130.f - 430.f});
         ++a;
     }
 }
@@ -644,7 +667,9 @@ Routine BattlePanel::CoolDownIE(Ref<Button> button) {
         co_await WaitForEndOfFrame{};
         Button* b = button.get();
         if (!b) co_return;
-        Image* cool = b->transform().childCount() > 2 ? b->transform().GetChild(2)->gameObject()->GetComponent<Image>() : nullptr;
+        Image* cool = b->transform().childCount() > 2
+                          ? b->transform().GetChild(2)->gameObject()->GetComponent<Image>()
+                          : nullptr;
         if (!cool || cool->fillAmount() <= 0) break;
         cool->SetFillAmount(cool->fillAmount() - Time::deltaTime() / 5.f);
     }

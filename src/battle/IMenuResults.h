@@ -19,8 +19,8 @@ public:
     virtual void Enter() = 0;
     virtual void ShowRate() = 0;
     virtual void btn_RankClick() = 0;
-    virtual platform::Transform* MoneyIcon() = 0;   // image_Money
-    virtual void PulseMoneyText() = 0;              // text_Money: 0.6 in 0.1 s, then 0.5 in 0.1 s
+    virtual platform::Transform* MoneyIcon() = 0;     // image_Money
+    virtual void PulseMoneyText() = 0;                // text_Money: 0.6 in 0.1 s, then 0.5 in 0.1 s
     virtual void SetTrophyPictureAlpha(float a) = 0;  // rawImage_Trophy
 };
 

@@ -61,14 +61,16 @@ void SuccessPanel::Awake() {
 void SuccessPanel::Start() {
     UIEventListener::GET(btn_Get->gameObject())->OnClick += [this](GameObject*) { btn_GetClick(); };
     UIEventListener::GET(btn_Double->gameObject())->OnClick += [this](GameObject*) { btn_AdGetClick(); };
-    EventCenter::AddListener<>(EventTypeEnum::AdDoubleLevelReward, CallBack<>(this, &SuccessPanel::Ad1CallBack));
+    EventCenter::AddListener<>(EventTypeEnum::AdDoubleLevelReward,
+                               CallBack<>(this, &SuccessPanel::Ad1CallBack));
     listening_ = true;
 }
 
 void SuccessPanel::OnDestroy() {
     if (!listening_) return;
     try {
-        EventCenter::RemoveListener<>(EventTypeEnum::AdDoubleLevelReward, CallBack<>(this, &SuccessPanel::Ad1CallBack));
+        EventCenter::RemoveListener<>(EventTypeEnum::AdDoubleLevelReward,
+                                      CallBack<>(this, &SuccessPanel::Ad1CallBack));
     } catch (const std::exception& e) {
         Log::Warning(std::string("SuccessPanel: ") + e.what());
     }

@@ -27,36 +27,44 @@ TweenPtr Make(C* c, V end, float duration, Get get, Set set) {
 }  // namespace
 
 TweenPtr Scale(Transform* t, Vector3 end, float d) {
-    return Make(t, end, d, [](Transform& x) { return x.localScale(); },
-                [](Transform& x, Vector3 v) { x.SetLocalScale(v); });
+    return Make(
+        t, end, d, [](Transform& x) { return x.localScale(); },
+        [](Transform& x, Vector3 v) { x.SetLocalScale(v); });
 }
 TweenPtr Move(Transform* t, Vector3 end, float d) {
-    return Make(t, end, d, [](Transform& x) { return x.position(); },
-                [](Transform& x, Vector3 v) { x.SetPosition(v); });
+    return Make(
+        t, end, d, [](Transform& x) { return x.position(); },
+        [](Transform& x, Vector3 v) { x.SetPosition(v); });
 }
 TweenPtr LocalMove(Transform* t, Vector3 end, float d) {
-    return Make(t, end, d, [](Transform& x) { return x.localPosition(); },
-                [](Transform& x, Vector3 v) { x.SetLocalPosition(v); });
+    return Make(
+        t, end, d, [](Transform& x) { return x.localPosition(); },
+        [](Transform& x, Vector3 v) { x.SetLocalPosition(v); });
 }
 TweenPtr LocalMoveX(Transform* t, float end, float d) {
-    return Make(t, end, d, [](Transform& x) { return x.localPosition().x; },
-                [](Transform& x, float v) {
-                    Vector3 p = x.localPosition();
-                    x.SetLocalPosition({v, p.y, p.z});
-                });
+    return Make(
+        t, end, d, [](Transform& x) { return x.localPosition().x; },
+        [](Transform& x, float v) {
+            Vector3 p = x.localPosition();
+            x.SetLocalPosition({v, p.y, p.z});
+        });
 }
 TweenPtr Anchor(RectTransform* r, Vector2 end, float d) {
-    return Make(r, end, d, [](RectTransform& x) { return x.anchoredPosition(); },
-                [](RectTransform& x, Vector2 v) { x.SetAnchoredPosition(v); });
+    return Make(
+        r, end, d, [](RectTransform& x) { return x.anchoredPosition(); },
+        [](RectTransform& x, Vector2 v) { x.SetAnchoredPosition(v); });
 }
 TweenPtr Fade(CanvasGroup* g, float a, float d) {
-    return Make(g, a, d, [](CanvasGroup& x) { return x.alpha; }, [](CanvasGroup& x, float v) { x.alpha = v; });
+    return Make(
+        g, a, d, [](CanvasGroup& x) { return x.alpha; }, [](CanvasGroup& x, float v) { x.alpha = v; });
 }
 TweenPtr Alpha(Graphic* g, float a, float d) {
-    return Make(g, a, d, [](Graphic& x) { return x.color.a; }, [](Graphic& x, float v) { x.color.a = v; });
+    return Make(
+        g, a, d, [](Graphic& x) { return x.color.a; }, [](Graphic& x, float v) { x.color.a = v; });
 }
 TweenPtr Fill(Image* i, float f, float d) {
-    return Make(i, f, d, [](Image& x) { return x.fillAmount(); }, [](Image& x, float v) { x.SetFillAmount(v); });
+    return Make(
+        i, f, d, [](Image& x) { return x.fillAmount(); }, [](Image& x, float v) { x.SetFillAmount(v); });
 }
 
 }  // namespace game::UiTweens

@@ -1,18 +1,18 @@
 #include "content/ScreenContent.h"
 
 #include "battle/AddMoneyTween.h"
-#include "battle/BattleStart.h"
-#include "core/EventCenter.h"
-#include "core/GameManager.h"
-#include "data/SaveData.h"
-#include "data/SaveData2.h"
 #include "battle/BattlePanel.h"
+#include "battle/BattleStart.h"
 #include "battle/FailPanel.h"
 #include "battle/SuccessPanel.h"
 #include "content/LevelScenes.h"
 #include "content/PreviewLevel.h"
 #include "content/WeaponModels.h"
+#include "core/EventCenter.h"
+#include "core/GameManager.h"
 #include "data/MyData.h"
+#include "data/SaveData.h"
+#include "data/SaveData2.h"
 #include "data/WeaponType.h"
 #include "menus/LevelItem.h"
 #include "menus/MainButtonTween.h"
@@ -40,20 +40,23 @@ namespace {
 
 template <class T>
 void Plain(const char* name) {
-    Layout::RegisterComponent(name, [](GameObject& root, const JsonNode&) -> Component* { return root.AddComponent<T>(); });
+    Layout::RegisterComponent(
+        name, [](GameObject& root, const JsonNode&) -> Component* { return root.AddComponent<T>(); });
 }
 
 void SetLayer(GameObject& go, int layer) {
     go.layer = layer;
-    for (int i = 0; i < go.transform().childCount(); ++i) SetLayer(*go.transform().GetChild(i)->gameObject(), layer);
+    for (int i = 0; i < go.transform().childCount(); ++i)
+        SetLayer(*go.transform().GetChild(i)->gameObject(), layer);
 }
 
-// Centres a model on its holder and scales it to about 1.6 units across, from its parts' bounds.
+// Centres a model on its holder and scales it to about 2 units across, from its parts' bounds.
 void FrameModel(GameObject& holder) {
     Vector3 lo(1e9f), hi(-1e9f);
     for (MeshRenderer* m : holder.GetComponentsInChildren<MeshRenderer>(true)) {
         const Vector3 c = holder.transform().InverseTransformPoint(m->transform().position());
-        const float r = m->mesh.BoundingRadius() * m->transform().lossyScale().x / std::max(1e-4f, holder.transform().lossyScale().x);
+        const float r = m->mesh.BoundingRadius() * m->transform().lossyScale().x /
+                        std::max(1e-4f, holder.transform().lossyScale().x);
         lo = glm::min(lo, c - Vector3(r));
         hi = glm::max(hi, c + Vector3(r));
     }
@@ -64,7 +67,7 @@ void FrameModel(GameObject& holder) {
         Transform* c = holder.transform().GetChild(i);
         c->SetLocalPosition(c->localPosition() - centre);
     }
-    holder.transform().SetLocalScale(Vector3(1.6f / extent));
+    holder.transform().SetLocalScale(Vector3(2.0f / extent));
 }
 
 // One model per weapon row on the level page's display stage, named like the row's prefab.
@@ -103,7 +106,8 @@ void RegisterScreenComponents() {
 bool ShowLevel(int level, std::string& error) {
     game::GameManager::Instance().SetNowLevel(level);
     auto* menu = GameObject::FindObjectOfType<game::UIController>(true);
-    if (auto* stage = menu ? dynamic_cast<game::StagePanel*>(menu->GetPanel(game::UIPanelType::StagePanel)) : nullptr)
+    if (auto* stage =
+            menu ? dynamic_cast<game::StagePanel*>(menu->GetPanel(game::UIPanelType::StagePanel)) : nullptr)
         if (level > game::StagePanel::NextLevel()) stage->SetUnLockLevel(true);
     return SceneManager::LoadScene(LevelSceneName(level), error);
 }
@@ -121,7 +125,8 @@ void ScreenDemoStart(const std::string& name) {
 void ScreenDemoFrame(const std::string& name, long frame) {
     auto& gm = game::GameManager::Instance();
     const int pass = game::BattlePanel::PassScore();
-    if (name == "star" && frame == 100) game::EventCenter::Broadcast(game::EventTypeEnum::AddScore, pass / 2 + 1);
+    if (name == "star" && frame == 100)
+        game::EventCenter::Broadcast(game::EventTypeEnum::AddScore, pass / 2 + 1);
     if (name == "won" && frame == 100) game::EventCenter::Broadcast(game::EventTypeEnum::AddScore, pass);
     if (name == "defeat" && frame == 100) {
         game::EventCenter::Broadcast(game::EventTypeEnum::AddScore, pass / 2 + 1);
@@ -131,7 +136,8 @@ void ScreenDemoFrame(const std::string& name, long frame) {
 
 void PressPlay(int weaponIndex) {
     auto* menu = GameObject::FindObjectOfType<game::UIController>(true);
-    auto* stage = menu ? dynamic_cast<game::StagePanel*>(menu->GetPanel(game::UIPanelType::StagePanel)) : nullptr;
+    auto* stage =
+        menu ? dynamic_cast<game::StagePanel*>(menu->GetPanel(game::UIPanelType::StagePanel)) : nullptr;
     if (stage)
         stage->Play(weaponIndex);
     else
@@ -140,10 +146,14 @@ void PressPlay(int weaponIndex) {
 
 std::string BattleResult() {
     switch (game::GameManager::Instance().gameState) {
-        case game::GameState::Success: return "Success";
-        case game::GameState::Fail: return "Fail";
-        case game::GameState::Die: return "Die";
-        default: return "";
+        case game::GameState::Success:
+            return "Success";
+        case game::GameState::Fail:
+            return "Fail";
+        case game::GameState::Die:
+            return "Die";
+        default:
+            return "";
     }
 }
 

@@ -25,7 +25,8 @@ void LevelItem::Bind() {
     text_Level = bind.Get<Text>("Content/Level");
     lockIcon = bind.Object("Content/Lock");
     starList.clear();
-    for (int i = 0; i < 3; ++i) starList.emplace_back(bind.Get<Image>("Content/Stars/Holder/S" + std::to_string(i) + "/Star"));
+    for (int i = 0; i < 3; ++i)
+        starList.emplace_back(bind.Get<Image>("Content/Stars/Holder/S" + std::to_string(i) + "/Star"));
 }
 
 CanvasGroup* LevelItem::contentGroup() const {

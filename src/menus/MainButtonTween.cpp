@@ -19,7 +19,8 @@ LayoutElementTween* TweenOf(GameObject* go) {
 
 void MainButtonTween::Start() {
     if (items.empty())
-        for (int i = 0; i < transform().childCount(); ++i) items.emplace_back(transform().GetChild(i)->gameObject());
+        for (int i = 0; i < transform().childCount(); ++i)
+            items.emplace_back(transform().GetChild(i)->gameObject());
     RectTransform* bar = RectTransform::Of(gameObject());
     const float w = bar ? bar->rect().width : 1080.f;
     oldSize = {w / 5.f, 122.f};
@@ -38,7 +39,8 @@ void MainButtonTween::Start() {
 Routine MainButtonTween::WidenMiddleCR() {
     co_await WaitForEndOfFrame{};
     if (items.size() > 2)
-        if (LayoutElementTween* t = TweenOf(items[2].get())) t->UpdateSize(oldSize.x * time, oldSize.y * time, speed);
+        if (LayoutElementTween* t = TweenOf(items[2].get()))
+            t->UpdateSize(oldSize.x * time, oldSize.y * time, speed);
 }
 
 void MainButtonTween::OnMouseEnter(GameObject* go) {

@@ -131,7 +131,8 @@ void StagePanel::Start() {
 }
 
 void StagePanel::OnDestroy() {
-    if (weaponObserver_ && SaveData::HasInstance()) SaveData::Instance().List_WeaponGot().OnInsert.Remove(weaponObserver_);
+    if (weaponObserver_ && SaveData::HasInstance())
+        SaveData::Instance().List_WeaponGot().OnInsert.Remove(weaponObserver_);
 }
 
 void StagePanel::Update() {
@@ -147,13 +148,15 @@ void StagePanel::Update() {
 
     if (!unLockLevel && listView2) {
         // The list springs back to the next unfinished level.
-        if (listView2->CurSnapNearestItemIndex() > NextLevel()) listView2->SetSnapTargetItemIndex(NextLevel());
+        if (listView2->CurSnapNearestItemIndex() > NextLevel())
+            listView2->SetSnapTargetItemIndex(NextLevel());
     }
     if (AudioText) AudioManager::Instance().ChangeBgmVolume(AudioValue);
     // The shown weapon turns slowly on its stand.
     for (auto& m : list_WeaponModel)
         if (GameObject* go = m.get(); go && go->activeSelf())
-            go->transform().SetLocalEulerAngles({12.f, 90.f + 35.f * std::sin(Time::unscaledTime() * 0.8f), 0.f});
+            go->transform().SetLocalEulerAngles(
+                {12.f, 90.f + 35.f * std::sin(Time::unscaledTime() * 0.8f), 0.f});
 }
 
 void StagePanel::LateUpdate() {
@@ -164,7 +167,8 @@ void StagePanel::LateUpdate() {
         LoopListViewItem* cell = l->GetShownItemByIndex(i);
         auto* item = cell ? cell->gameObject()->GetComponent<LevelItem>() : nullptr;
         if (!item) continue;
-        const float k = std::clamp((1 - std::abs(cell->distanceWithViewPortSnapCenter) / 500.f) / 1.4f, 0.54f, 1.f);
+        const float k =
+            std::clamp((1 - std::abs(cell->distanceWithViewPortSnapCenter) / 500.f) / 1.4f, 0.54f, 1.f);
         if (CanvasGroup* g = item->contentGroup()) g->alpha = 1;
         if (GameObject* c = item->mContentRootObj.get()) c->transform().SetLocalScale({k, k, 1});
     }
@@ -220,7 +224,8 @@ void StagePanel::MoveListToLevel(int level) {
     listView2->FinishSnapImmediately();
 }
 
-void StagePanel::MyLoadScene(int level, std::function<void()> onHasFadeIn, std::function<void()> onStartFadeOut) {
+void StagePanel::MyLoadScene(int level, std::function<void()> onHasFadeIn,
+                             std::function<void()> onStartFadeOut) {
     StartRoutine(MyLoadSceneIE(level, std::move(onHasFadeIn), std::move(onStartFadeOut)));
 }
 
@@ -229,7 +234,8 @@ void StagePanel::SetLoading(bool on) {
     if (GameObject* s = menu ? menu->loadingSpinner.get() : nullptr) s->SetActive(on);
 }
 
-Routine StagePanel::MyLoadSceneIE(int level, std::function<void()> onHasFadeIn, std::function<void()> onStartFadeOut) {
+Routine StagePanel::MyLoadSceneIE(int level, std::function<void()> onHasFadeIn,
+                                  std::function<void()> onStartFadeOut) {
     // One load at a time: a second request (the way back asked for twice) waits for the first.
     co_await WaitWhile([this] { return isLoading; });
     BulletScript::CloseAll();
@@ -248,7 +254,8 @@ Routine StagePanel::MyLoadSceneIE(int level, std::function<void()> onHasFadeIn, 
         co_await WaitUntil([op] { return op->progress() >= 0.9f || op->failed(); });
         op->allowSceneActivation = true;
         co_await WaitUntil([op] { return op->isDone() || op->failed(); });
-        if (op->failed()) Log::Error("StagePanel: the scene of level " + std::to_string(level) + " did not load");
+        if (op->failed())
+            Log::Error("StagePanel: the scene of level " + std::to_string(level) + " did not load");
     }
     co_await WaitForEndOfFrame{};
     SetLoading(false);

@@ -68,7 +68,8 @@ public:
     void OnDestroy() override;
 
     void Init();
-    void MyLoadScene(int LevelIndex, std::function<void()> onHasFadeIn, std::function<void()> onStartFadeOut) override;
+    void MyLoadScene(int LevelIndex, std::function<void()> onHasFadeIn,
+                     std::function<void()> onStartFadeOut) override;
     void MyLoadScene(platform::LoopListView& list, platform::LoopListViewItem& item);
     void LoadSceneNoFade(int LevelIndex);
     void MoveListToLevel(int level) override;
@@ -90,7 +91,8 @@ public:
     LevelItem* CellOf(int level);
 
 private:
-    platform::Routine MyLoadSceneIE(int level, std::function<void()> onHasFadeIn, std::function<void()> onStartFadeOut);
+    platform::Routine MyLoadSceneIE(int level, std::function<void()> onHasFadeIn,
+                                    std::function<void()> onStartFadeOut);
     platform::Routine LoadNoFadeIE(int level);
     void FadeCountLabel(float outDelay);
     void RefreshWeaponCount();

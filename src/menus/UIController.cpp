@@ -11,7 +11,9 @@
 #include "data/DataManager.h"
 #include "data/SaveData.h"
 #include "menus/MainButtonTween.h"
+#include "menus/ScemeMove.h"
 #include "menus/StagePanel.h"
+#include "platform/input/Input.h"
 #include "platform/log/Log.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/scene/GameObject.h"
@@ -34,9 +36,9 @@ using namespace platform;
 
 namespace {
 // Home page index -> the panel type whose template makes it.
-constexpr UIPanelType kPageTypes[UIController::kHomePages] = {UIPanelType::ShopPanel,   UIPanelType::TrophyPanel,
-                                                              UIPanelType::StagePanel,  UIPanelType::WeaponPanel,
-                                                              UIPanelType::HookPanel,   UIPanelType::SettingPanel};
+constexpr UIPanelType kPageTypes[UIController::kHomePages] = {
+    UIPanelType::ShopPanel,   UIPanelType::TrophyPanel, UIPanelType::StagePanel,
+    UIPanelType::WeaponPanel, UIPanelType::HookPanel,   UIPanelType::SettingPanel};
 constexpr Color kTabOn{1, 1, 1, 1};
 constexpr Color kTabOff{0.62f, 0.62f, 0.62f, 1};
 
@@ -74,6 +76,8 @@ void UIController::Awake() {
     M_FailImage = bind.Get<Image>("GameFailed/Card");
     blackBg = bind.Get<Image>("BlackBg");
     loadingSpinner = bind.Object("BlackBg/Spinner");
+    toast_ = bind.Get<CanvasGroup>("Toast");
+    toastText_ = bind.Get<Text>("Toast/Text");
     item_AddMoneyTween = Resources::Load("Prefabs/UI/AddMoneyTween");
     if (!item_AddMoneyTween) Log::Error("UIController: no flying-coins template Prefabs/UI/AddMoneyTween");
     for (int i = 0; i < 38; ++i) list_County.push_back((i < 10 ? "flags/0" : "flags/") + std::to_string(i));
@@ -96,6 +100,13 @@ void UIController::Awake() {
     rawImage_Trophy->transform().SetLocalScale(Vec3::zero);
     loadingSpinner->SetActive(false);
 
+    // A small animal's attack shows the defeat overlay and closes the battle screen.
+    WaveManager::attackCalls.GameFailedExit = [] {
+        if (UIController* m = GameObject::FindObjectOfType<UIController>(true)) m->GameFailedExit();
+    };
+    WaveManager::attackCalls.PopPanel = [](const std::string& name) {
+        if (UIManager::HasInstance()) UIManager::Instance().PopPanel(name);
+    };
     BuildHomePages();
     // The tabs the controller does not wire itself: each opens its page and moves the highlight.
     WireTab("DownPanel/Tabs/Shop", 0);
@@ -110,7 +121,8 @@ void UIController::BuildHomePages() {
     for (int i = 0; i < kHomePages; ++i) {
         const std::string path = "Prefabs/UI/" + std::string(UIPanelTypeName(kPageTypes[i]));
         if (!Resources::HasTemplate(path)) {
-            Log::Info("UIController: home page " + std::to_string(i) + " (" + path + ") is not in this build");
+            Log::Info("UIController: home page " + std::to_string(i) + " (" + path +
+                      ") is not in this build");
             continue;
         }
         GameObject* go = Resources::Instantiate(path, pages);
@@ -154,7 +166,8 @@ void UIController::Start() {
     saveObserver_ = save.PropertyChanged.Add([self](SaveData* s, const std::string& p) {
         if (self) self->Display(s, p);
     });
-    EventCenter::AddListener<std::string>(EventTypeEnum::ShowTips, CallBack<std::string>(this, &UIController::ShowTips));
+    EventCenter::AddListener<std::string>(EventTypeEnum::ShowTips,
+                                          CallBack<std::string>(this, &UIController::ShowTips));
     tipsListening_ = true;
     text_Money->text = std::to_string(save.Money());
     text_PlayerName->text = save.PlayerName();
@@ -188,6 +201,15 @@ void UIController::Update() {
     if (GameObject* spin = loadingSpinner.get(); spin && spin->activeSelf())
         spin->transform().SetLocalEulerAngles({0, 0, -Time::unscaledTime() * 300.f});
     if (Image* b = blackBg.get()) b->raycastTarget = b->color.a > 0.01f;
+    // Developer key F2: the free camera on the level behind the menu, on and off.
+    if (Input::GetKeyDown(KeyCode::F2) && s == GameState::Menu)
+        if (GameObject* cam = GameManager::Instance().sceneCamera.get()) {
+            auto* free = cam->GetComponent<ScemeMove>();
+            if (!free)
+                cam->AddComponent<ScemeMove>();
+            else
+                free->SetEnabled(!free->enabled());
+        }
 }
 
 void UIController::Display(SaveData* sender, const std::string& property) {
@@ -210,7 +232,9 @@ void UIController::PulseMoneyText() {
     if (!t) return;
     Tweens::Kill(t);
     Ref<Transform> rt(t);
-    UiTweens::Scale(t, {0.6f, 0.6f, 0.6f}, 0.1f)->OnComplete([rt] { UiTweens::Scale(rt.get(), {0.5f, 0.5f, 0.5f}, 0.1f); });
+    UiTweens::Scale(t, {0.6f, 0.6f, 0.6f}, 0.1f)->OnComplete([rt] {
+        UiTweens::Scale(rt.get(), {0.5f, 0.5f, 0.5f}, 0.1f);
+    });
 }
 
 Transform* UIController::MoneyIcon() { return image_Money ? &image_Money->transform() : nullptr; }
@@ -221,7 +245,8 @@ void UIController::SetTrophyPictureAlpha(float a) {
 
 UIBase* UIController::GetPanel(UIPanelType type) const {
     for (int i = 0; i < kHomePages; ++i)
-        if (kPageTypes[i] == type) return pagePanels_.size() > static_cast<size_t>(i) ? pagePanels_[i].get() : nullptr;
+        if (kPageTypes[i] == type)
+            return pagePanels_.size() > static_cast<size_t>(i) ? pagePanels_[i].get() : nullptr;
     return nullptr;
 }
 
@@ -248,22 +273,36 @@ void UIController::AddMoney(int money, int count) {
 void UIController::ShowTips(std::string str) {
     lastTips = str;
     Log::Info("tip: " + str);
-    try {
-        UIManager::Instance().PushTips(UIPanelType::TipsPanel, false);
-    } catch (const std::exception& e) {
-        Log::Info(std::string("UIController: the tip shows no panel (") + e.what() + ")");
+    if (Resources::HasTemplate("Prefabs/UI/TipsPanel")) {
+        try {
+            UIManager::Instance().PushTips(UIPanelType::TipsPanel, false);
+            return;
+        } catch (const std::exception& e) {
+            Log::Error(std::string("UIController: ") + e.what());
+        }
     }
+    // Until the tips panel exists the menu's own toast shows the line: in, 1.6 s, out.
+    CanvasGroup* g = toast_.get();
+    if (!g) return;
+    toastText_->text = str;
+    Tweens::Kill(g);
+    Ref<CanvasGroup> rg(g);
+    UiTweens::Fade(g, 1.f, 0.2f)->SetUpdate(true).OnComplete([rg] {
+        if (auto t = UiTweens::Fade(rg.get(), 0.f, 0.3f)) t->SetDelay(1.6f).SetUpdate(true);
+    });
 }
 
 void UIController::HideDownPanel(float time) {
     if (auto* stage = dynamic_cast<StagePanel*>(GetPanel(UIPanelType::StagePanel)))
-        UiTweens::Anchor(stage->image_BlackBg ? stage->image_BlackBg->rectTransform() : nullptr, {0, -300}, time);
+        UiTweens::Anchor(stage->image_BlackBg ? stage->image_BlackBg->rectTransform() : nullptr, {0, -300},
+                         time);
     UiTweens::Anchor(tr_DownPanel ? RectTransform::Of(tr_DownPanel->gameObject()) : nullptr, {0, -156}, time);
 }
 
 void UIController::ShowDownPanel(float time) {
     if (auto* stage = dynamic_cast<StagePanel*>(GetPanel(UIPanelType::StagePanel)))
-        UiTweens::Anchor(stage->image_BlackBg ? stage->image_BlackBg->rectTransform() : nullptr, {0, 0}, time);
+        UiTweens::Anchor(stage->image_BlackBg ? stage->image_BlackBg->rectTransform() : nullptr, {0, 0},
+                         time);
     UiTweens::Anchor(tr_DownPanel ? RectTransform::Of(tr_DownPanel->gameObject()) : nullptr, {0, 0}, time);
     M_GameFailedCanvasGroup->alpha = 0;
     M_FailImage->SetEnabled(false);
@@ -360,8 +399,8 @@ void UIController::MenuBtnOpen(GameObject* panel) {
     if (last && last != panel) {
         last->SetActive(false);
         // The gallery page lets go of what it shows when it closes.
-        if (GameObject* parent = last->ParentObject(); parent && pagePanels_.size() > 4 && pagePanels_[4] &&
-                                                       parent == pagePanels_[4]->gameObject())
+        if (GameObject* parent = last->ParentObject();
+            parent && pagePanels_.size() > 4 && pagePanels_[4] && parent == pagePanels_[4]->gameObject())
             Log::Info("UIController: the gallery page closes");
     }
     LastOpen = panel;

@@ -34,8 +34,8 @@ public:
     static constexpr int kHomePages = 6;
 
     std::vector<platform::Ref<platform::GameObject>> list_HomePanel;  // the pages, by index
-    platform::Ref<platform::Button> btn_Shop, btn_Trophy, btn_Weapon, btn_Luckly, btn_Setting, btn_Music, btn_Rank,
-        btn_PlayerInfo, btn_OnlineRevenue, btn_Airdrop;
+    platform::Ref<platform::Button> btn_Shop, btn_Trophy, btn_Weapon, btn_Luckly, btn_Setting, btn_Music,
+        btn_Rank, btn_PlayerInfo, btn_OnlineRevenue, btn_Airdrop;
     platform::Ref<platform::Text> text_Money, text_Rank, text_PlayerName;
     platform::Ref<platform::Image> image_Country, image_Money;
     std::vector<std::string> list_County;  // flag sprites by SaveData.Country
@@ -88,6 +88,7 @@ public:
     void PulseMoneyText() override;
     void SetTrophyPictureAlpha(float a) override;
 
+    platform::CanvasGroup* toast() const { return toast_.get(); }
     // The page of home page `index`, or nullptr when its panel is not in this build.
     platform::GameObject* HomePage(int index) const;
 
@@ -100,6 +101,8 @@ private:
 
     std::vector<platform::Ref<UIBase>> pagePanels_;
     platform::Ref<platform::CanvasGroup> topGroup_;
+    platform::Ref<platform::CanvasGroup> toast_;  // tips while there is no tips panel
+    platform::Ref<platform::Text> toastText_;
     int saveObserver_ = 0;
     bool tipsListening_ = false;
 };

@@ -18,6 +18,7 @@
 #include "battle/BattleStart.h"
 #include "content/Content.h"
 #include "content/LevelScenes.h"
+#include "content/ScreenContent.h"
 #include "content/SightOverlay.h"
 #include "core/GameManager.h"
 #include "data/LoadAllTables.h"
@@ -152,9 +153,10 @@ int RenderAll(const std::string& dir) {
             content::BuildStartScene();
             game::GameManager::Instance().SetNowLevel(s.level);
             frames(1);
+            Random::Seed(5);  // the menu's own level load drew from the generator: spawn as if alone
             if (!SceneManager::LoadScene(content::LevelSceneName(s.level))) return 4;
             frames(10);
-            game::StartBattle(s.weapon);
+            content::PressPlay(s.weapon);  // the menu steps aside as for the play button
             frames(90);  // "Ready", "Go", the scope camera slides in
             auto* weapon = game::GameManager::Instance().nowWeapon.get();
             GameObject* root = game::GameManager::Instance().gunObj.get();

@@ -1,5 +1,6 @@
 #include "menus/screens_fixture.h"
 
+#include "battle/PlayerRole.h"
 #include "core/EventCenter.h"
 #include "services/AudioType.h"
 
@@ -11,7 +12,8 @@ TEST(BattleRules, GoalsStarsAndVoiceLines) {
     struct Goal {
         int pass, g0, g1, g2;
     };
-    for (Goal g : {Goal{1000, 400, 600, 800}, Goal{105, 42, 63, 84}, Goal{75, 30, 45, 60}, Goal{0, 0, 0, 0}}) {
+    for (Goal g :
+         {Goal{1000, 400, 600, 800}, Goal{105, 42, 63, 84}, Goal{75, 30, 45, 60}, Goal{0, 0, 0, 0}}) {
         EXPECT_EQ(BattlePanel::GoalScore(0, g.pass), g.g0) << g.pass;
         EXPECT_EQ(BattlePanel::GoalScore(1, g.pass), g.g1) << g.pass;
         EXPECT_EQ(BattlePanel::GoalScore(2, g.pass), g.g2) << g.pass;
@@ -133,4 +135,44 @@ TEST_F(BattleFlowTest, ReadyThenGoThenBothGone) {
     EXPECT_GT(battle().go->localScale().x, 0.f);
     Seconds(1.f);
     EXPECT_EQ(battle().go->localScale().x, 0.f);
+}
+
+TEST_F(BattleFlowTest, CanButtonsFollowTheInventoryAndCoolDownEvenWhenTheThrowIsRefused) {
+    game::SaveData2::Instance().AddFoods(game::MyEnemyData::Food::can_mutton);
+    PlayLevel();
+    auto pos = [](platform::Button* b) {
+        return platform::RectTransform::Of(b->gameObject())->anchoredPosition();
+    };
+    EXPECT_FALSE(battle().can_fish_obj->gameObject()->activeSelf());
+    EXPECT_FALSE(battle().can_vegetables_obj->gameObject()->activeSelf());
+    ASSERT_TRUE(battle().can_mutton_obj->gameObject()->activeSelf());
+    EXPECT_EQ(pos(battle().can_mutton_obj.get()), platform::Vector2(0, -430));
+
+    game::SaveData2::Instance().AddFoods(game::MyEnemyData::Food::can_fish);  // the record reports it
+    ASSERT_TRUE(battle().can_fish_obj->gameObject()->activeSelf());
+    EXPECT_EQ(pos(battle().can_fish_obj.get()), platform::Vector2(0, -430));
+    EXPECT_EQ(pos(battle().can_mutton_obj.get()), platform::Vector2(0, -300));
+
+    // A throw is under way: a second one is refused, but its button still cools down for 5 s.
+    ASSERT_TRUE(game::PlayerRole::instance);
+    game::PlayerRole::instance->canthrow = false;
+    Click(battle().can_fish_obj->gameObject());
+    EXPECT_FALSE(battle().can_fish_obj->interactable());
+    EXPECT_EQ(game::SaveData2::Instance().Food().at(game::MyEnemyData::Food::can_fish), 1)
+        << "nothing thrown";
+    Seconds(4.8f);
+    EXPECT_FALSE(battle().can_fish_obj->interactable());
+    Seconds(0.4f);
+    EXPECT_TRUE(battle().can_fish_obj->interactable());
+}
+
+TEST_F(BattleFlowTest, AnAttackWhileTheDefeatPanelWaitsEndsInTheAttacksDefeat) {
+    PlayLevel();
+    gm().SetBulletNumber(0);
+    Seconds(1.6f);
+    ASSERT_EQ(gm().gameState, GameState::Fail);
+    wave().MainAttack();  // an animal's attack has ended
+    EXPECT_EQ(gm().gameState, GameState::Die);
+    Seconds(1.f);
+    EXPECT_NE(TopName(), "FailPanel(Clone)") << "no defeat offer after an attack";
 }

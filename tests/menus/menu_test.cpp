@@ -5,8 +5,8 @@
 #include "battle/AddMoneyTween.h"
 #include "menus/LevelItem.h"
 #include "platform/scene/Scene.h"
-#include "platform/ui/LoopListView.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/LoopListView.h"
 #include "platform/ui/Text.h"
 
 using game::GameState;
@@ -16,8 +16,8 @@ using game::UIPanelType;
 namespace {
 
 TEST(StageRules, LevelScenesRepeatEverySixAndAHugeSavedLevelStaysInsideTheLevels) {
-    for (auto [level, scene] : {std::pair{1, "1"}, std::pair{6, "6"}, std::pair{7, "1"}, std::pair{12, "6"},
-                                std::pair{13, "1"}})
+    for (auto [level, scene] :
+         {std::pair{1, "1"}, std::pair{6, "6"}, std::pair{7, "1"}, std::pair{12, "6"}, std::pair{13, "1"}})
         EXPECT_EQ(StagePanel::SceneNameOf(level), scene) << level;
 }
 
@@ -26,7 +26,8 @@ class MenuTest : public ScreensFlow {};
 TEST_F(MenuTest, NoMoneyStillFliesItsCoinsButNotifiesNothing) {
     Frame();
     int notes = 0;
-    game::SaveData::Instance().PropertyChanged.Add([&](game::SaveData*, const std::string& p) { notes += p == "Money"; });
+    game::SaveData::Instance().PropertyChanged.Add(
+        [&](game::SaveData*, const std::string& p) { notes += p == "Money"; });
     const int money = game::SaveData::Instance().Money();
     menu().AddMoney(0, 2);
     EXPECT_EQ(notes, 0);
@@ -65,11 +66,13 @@ TEST_F(MenuTest, TheRatePromptWaitsForTheMenu) {
 }
 
 TEST_F(MenuTest, TheListSpringsBackToTheNextUnfinishedLevel) {
-    GoToLevel(5);  // four done
+    GoToLevel(5);                      // four done
     stage().listView2->ScrollBy(900);  // well past level 6
     Frame();
     ASSERT_GT(stage().listView2->CurSnapNearestItemIndex(), 5);
-    ASSERT_TRUE(Until([&] { return !stage().listView2->isSnapping() && stage().listView2->CurSnapNearestItemIndex() == 5; }, 5.f));
+    ASSERT_TRUE(Until(
+        [&] { return !stage().listView2->isSnapping() && stage().listView2->CurSnapNearestItemIndex() == 5; },
+        5.f));
     Seconds(0.5f);
     EXPECT_EQ(gm().nowLevel, 5);
     EXPECT_EQ(stage().listView2->CurSnapNearestItemIndex(), 5);
@@ -121,7 +124,8 @@ TEST_F(MenuTest, TheMenusTextsAreOnTheScreenAndDoNotOverlap) {
     };
     std::vector<Box> boxes;
     for (platform::Text* t : platform::GameObject::FindObjectsOfType<platform::Text>(false)) {
-        if (t->text.empty() || platform::CanvasGroup::EffectiveAlpha(t->gameObject()) < 0.05f || t->color.a < 0.05f)
+        if (t->text.empty() || platform::CanvasGroup::EffectiveAlpha(t->gameObject()) < 0.05f ||
+            t->color.a < 0.05f)
             continue;
         if (!t->gameObject()->activeInHierarchy()) continue;
         auto* rt = t->rectTransform();
@@ -129,7 +133,8 @@ TEST_F(MenuTest, TheMenusTextsAreOnTheScreenAndDoNotOverlap) {
         if (area.width <= 0 || area.height <= 0) continue;
         // The text itself: its measured width and line height, placed by its alignment.
         const float k = area.width / std::max(1.f, rt->rect().width);
-        const float w = std::min(t->preferredWidth() * k, t->horizontalOverflow == platform::Text::Overflow::Wrap ? area.width : 1e9f);
+        const float w = std::min(t->preferredWidth() * k,
+                                 t->horizontalOverflow == platform::Text::Overflow::Wrap ? area.width : 1e9f);
         const float h = std::min(t->preferredHeight() * k, area.height);
         const int a = static_cast<int>(t->alignment);
         const float fx = (a % 3) * 0.5f, fy = 1.f - (a / 3) * 0.5f;

@@ -17,7 +17,9 @@ namespace {
 class PlayThrough : public ScreensFlow {
 protected:
     static float YawOf(Vector3 d) { return std::atan2(d.x, d.z) * Mathf::Rad2Deg; }
-    static float PitchOf(Vector3 d) { return std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * Mathf::Rad2Deg; }
+    static float PitchOf(Vector3 d) {
+        return std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * Mathf::Rad2Deg;
+    }
     static Vector3 AimPoint(GroundAniBase& a) {
         Collider* c = a.gameObject()->GetComponent<Collider>();
         return a.transform().position() + (c ? c->center : Vector3(0, 0.5f, 0));
@@ -77,6 +79,8 @@ TEST_F(PlayThrough, FromTheMenuToAWonLevelPaidSavedAndTheNextLevelLoaded) {
         }
     }
     ASSERT_TRUE(Until([&] { return TopName() == "SuccessPanel(Clone)"; }, 5.f)) << "the level was not won";
+    RecordProperty("winGameSeconds", std::to_string(Time::time()));
+    RecordProperty("shots", std::to_string(game::WeaponScript::stats.shots));
     const int score = gm().NowScore();
     const int stars = gm().nowStar;
     EXPECT_EQ(stars, 3);

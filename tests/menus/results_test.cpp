@@ -43,7 +43,9 @@ TEST_F(ResultsTest, ADoubleRewardPaysTwiceTheScoreWithTenCoinsAfterTheVideo) {
     Click(panel->btn_Double->gameObject());  // no video is ready: a tip, nothing paid
     EXPECT_EQ(save.Money(), money);
     EXPECT_EQ(TopName(), "SuccessPanel(Clone)");
-    EXPECT_FALSE(menu().lastTips.empty());
+    EXPECT_EQ(menu().lastTips, "No video is available right now. Please try again later.");
+    Seconds(0.3f);
+    EXPECT_GT(menu().toast()->alpha, 0.9f) << "the tip shows on the screen";
     game::EventCenter::Broadcast(game::EventTypeEnum::AdDoubleLevelReward);  // the video paid out
     EXPECT_EQ(save.Money(), money + 2000);
     EXPECT_EQ(Coins(), 10);
@@ -61,7 +63,8 @@ TEST_P(RankAfterWin, TheRankActionFollowsAWonFourthLevelButNotAFifth) {
     Win(1000);
     auto* panel = dynamic_cast<game::SuccessPanel*>(game::UIManager::Instance().Top());
     Click(panel->btn_Get->gameObject());
-    EXPECT_EQ(game::UIManager::Instance().GetUI(UIPanelType::RankPanel) != nullptr, rank) << "level " << level;
+    EXPECT_EQ(game::UIManager::Instance().GetUI(UIPanelType::RankPanel) != nullptr, rank)
+        << "level " << level;
 }
 INSTANTIATE_TEST_SUITE_P(Levels, RankAfterWin, ::testing::Values(std::pair{4, true}, std::pair{5, false}));
 

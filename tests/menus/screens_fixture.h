@@ -5,9 +5,9 @@
 #include <thread>
 
 #include "battle/BattlePanel.h"
-#include "core/EventCenter.h"
 #include "battle/FailPanel.h"
 #include "battle/SuccessPanel.h"
+#include "core/EventCenter.h"
 #include "core/UIManager.h"
 #include "data/SaveData.h"
 #include "data/SaveData2.h"
