@@ -5,6 +5,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <thread>
+#include <time.h>
 
 #include "app/Summary.h"
 #include "content/AnimalsSummary.h"
@@ -16,6 +17,14 @@
 
 namespace app {
 
+namespace {
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+}  // namespace
+
 nlohmann::json RunHeadless(const Options& options) {
     constexpr double kFrame = 1.0 / 60.0;
     auto& engine = platform::Engine::Instance();
@@ -26,10 +35,13 @@ nlohmann::json RunHeadless(const Options& options) {
     long frames = std::lround(options.seconds / kFrame);
     auto next = std::chrono::steady_clock::now();
     std::chrono::steady_clock::duration longest{};
+    double longestCpuMs = 0;  // the main thread's own work: tells a slow frame from a preempted one
     for (long i = 0; i < frames; ++i) {
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = ThreadCpuMs();
         engine.Frame(static_cast<float>(kFrame));
         longest = std::max(longest, std::chrono::steady_clock::now() - start);
+        longestCpuMs = std::max(longestCpuMs, ThreadCpuMs() - cpuStart);
         if (options.realtime) {
             // Paced to the wall clock so that network answers and worker threads keep up.
             next += std::chrono::microseconds(16667);
@@ -43,7 +55,10 @@ nlohmann::json RunHeadless(const Options& options) {
         summary.update(content::AnimalsSummary());
     }
     // Wall-clock cost of the slowest frame, for paced runs (a frame's work, not its wait).
-    if (options.realtime) summary["longestFrameMs"] = std::chrono::duration<double, std::milli>(longest).count();
+    if (options.realtime) {
+        summary["longestFrameMs"] = std::chrono::duration<double, std::milli>(longest).count();
+        summary["longestFrameCpuMs"] = longestCpuMs;
+    }
     return summary;
 }
 
