@@ -2,7 +2,9 @@
 # The longest frame of a paced 65 s headless run of level 1 while saves are due: the save file
 # holds a well-advanced player (200 levels of stars, a day of online-time entries) and an open
 # online-time segment, so the minute log writes the record at 60 s, and the quit writes it again.
-# Prints the summary's longestFrameMs (wall-clock work of the slowest frame, waits excluded).
+# Prints the summary's longestFrameMs (wall-clock work of the slowest frame, waits excluded) and
+# longestFrameCpuMs (the main thread's own CPU time in its busiest frame: a frame far slower in
+# wall time than in CPU time was preempted by other work on the machine).
 #   bash bench/paced_saves.sh [BINARY] [RUNS]
 set -euo pipefail
 bin=${1:-$(dirname "$0")/../build/trailscope}
@@ -26,7 +28,7 @@ rec = {
 open(sys.argv[1], "w").write(json.dumps(rec))
 PY
   "$bin" --headless --realtime --seconds 65 --level 1 --data-dir "$dir" 2>"${STDERR_TO:-$dir/stderr}" | tail -1 |
-    python3 -c 'import json,sys; d=json.load(sys.stdin); print("longestFrameMs", d["longestFrameMs"])'
+    python3 -c 'import json,sys; d=json.load(sys.stdin); print("longestFrameMs", d["longestFrameMs"], "longestFrameCpuMs", d.get("longestFrameCpuMs"))'
   grep -c "OnlineTimeLogEnd _online_data is null" "$dir/stderr" >/dev/null && echo "warning: no minute save" || true
   rm -rf "$dir"
 done

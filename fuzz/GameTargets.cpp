@@ -10,6 +10,7 @@
 #include "crosspromo/CrossDownManager.h"
 #include "crosspromo/CrossSaveData.h"
 #include "platform/anim/AnimatorController.h"
+#include "platform/nav/NavMesh.h"
 #include "platform/net/ZipExtractor.h"
 
 namespace fuzz {
@@ -77,6 +78,21 @@ int Animator(const uint8_t* data, size_t size) {
 
 int Scene(const uint8_t* data, size_t size) {
     return Guard([&] { (void)content::LevelSceneData::Parse(Text(data, size), "fuzz"); });
+}
+
+// The tile bytes of a baked walkable mesh (assets/scenes/<n>.nav past its header); a tile the
+// checks let through must stand up to the queries the game makes.
+int NavMesh(const uint8_t* data, size_t size) {
+    auto mesh = platform::NavMesh::FromData(std::string_view(reinterpret_cast<const char*>(data), size));
+    if (!mesh) return 0;
+    glm::vec3 on{0.f};
+    std::vector<glm::vec3> corners;
+    bool complete = false;
+    for (float x = -120.f; x <= 120.f; x += 40.f) {
+        mesh->SamplePosition({x, 0.f, -x}, 50.f, on);
+        mesh->FindPath({x, 0.f, x}, {-x, 0.f, 30.f - x}, corners, complete);
+    }
+    return 0;
 }
 
 }  // namespace fuzz

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <thread>
+#include <time.h>
 
 #include "app/StopSignals.h"
 #include "app/Summary.h"
@@ -20,6 +21,14 @@
 #include "platform/time/Time.h"
 
 namespace app {
+
+namespace {
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+}  // namespace
 
 nlohmann::json RunHeadless(const Options& options) {
     constexpr double kFrame = 1.0 / 60.0;
@@ -37,10 +46,13 @@ nlohmann::json RunHeadless(const Options& options) {
     auto next = std::chrono::steady_clock::now();
     std::string result;
     std::chrono::steady_clock::duration longest{};
+    double longestCpuMs = 0;  // the main thread's own work: tells a slow frame from a preempted one
     for (long i = 0; i < frames && !StopRequested(); ++i) {
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = ThreadCpuMs();
         engine.Frame(static_cast<float>(kFrame));
         longest = std::max(longest, std::chrono::steady_clock::now() - start);
+        longestCpuMs = std::max(longestCpuMs, ThreadCpuMs() - cpuStart);
         // A battle ends as its screen decides: won, lost, or caught by an animal.
         if (options.battle && (result = content::BattleResult()) != "") break;
         if (options.realtime) {
@@ -60,7 +72,10 @@ nlohmann::json RunHeadless(const Options& options) {
         summary.update(content::AnimalsSummary());
     }
     // Wall-clock cost of the slowest frame, for paced runs (a frame's work, not its wait).
-    if (options.realtime) summary["longestFrameMs"] = std::chrono::duration<double, std::milli>(longest).count();
+    if (options.realtime) {
+        summary["longestFrameMs"] = std::chrono::duration<double, std::milli>(longest).count();
+        summary["longestFrameCpuMs"] = longestCpuMs;
+    }
     return summary;
 }
 

@@ -41,13 +41,16 @@ std::string InputHash(const platform::NavBuildInput& in) {
 }
 
 // The mesh bytes of a stored file made from input of hash `want`; none when the file is not one.
-std::optional<std::string_view> MeshBytes(std::string_view file, const std::string& want, NavFileState& state) {
+std::optional<std::string_view> MeshBytes(std::string_view file, const std::string& want, NavFileState& state,
+                                          std::string& why) {
     state = NavFileState::Damaged;
+    why = "not a navigation mesh file";
     if (file.substr(0, kMagic.size()) != kMagic) return std::nullopt;
     file.remove_prefix(kMagic.size());
     if (file.size() < 130 || file[64] != '\n' || file[129] != '\n') return std::nullopt;
     const std::string_view inputHash = file.substr(0, 64), meshHash = file.substr(65, 64);
     const std::string_view mesh = file.substr(130);
+    why = "its mesh bytes do not match their hash";
     if (platform::Sha256Hex(mesh) != meshHash) return std::nullopt;
     if (inputHash != want) {
         state = NavFileState::Stale;
@@ -73,7 +76,7 @@ LevelNav LoadLevelNavMesh(const std::string& name, const platform::NavBuildInput
     const std::string path = NavFilePath(name);
     std::string why;
     if (auto text = platform::File::ReadAllText(path, &why)) {
-        if (auto bytes = MeshBytes(*text, InputHash(input), nav.file)) {
+        if (auto bytes = MeshBytes(*text, InputHash(input), nav.file, why)) {
             nav.mesh = platform::NavMesh::FromData(*bytes, &why);
             if (nav.mesh) return nav;
             nav.file = NavFileState::Damaged;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
@@ -230,6 +231,14 @@ bool WellFormedTile(std::string_view d, std::string* error) {
         if (c < 0 || c > (1 << 24)) return Fail(error, "nav mesh: count out of range");
     if (h.offMeshConCount != 0 || h.polyCount == 0 || h.detailMeshCount != h.polyCount)
         return Fail(error, "nav mesh: not a ground mesh");
+    for (int k = 0; k < 3; ++k)
+        if (!std::isfinite(h.bmin[k]) || !std::isfinite(h.bmax[k]) || !(h.bmin[k] <= h.bmax[k]) ||
+            h.bmax[k] - h.bmin[k] > 1e6f)
+            return Fail(error, "nav mesh: bounds out of range");
+    if (!(h.bmax[0] - h.bmin[0] > 0.f) || !(h.bmax[2] - h.bmin[2] > 0.f))
+        return Fail(error, "nav mesh: empty bounds");
+    if (!std::isfinite(h.bvQuantFactor) || !(h.bvQuantFactor > 0.f) || h.x != 0 || h.y != 0 || h.layer != 0)
+        return Fail(error, "nav mesh: not a single ground tile");
     const int64_t header = Align4(sizeof(dtMeshHeader));
     const int64_t verts = Align4(int64_t{sizeof(float)} * 3 * h.vertCount);
     const int64_t polys = Align4(int64_t{sizeof(dtPoly)} * h.polyCount);
@@ -240,11 +249,25 @@ bool WellFormedTile(std::string_view d, std::string* error) {
     const int64_t bv = Align4(int64_t{sizeof(dtBVNode)} * h.bvNodeCount);
     if (header + verts + polys + links + dmeshes + dverts + dtris + bv != static_cast<int64_t>(d.size()))
         return Fail(error, "nav mesh: size does not match its counts");
+    // Coordinates that are not finite make every distance comparison fail, which Detour does
+    // not expect either.
+    auto finite = [&](int64_t offset, int64_t count) {
+        for (int64_t k = 0; k < count; ++k) {
+            float f;
+            std::memcpy(&f, d.data() + offset + k * int64_t{sizeof(float)}, sizeof f);
+            if (!std::isfinite(f) || std::fabs(f) > 1e6f) return false;
+        }
+        return true;
+    };
+    if (!finite(header, int64_t{3} * h.vertCount) ||
+        !finite(header + verts + polys + links + dmeshes, int64_t{3} * h.detailVertCount))
+        return Fail(error, "nav mesh: a vertex out of range");
     const char* p = d.data() + header + verts;
     for (int i = 0; i < h.polyCount; ++i) {
         dtPoly poly;
         std::memcpy(&poly, p + int64_t{i} * sizeof(dtPoly), sizeof poly);
-        if (poly.vertCount < 3 || poly.vertCount > DT_VERTS_PER_POLYGON) return Fail(error, "nav mesh: bad polygon");
+        if (poly.vertCount < 3 || poly.vertCount > DT_VERTS_PER_POLYGON || poly.getType() != DT_POLYTYPE_GROUND)
+            return Fail(error, "nav mesh: bad polygon");
         for (int j = 0; j < poly.vertCount; ++j) {
             if (poly.verts[j] >= h.vertCount) return Fail(error, "nav mesh: polygon vertex out of range");
             const unsigned short n = poly.neis[j];
@@ -255,8 +278,9 @@ bool WellFormedTile(std::string_view d, std::string* error) {
     for (int i = 0; i < h.detailMeshCount; ++i) {
         dtPolyDetail pd;
         std::memcpy(&pd, p + int64_t{i} * sizeof(dtPolyDetail), sizeof pd);
+        // Detour's nearest-point search needs at least one detail triangle per polygon.
         if (int64_t{pd.vertBase} + pd.vertCount > h.detailVertCount ||
-            int64_t{pd.triBase} + pd.triCount > h.detailTriCount)
+            int64_t{pd.triBase} + pd.triCount > h.detailTriCount || pd.triCount == 0)
             return Fail(error, "nav mesh: detail mesh out of range");
     }
     const char* tris = p + dmeshes + dverts;
@@ -265,16 +289,23 @@ bool WellFormedTile(std::string_view d, std::string* error) {
         dtPolyDetail pd;
         std::memcpy(&poly, d.data() + header + verts + int64_t{i} * sizeof(dtPoly), sizeof poly);
         std::memcpy(&pd, p + int64_t{i} * sizeof(dtPolyDetail), sizeof pd);
-        for (unsigned t = 0; t < pd.triCount; ++t)
+        for (unsigned t = 0; t < pd.triCount; ++t) {
+            const auto* tri = reinterpret_cast<const unsigned char*>(tris + (int64_t{pd.triBase} + t) * 4);
             for (int k = 0; k < 3; ++k)
-                if (static_cast<unsigned char>(tris[(int64_t{pd.triBase} + t) * 4 + k]) >= poly.vertCount + pd.vertCount)
-                    return Fail(error, "nav mesh: detail triangle out of range");
+                if (tri[k] >= poly.vertCount + pd.vertCount) return Fail(error, "nav mesh: detail triangle out of range");
+            // Three distinct corners: Detour's edge search finds nothing on a triangle of one point.
+            if (tri[0] == tri[1] || tri[1] == tri[2] || tri[0] == tri[2])
+                return Fail(error, "nav mesh: degenerate detail triangle");
+        }
     }
     const char* nodes = tris + dtris;
     for (int i = 0; i < h.bvNodeCount; ++i) {
         dtBVNode node;
         std::memcpy(&node, nodes + int64_t{i} * sizeof(dtBVNode), sizeof node);
-        if (node.i >= h.polyCount || node.i < -h.bvNodeCount) return Fail(error, "nav mesh: tree node out of range");
+        // A leaf names a polygon; an inner node skips its subtree, forward and within the tree.
+        if (node.i >= h.polyCount || (node.i < 0 && (node.i == std::numeric_limits<int>::min() ||
+                                                      int64_t{i} - node.i > h.bvNodeCount)))
+            return Fail(error, "nav mesh: tree node out of range");
     }
     return true;
 }
