@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "core/CallBack.h"
-#include "core/GameState.h"
 #include "base/MonoSingleton.h"
 #include "base/PropertyChanged.h"
+#include "core/CallBack.h"
+#include "core/GameState.h"
 #include "platform/math/Math.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Ref.h"

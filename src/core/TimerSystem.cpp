@@ -27,6 +27,10 @@ void TimerSystem::FixedUpdate() {
     const unsigned clears = _clears;
     for (const auto& t : snapshot) {
         if (_clears != clears) break;
+        if (t->action.expired()) {  // its object is gone: drop it unfired
+            _timerRemoveList.push_back(t);
+            continue;
+        }
         t->remainingTime -= step;
         if (t->remainingTime <= 0.0f && t->action) {
             t->action(t->userData);
