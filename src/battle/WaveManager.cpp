@@ -7,6 +7,7 @@
 #include "animals/IDisableAnimals.h"
 #include "animals/IEnemyInfo.h"
 #include "core/GameManager.h"
+#include "core/UIManager.h"
 #include "data/MyData.h"
 #include "platform/log/Log.h"
 #include "platform/math/Random.h"
@@ -16,6 +17,7 @@
 #include "platform/scene/Resources.h"
 #include "platform/scene/Transform.h"
 #include "services/AudioManager.h"
+#include "services/LogServerManager.h"
 
 namespace game {
 
@@ -246,10 +248,11 @@ void WaveManager::DisableAnimals() {
 void WaveManager::MainAttack() {
     GameManager& gm = GameManager::Instance();
     if (gm.gameState == GameState::Die) return;
-    if (attackCalls.StopOtherPop) attackCalls.StopOtherPop();
-    if (attackCalls.LogMissionPassEvent) attackCalls.LogMissionPassEvent(std::to_string(gm.nowLevel), 0);
+    if (pendingAttackCalls.StopOtherPop) pendingAttackCalls.StopOtherPop();
+    // The level is lost: 0 for a failed level.
+    if (LogServerManager* log = LogServerManager::Instance()) log->LogMissionPassEvent(gm.nowLevel, 0);
     gm.gameState = GameState::Die;
-    if (attackCalls.GameExit) attackCalls.GameExit();
+    if (pendingAttackCalls.GameExit) pendingAttackCalls.GameExit();
 }
 
 void WaveManager::SmallAttack() {
@@ -257,9 +260,9 @@ void WaveManager::SmallAttack() {
     if (gm.gameState == GameState::Die) return;
     AudioManager::Instance().PlaySound(AudioType::GlassBroken, 1.f);
     gm.gameState = GameState::Die;
-    if (attackCalls.GameExit) attackCalls.GameExit();
-    if (attackCalls.GameFailedExit) attackCalls.GameFailedExit();
-    if (attackCalls.PopPanel) attackCalls.PopPanel("BattlePanel(Clone)");
+    if (pendingAttackCalls.GameExit) pendingAttackCalls.GameExit();
+    if (pendingAttackCalls.GameFailedExit) pendingAttackCalls.GameFailedExit();
+    UIManager::Instance().PopPanel("BattlePanel(Clone)");
 }
 
 }  // namespace game

@@ -41,17 +41,16 @@ public:
     // stops with an error naming the level (a bad scene or table must not hang the game).
     static constexpr int kMaxDraws = 1000;
 
-    // The calls the main and the companion attack handlers make into the battle panel, the event
-    // log, the game manager's defeat and the main menu. Installed by those parts; empty ones are
-    // skipped.
-    struct AttackCalls {
+    // The attack handlers' calls into parts that are not built yet, each to become a direct call
+    // when its part lands: the battle panel's StopOtherPop, the game manager's GameExit (the
+    // defeat sequence) and the main menu's GameFailedExit (menus/ sits above battle/, so that one
+    // stays handed in). Set on this spawner by whoever owns the level; an empty one is skipped.
+    struct PendingAttackCalls {
         std::function<void()> StopOtherPop;
-        std::function<void(const std::string& level, int pass)> LogMissionPassEvent;
         std::function<void()> GameExit;
         std::function<void()> GameFailedExit;
-        std::function<void(const std::string& panel)> PopPanel;
     };
-    static inline AttackCalls attackCalls;
+    PendingAttackCalls pendingAttackCalls;
 
     void Awake() override;
     void OnEnable() override;
