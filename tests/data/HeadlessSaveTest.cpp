@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "SaveTestSupport.h"
+#include "support/SaveTestSupport.h"
 #include "platform/io/File.h"
 
 using game::IOHelper;

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <string>
 
-#include "SaveTestSupport.h"
+#include "support/SaveTestSupport.h"
 #include "data/SaveData1_15Positive.h"
 #include "platform/io/File.h"
 #include "platform/log/Log.h"

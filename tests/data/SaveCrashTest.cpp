@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "SaveTestSupport.h"
+#include "support/SaveTestSupport.h"
 #include "platform/io/File.h"
 #include "platform/log/Log.h"
 

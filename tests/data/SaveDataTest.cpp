@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "SaveTestSupport.h"
+#include "support/SaveTestSupport.h"
 #include "data/PList.h"
 #include "platform/log/Log.h"
 

@@ -5,7 +5,7 @@
 #include <regex>
 #include <string>
 
-#include "SaveTestSupport.h"
+#include "support/SaveTestSupport.h"
 #include "platform/io/File.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Engine.h"

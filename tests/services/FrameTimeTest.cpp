@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ServicesFixture.h"
+#include "support/ServicesFixture.h"
 #include "crosspromo/CrossDownManager.h"
 #include "crosspromo/CrossSaveData.h"
 

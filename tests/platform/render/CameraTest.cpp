@@ -3,7 +3,7 @@
 #include <cmath>
 #include <memory>
 
-#include "RenderFixture.h"
+#include "support/RenderFixture.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/scene/GameObject.h"

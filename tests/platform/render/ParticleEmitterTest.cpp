@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "RenderFixture.h"
+#include "support/RenderFixture.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/scene/GameObject.h"
 #include "platform/time/Time.h"

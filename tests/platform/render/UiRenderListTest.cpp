@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "RenderFixture.h"
+#include "support/RenderFixture.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/UiRenderList.h"
 #include "platform/scene/Component.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "UiFixture.h"
+#include "support/UiFixture.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/UiRenderList.h"
 #include "platform/render/WidgetPass.h"

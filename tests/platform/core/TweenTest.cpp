@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "EngineFixture.h"
+#include "support/EngineFixture.h"
 #include "platform/scene/GameObject.h"
 #include "platform/tween/Tween.h"
 

@@ -8,7 +8,7 @@
 #include "core/UIEventListener.h"
 #include "core/UIManager.h"
 #include "core/UIPanelType.h"
-#include "platform/core/EngineFixture.h"
+#include "support/EngineFixture.h"
 #include "platform/input/Input.h"
 #include "platform/log/GameError.h"
 #include "platform/scene/GameObject.h"

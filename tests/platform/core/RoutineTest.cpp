@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "EngineFixture.h"
+#include "support/EngineFixture.h"
 #include "platform/log/Log.h"
 #include "platform/routine/RoutineScheduler.h"
 #include "platform/scene/Component.h"

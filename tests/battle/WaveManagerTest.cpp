@@ -3,7 +3,7 @@
 #include <set>
 
 #include "animals/BirdBase.h"
-#include "animals/ground_fixture.h"
+#include "support/AnimalWorld.h"
 #include "battle/PlayerPointReset.h"
 #include "core/UIBase.h"
 #include "core/UIManager.h"

@@ -1,5 +1,5 @@
 // The wave manager's weather, rendering switch and screen-edge query.
-#include "animals/ground_fixture.h"
+#include "support/AnimalWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/ParticleEmitter.h"

@@ -6,7 +6,7 @@
 
 #include "platform/anim/AnimationEventReceiver.h"
 #include "platform/anim/Animator.h"
-#include "platform/core/EngineFixture.h"
+#include "support/EngineFixture.h"
 #include "platform/log/GameError.h"
 #include "platform/log/Log.h"
 #include "platform/scene/GameObject.h"

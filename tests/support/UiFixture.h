@@ -1,7 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "platform/core/EngineFixture.h"
+#include "support/EngineFixture.h"
 #include "platform/input/Input.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Canvas.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "UiFixture.h"
+#include "support/UiFixture.h"
 #include "platform/log/Log.h"
 #include "platform/ui/LoopListView.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "UiFixture.h"
+#include "support/UiFixture.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Dropdown.h"

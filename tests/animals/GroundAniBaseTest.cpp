@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "animals/IFoodCan.h"
-#include "ground_fixture.h"
+#include "support/AnimalWorld.h"
 
 using namespace platform;
 using game::AnimalState;

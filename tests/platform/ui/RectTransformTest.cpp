@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "UiFixture.h"
+#include "support/UiFixture.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutElement.h"

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "EngineFixture.h"
+#include "support/EngineFixture.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
