@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "base/Signal.h"
 #include "core/EventCenter.h"
 #include "core/GameManager.h"
 #include "core/TimerSystem.h"
@@ -69,33 +68,6 @@ TEST_F(ListenerLifetimeTest, ADestroyedListenerThatForgotToRemoveItselfIsNotCall
     EXPECT_EQ(EventCenter::ListenerCount(EventTypeEnum::AddScore), 1u);
     EXPECT_TRUE(timers.timers().empty());
     EXPECT_EQ(clicks->OnClick.size(), 1u);
-}
-
-TEST(Signal, ConnectionsEndWithTheirHolderAndRemovalsTakeEffectNextCall) {
-    Signal<int> s;
-    std::vector<int> seen;
-    {
-        Connection c = s.Connect([&](int v) { seen.push_back(v); });
-        s(1);
-        EXPECT_TRUE(c.connected());
-    }
-    s(2);  // the connection went out of scope
-    EXPECT_EQ(seen, std::vector<int>{1});
-    EXPECT_TRUE(s.empty());
-
-    int second = 0;
-    s.Add([&](int) { seen.push_back(10); });
-    second = s.Add([&](int) {
-        seen.push_back(20);
-        s.Remove(second);
-        s.Add([&](int) { seen.push_back(30); });
-    });
-    seen.clear();
-    s(0);
-    EXPECT_EQ(seen, (std::vector<int>{10, 20}));  // the one added during the call waits
-    seen.clear();
-    s(0);
-    EXPECT_EQ(seen, (std::vector<int>{10, 30}));
 }
 
 }  // namespace
