@@ -15,6 +15,9 @@ void TimerSystem::OnDestroy() {
 void TimerSystem::Update() { OnUpdate(); }
 
 void TimerSystem::OnUpdate() {
+    // Callbacks of destroyed objects go first; the rest run over a copy, as one may register or
+    // unregister others.
+    std::erase_if(onUpdate, [](const CallBack<>& cb) { return cb.expired(); });
     auto copy = onUpdate;
     for (auto& cb : copy) cb();
 }

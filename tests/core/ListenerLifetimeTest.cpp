@@ -67,6 +67,9 @@ TEST_F(ListenerLifetimeTest, ADestroyedListenerThatForgotToRemoveItselfIsNotCall
     EXPECT_EQ(calls, (std::vector<std::string>{"event", "timer", "frame", "click", "NowScore"}));
     EXPECT_EQ(EventCenter::ListenerCount(EventTypeEnum::AddScore), 1u);
     EXPECT_TRUE(timers.timers().empty());
+    calls.clear();
+    Engine::Instance().Frame(0.02f);
+    EXPECT_EQ(calls, std::vector<std::string>{"frame"});  // only the kept one's
     EXPECT_EQ(clicks->OnClick.size(), 1u);
 }
 
