@@ -3,12 +3,12 @@
 #include <set>
 
 #include "animals/BirdBase.h"
-#include "support/AnimalWorld.h"
 #include "battle/PlayerPointReset.h"
 #include "core/UIBase.h"
 #include "core/UIManager.h"
 #include "platform/sdk/Attribution.h"
 #include "services/LogServerManager.h"
+#include "support/AnimalWorld.h"
 #include "support/TempDir.h"
 
 using namespace platform;

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <memory>
 
-#include "support/RenderFixture.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/scene/GameObject.h"
+#include "support/RenderFixture.h"
 
 using namespace platform;
 

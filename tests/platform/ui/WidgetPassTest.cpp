@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "support/UiFixture.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/UiRenderList.h"
 #include "platform/render/WidgetPass.h"
@@ -10,6 +9,7 @@
 #include "platform/ui/RawImage.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/Text.h"
+#include "support/UiFixture.h"
 
 #include "support/UiArea.h"
 
