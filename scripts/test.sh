@@ -1,9 +1,31 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the layering check, then CTest.
+#   --sanitize   build with the address and undefined-behaviour sanitizers into build-asan and
+#                run the tests there (slower; a report fails the test that caused it)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+sanitize=0
+for arg in "$@"; do
+  case "$arg" in
+    --sanitize) sanitize=1 ;;
+    *) echo "test.sh: unknown option $arg (known: --sanitize)" >&2; exit 2 ;;
+  esac
+done
 bash scripts/install-deps.sh
 bash scripts/check-layers.sh
-bash scripts/build.sh
-cd build
+if [ $sanitize -eq 0 ]; then
+  bash scripts/build.sh
+  cd build
+else
+  gen=()
+  command -v ninja >/dev/null && gen=(-G Ninja)
+  if [ ! -f build-asan/CMakeCache.txt ]; then
+    cmake -S . -B build-asan "${gen[@]}" -DCMAKE_BUILD_TYPE=Asan -DTRAILSCOPE_BENCH=OFF >/dev/null
+  fi
+  cmake --build build-asan -j"$(nproc)"
+  cd build-asan
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+  export LSAN_OPTIONS="suppressions=$PWD/../scripts/lsan.supp:print_suppressions=0"
+fi
 ctest --output-on-failure -j"$(nproc)" --timeout 900

@@ -25,7 +25,7 @@ class AudioSource;
 namespace game {
 
 class MyBloodUI;
-class CanFood;
+class IFoodCan;
 struct MyEnemyData;
 
 // A flying animal: circles at a fixed height in a band around a centre and inside the player's
@@ -64,7 +64,7 @@ public:
     bool moveOnPoints = false;
     float timetolastmove = 0.f;
     bool attracked = false;
-    platform::Ref<CanFood> attrackedcan;
+    platform::Ref<IFoodCan> attrackedcan;
     // Template value: the height above the centre the placer flies this species at.
     float flightHeight = 10.f;
 
@@ -98,8 +98,8 @@ public:
     bool isbird() const override;
     std::string prefabName() const override;
     AnimalState state() const override { return _state; }
-    void AttrackedBy(CanFood* food, const platform::Vector3& position) override;
-    void DropAttracked(CanFood* food) override;
+    void AttrackedBy(IFoodCan* food, const platform::Vector3& position) override;
+    void DropAttracked(IFoodCan* food) override;
     void ShowUI() override;
     void CloseUI() override;
 

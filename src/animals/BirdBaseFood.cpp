@@ -1,20 +1,19 @@
-// Food-can luring for birds. The cans come with the bait code; until it is built birds ignore cans.
+// Food-can luring for birds: a bird whose species eats the can's food flies to a spot next to it.
 #include "animals/BirdBase.h"
 
-#if __has_include("animals/CanFood.h")
 #include <algorithm>
 
-#include "animals/CanFood.h"
+#include "animals/IFoodCan.h"
 #include "data/MyData.h"
 #include "platform/anim/Animator.h"
 #include "platform/scene/Transform.h"
 
 namespace game {
 
-void BirdBase::AttrackedBy(CanFood* food, const platform::Vector3&) {
+void BirdBase::AttrackedBy(IFoodCan* food, const platform::Vector3&) {
     if (!food) return;
     const MyEnemyData* row = Row();
-    if (!row || std::find(row->foods.begin(), row->foods.end(), food->food) == row->foods.end()) return;
+    if (!row || std::find(row->foods.begin(), row->foods.end(), food->FoodKind()) == row->foods.end()) return;
     FireTrigger("backtofly");
     SetCurrentflyspeed(fleeSpeed);
     AddNextWanderPoint(food->GetOneTargetPos(&transform()), false);
@@ -22,7 +21,7 @@ void BirdBase::AttrackedBy(CanFood* food, const platform::Vector3&) {
     attrackedcan = food;
 }
 
-void BirdBase::DropAttracked(CanFood* food) {
+void BirdBase::DropAttracked(IFoodCan* food) {
     if (!attracked || attrackedcan.get() != food) return;
     FireTrigger("backtofly");
     SetCurrentflyspeed(wanderSpeed);
@@ -36,9 +35,3 @@ void BirdBase::DropAttracked(CanFood* food) {
 }
 
 }  // namespace game
-#else
-namespace game {
-void BirdBase::AttrackedBy(CanFood*, const platform::Vector3&) {}
-void BirdBase::DropAttracked(CanFood*) {}
-}  // namespace game
-#endif

@@ -30,7 +30,7 @@ class Transform;
 namespace game {
 
 class MyBloodUI;
-class CanFood;
+class IFoodCan;
 struct MyEnemyData;
 
 // The behaviour of every ground animal: wanders in a band around the player inside the view
@@ -85,7 +85,7 @@ public:
     AnimalState _state = AnimalState::wander;  // the property `state` reads it
     platform::RoutineHandle WaitToRandomRoarCR, WaitToWanderCR;
     bool attracked = false;
-    platform::Ref<CanFood> attractedcan;
+    platform::Ref<IFoodCan> attractedcan;
 
     // The manager messages ("runtoattack", "cancelruntoattack", "attack") go to
     // GameManager::SendMyMessage; this observer, when set, sees them too (tests).
@@ -124,8 +124,8 @@ public:
     AnimalState state() const override { return _state; }
     AnimalState CurrentState() const override { return _state; }
     bool ChangeState(AnimalState s) override;
-    void AttrackedBy(CanFood* food, const platform::Vector3& position) override;
-    void DropAttracked(CanFood* food) override;
+    void AttrackedBy(IFoodCan* food, const platform::Vector3& position) override;
+    void DropAttracked(IFoodCan* food) override;
     void ShowUI() override;
     void CloseUI() override;
 

@@ -1,20 +1,18 @@
-// Food-can luring. The cans themselves come with the bait code; until it is built the animals
-// ignore cans.
+// Food-can luring: an animal whose species eats the can's food goes to a spot next to it.
 #include "animals/GroundAniBase.h"
 
-#if __has_include("animals/CanFood.h")
 #include <algorithm>
 
-#include "animals/CanFood.h"
+#include "animals/IFoodCan.h"
 #include "data/MyData.h"
 #include "platform/log/Log.h"
 
 namespace game {
 
-void GroundAniBase::AttrackedBy(CanFood* food, const platform::Vector3&) {
+void GroundAniBase::AttrackedBy(IFoodCan* food, const platform::Vector3&) {
     if (!food) return;
     const MyEnemyData* row = Row();
-    if (!row || std::find(row->foods.begin(), row->foods.end(), food->food) == row->foods.end()) return;
+    if (!row || std::find(row->foods.begin(), row->foods.end(), food->FoodKind()) == row->foods.end()) return;
     if (_state != AnimalState::wander && _state != AnimalState::flee && _state != AnimalState::runtoattack &&
         _state != AnimalState::run)
         return;
@@ -31,7 +29,7 @@ void GroundAniBase::AttrackedBy(CanFood* food, const platform::Vector3&) {
     }
 }
 
-void GroundAniBase::DropAttracked(CanFood* food) {
+void GroundAniBase::DropAttracked(IFoodCan* food) {
     if (!attracked || attractedcan.get() != food) return;
     attracked = false;
     attractedcan = nullptr;
@@ -39,9 +37,3 @@ void GroundAniBase::DropAttracked(CanFood* food) {
 }
 
 }  // namespace game
-#else
-namespace game {
-void GroundAniBase::AttrackedBy(CanFood*, const platform::Vector3&) {}
-void GroundAniBase::DropAttracked(CanFood*) {}
-}  // namespace game
-#endif

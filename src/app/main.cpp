@@ -13,6 +13,7 @@
 #include "app/Options.h"
 #include "app/Summary.h"
 #include "content/Content.h"
+#include "content/ServicesStartup.h"
 #include "data/LoadAllTables.h"
 #include "platform/audio/Audio.h"
 #include "platform/io/Paths.h"
@@ -21,7 +22,6 @@
 #include "platform/math/Random.h"
 #include "platform/scene/Engine.h"
 #include "services/DeploymentSettings.h"
-#include "content/ServicesStartup.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);

@@ -127,10 +127,6 @@ void BattlePanel::Awake() {
         if (self) self->Display(s, p);
     });
     instance = this;
-    // An animal's attack ends the panel's pending pop-ups (the delayed defeat panel among them).
-    WaveManager::attackCalls.StopOtherPop = [] {
-        if (BattlePanel* p = BattlePanel::instance) p->StopOtherPop();
-    };
     for (int i = 0; i < _starParent->childCount(); ++i)
         _starParent->GetChild(i)->gameObject()->SetActive(false);
     canObserver_ = SaveData2::Instance().datachangeevents.Add([self] {

@@ -6,7 +6,10 @@
 #include "animals/GroundAniBase.h"
 #include "animals/IDisableAnimals.h"
 #include "animals/IEnemyInfo.h"
+#include "battle/BattlePanel.h"
+#include "battle/IMenuScreens.h"
 #include "core/GameManager.h"
+#include "core/UIManager.h"
 #include "data/MyData.h"
 #include "platform/log/Log.h"
 #include "platform/math/Random.h"
@@ -16,6 +19,7 @@
 #include "platform/scene/Resources.h"
 #include "platform/scene/Transform.h"
 #include "services/AudioManager.h"
+#include "services/LogServerManager.h"
 
 namespace game {
 
@@ -247,11 +251,11 @@ void WaveManager::DisableAnimals() {
 void WaveManager::MainAttack() {
     GameManager& gm = GameManager::Instance();
     if (gm.gameState == GameState::Die) return;
-    if (attackCalls.StopOtherPop) attackCalls.StopOtherPop();
-    if (attackCalls.LogMissionPassEvent) attackCalls.LogMissionPassEvent(std::to_string(gm.nowLevel), 0);
+    if (BattlePanel* panel = BattlePanel::instance) panel->StopOtherPop();
+    // The level is lost: 0 for a failed level.
+    if (LogServerManager* log = LogServerManager::Instance()) log->LogMissionPassEvent(gm.nowLevel, 0);
     gm.gameState = GameState::Die;
     gm.GameExit();
-    if (attackCalls.GameExit) attackCalls.GameExit();
 }
 
 void WaveManager::SmallAttack() {
@@ -260,9 +264,8 @@ void WaveManager::SmallAttack() {
     AudioManager::Instance().PlaySound(AudioType::GlassBroken, 1.f);
     gm.gameState = GameState::Die;
     gm.GameExit();
-    if (attackCalls.GameExit) attackCalls.GameExit();
-    if (attackCalls.GameFailedExit) attackCalls.GameFailedExit();
-    if (attackCalls.PopPanel) attackCalls.PopPanel("BattlePanel(Clone)");
+    if (auto* menu = GameObject::FindObjectOfType<IMainMenuControl>(true)) menu->GameFailedExit();
+    UIManager::Instance().PopPanel("BattlePanel(Clone)");
 }
 
 }  // namespace game

@@ -42,18 +42,6 @@ public:
     // stops with an error naming the level (a bad scene or table must not hang the game).
     static constexpr int kMaxDraws = 1000;
 
-    // The calls the main and the companion attack handlers make into the battle panel, the event
-    // log, the game manager's defeat and the main menu. Installed by those parts; empty ones are
-    // skipped.
-    struct AttackCalls {
-        std::function<void()> StopOtherPop;
-        std::function<void(const std::string& level, int pass)> LogMissionPassEvent;
-        std::function<void()> GameExit;
-        std::function<void()> GameFailedExit;
-        std::function<void(const std::string& panel)> PopPanel;
-    };
-    static inline AttackCalls attackCalls;
-
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;

@@ -59,8 +59,15 @@ public:
         using L = List<Norm<Args>...>;
         if (it->second.signature != typeid(L))
             throw platform::GameError(Format("广播事件错误：事件{0}对应委托具有不同的类型", eventType));
-        // Listeners may add or remove listeners: call the list as it was.
-        auto items = static_cast<L&>(*it->second.list).items;
+        // Listeners of destroyed objects go first. Listeners may add or remove listeners: call
+        // the list as it was.
+        auto& live = static_cast<L&>(*it->second.list).items;
+        std::erase_if(live, [](const auto& cb) { return cb.expired(); });
+        if (live.empty()) {
+            table.erase(it);
+            return;
+        }
+        auto items = live;
         for (auto& cb : items) cb(static_cast<Norm<Args>>(args)...);
     }
 

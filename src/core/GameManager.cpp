@@ -21,13 +21,13 @@ GameManager::GameManager() {
 void GameManager::SetNowScore(int v) {
     if (v == nowScore) return;
     nowScore = v;
-    PropertyChanged.Raise(this, "NowScore");
+    PropertyChanged.Invoke(this, "NowScore");
 }
 
 void GameManager::SetBulletNumber(int v) {
     if (v == bulletNumber) return;
     bulletNumber = v;
-    PropertyChanged.Raise(this, "BulletNumber");
+    PropertyChanged.Invoke(this, "BulletNumber");
 }
 
 void GameManager::Awake() {

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "core/CallBack.h"
-#include "core/GameState.h"
 #include "base/MonoSingleton.h"
 #include "base/PropertyChanged.h"
+#include "core/CallBack.h"
+#include "core/GameState.h"
 #include "platform/math/Math.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Ref.h"
@@ -78,22 +78,8 @@ public:
     void Pause();
     void WaitToDo(float time, std::function<void()> action);
 
-    // Weapon set-up and the defeat sequence (battle/).
-    void InitPlayerController(int weaponIndex);
-    void ChangeWeapon(int weaponIndex);
-    void ChangePlayer();
-    void AddBullet(int count);
-    void GameExit();
-    void FailBackToMain();
-    void SendMyMessage(const std::string& message, platform::Transform* obj, float secendobj);
-    void SetRecoverSpeed(const std::string& str);
-    void SetMaxXValue(const std::string& str);
-    void SetMinXValue(const std::string& str);
-    void SetMaxYValue(const std::string& str);
-    void SetMinYValue(const std::string& str);
-    void SetMoveScale(const std::string& str);
-    // Rewarded video (services/).
-    void ShowRewardAD(int ADindex);
+    // The weapon set-up and defeat operations and the rewarded-video request are declared where
+    // they are built, with the weapon and ad code.
 
 private:
     platform::Routine WaitToDoCR(float time, std::function<void()> action);

@@ -17,7 +17,7 @@ const char* GameStateName(GameState s) {
         case GameState::Die:
             return "Die";
     }
-    return "None";
+    return "?";  // not a state: never mistaken for None
 }
 
 }  // namespace game

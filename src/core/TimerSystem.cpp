@@ -15,6 +15,9 @@ void TimerSystem::OnDestroy() {
 void TimerSystem::Update() { OnUpdate(); }
 
 void TimerSystem::OnUpdate() {
+    // Callbacks of destroyed objects go first; the rest run over a copy, as one may register or
+    // unregister others.
+    std::erase_if(onUpdate, [](const CallBack<>& cb) { return cb.expired(); });
     auto copy = onUpdate;
     for (auto& cb : copy) cb();
 }
@@ -27,6 +30,10 @@ void TimerSystem::FixedUpdate() {
     const unsigned clears = _clears;
     for (const auto& t : snapshot) {
         if (_clears != clears) break;
+        if (t->action.expired()) {  // its object is gone: drop it unfired
+            _timerRemoveList.push_back(t);
+            continue;
+        }
         t->remainingTime -= step;
         if (t->remainingTime <= 0.0f && t->action) {
             t->action(t->userData);

@@ -1,26 +1,8 @@
 #include "core/UIEventListener.h"
 
-#include <algorithm>
-
 #include "platform/scene/GameObject.h"
 
 namespace game {
-
-int UIEventProxy::Add(Fn fn) {
-    handlers_.push_back({nextId_, std::move(fn)});
-    return nextId_++;
-}
-
-void UIEventProxy::Remove(int id) {
-    std::erase_if(handlers_, [id](const Entry& e) { return e.id == id; });
-}
-
-void UIEventProxy::operator()(platform::GameObject* go) const {
-    // A handler may add or remove handlers (or clear them): run the list as it was.
-    auto copy = handlers_;
-    for (auto& e : copy)
-        if (e.fn) e.fn(go);
-}
 
 UIEventListener* UIEventListener::GET(platform::GameObject* gb) {
     if (!gb) return nullptr;

@@ -1,7 +1,5 @@
 #pragma once
-#include <functional>
-#include <vector>
-
+#include "base/Signal.h"
 #include "platform/scene/Component.h"
 #include "platform/ui/UIEvents.h"
 
@@ -11,29 +9,8 @@ class GameObject;
 
 namespace game {
 
-// A multicast handler list: each handler takes the object that received the pointer event.
-// Additions return an id for removing that handler again.
-class UIEventProxy {
-public:
-    using Fn = std::function<void(platform::GameObject*)>;
-
-    int Add(Fn fn);
-    void Remove(int id);
-    void Clear() { handlers_.clear(); }
-    bool empty() const { return handlers_.empty(); }
-    size_t size() const { return handlers_.size(); }
-    int operator+=(Fn fn) { return Add(std::move(fn)); }
-    void operator-=(int id) { Remove(id); }
-    void operator()(platform::GameObject* go) const;
-
-private:
-    struct Entry {
-        int id;
-        Fn fn;
-    };
-    std::vector<Entry> handlers_;
-    int nextId_ = 1;
-};
+// The handlers of one pointer event; each takes the object that received the event.
+using UIEventProxy = Signal<platform::GameObject*>;
 
 // Attaches click and pointer handlers to any scene object.
 class UIEventListener : public platform::Component,

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "data/ObserverList.h"
+#include "base/Signal.h"
 
 namespace game {
 
@@ -20,7 +20,7 @@ template <class T>
 class PList {
 public:
     using EventArgs = PListEventArgs<T>;
-    using Observers = ObserverList<PList<T>&, const EventArgs&>;
+    using Observers = Signal<PList<T>&, const EventArgs&>;
 
     PList() = default;
     PList(std::initializer_list<T> items) : items_(items) {}

@@ -68,25 +68,25 @@ void ReportDropped(const std::string& file, const std::vector<std::string>& drop
 void SaveData::SetMoney(int value) {
     if (money_ == value) return;
     money_ = value;
-    PropertyChanged.Raise(this, "Money");
+    PropertyChanged.Invoke(this, "Money");
 }
 
 void SaveData::SetPlayerName(const std::string& value) {
     if (playerName_ == value) return;
     playerName_ = value;
-    PropertyChanged.Raise(this, "PlayerName");
+    PropertyChanged.Invoke(this, "PlayerName");
 }
 
 void SaveData::SetCountry(int value) {
     if (country_ == value) return;
     country_ = value;
-    PropertyChanged.Raise(this, "Country");
+    PropertyChanged.Invoke(this, "Country");
 }
 
 void SaveData::SetNowRank(int value) {
     if (nowRank_ == value) return;
     nowRank_ = value;
-    PropertyChanged.Raise(this, "NowRank");
+    PropertyChanged.Invoke(this, "NowRank");
 }
 
 void SaveData::SetCompleteLevel(int levelid) {

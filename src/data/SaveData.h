@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "base/PropertyChanged.h"
+#include "base/Signal.h"
 #include "data/MyEnemyData.h"
-#include "data/ObserverList.h"
 #include "data/OnlineTimeLogdata.h"
 #include "data/PList.h"
 #include "platform/time/DateTime.h"

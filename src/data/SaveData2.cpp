@@ -59,7 +59,7 @@ SaveData2::SaveData2(SaveData& r)
 SaveData2& SaveData2::Instance() {
     SaveData& record = SaveData::Instance();  // may load the file, which may replace the record
     if (!instance || instance->generation_ != SaveData::Generation()) {
-        ObserverList<> keep;
+        Signal<> keep;
         if (instance) keep = instance->datachangeevents;
         instance.reset();
         instance.reset(new SaveData2(record));
@@ -68,9 +68,7 @@ SaveData2& SaveData2::Instance() {
     return *instance;
 }
 
-void SaveData2::ResetInstance() {
-    instance.reset();
-}
+void SaveData2::ResetInstance() { instance.reset(); }
 
 void SaveData2::SetTrophyGet(int levelid, bool get) {
     SetPair(_list_TrophyGet, record_->list_TrophyGet_levelid, record_->list_TrophyGet_bool, levelid, get);

@@ -3,8 +3,8 @@
 #include <map>
 #include <memory>
 
+#include "base/Signal.h"
 #include "data/MyEnemyData.h"
-#include "data/ObserverList.h"
 
 namespace game {
 
@@ -31,7 +31,7 @@ public:
     void ReduceFoods(MyEnemyData::Food food);  // nothing unless one is held
 
     // Raised after every change of the food map.
-    ObserverList<> datachangeevents;
+    Signal<> datachangeevents;
 
 private:
     explicit SaveData2(SaveData& record);

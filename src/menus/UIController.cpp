@@ -100,13 +100,6 @@ void UIController::Awake() {
     rawImage_Trophy->transform().SetLocalScale(Vec3::zero);
     loadingSpinner->SetActive(false);
 
-    // A small animal's attack shows the defeat overlay and closes the battle screen.
-    WaveManager::attackCalls.GameFailedExit = [] {
-        if (UIController* m = GameObject::FindObjectOfType<UIController>(true)) m->GameFailedExit();
-    };
-    WaveManager::attackCalls.PopPanel = [](const std::string& name) {
-        if (UIManager::HasInstance()) UIManager::Instance().PopPanel(name);
-    };
     BuildHomePages();
     // The tabs the controller does not wire itself: each opens its page and moves the highlight.
     WireTab("DownPanel/Tabs/Shop", 0);

@@ -3,8 +3,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "SaveTestSupport.h"
 #include "platform/io/File.h"
+#include "support/SaveTestSupport.h"
 
 using game::IOHelper;
 using game::SaveData;

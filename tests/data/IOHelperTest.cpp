@@ -4,10 +4,10 @@
 #include <fstream>
 #include <string>
 
-#include "SaveTestSupport.h"
 #include "data/SaveData1_15Positive.h"
 #include "platform/io/File.h"
 #include "platform/log/Log.h"
+#include "support/SaveTestSupport.h"
 
 using game::IOHelper;
 using game::SaveData;

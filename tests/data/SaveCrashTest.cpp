@@ -9,9 +9,9 @@
 #include <string>
 #include <thread>
 
-#include "SaveTestSupport.h"
 #include "platform/io/File.h"
 #include "platform/log/Log.h"
+#include "support/SaveTestSupport.h"
 
 using game::IOHelper;
 using game::SaveData;

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "SaveTestSupport.h"
 #include "data/PList.h"
 #include "platform/log/Log.h"
+#include "support/SaveTestSupport.h"
 
 using game::PList;
 using game::PListEventArgs;

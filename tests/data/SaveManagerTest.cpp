@@ -15,12 +15,12 @@
 #include <regex>
 #include <string>
 
-#include "SaveTestSupport.h"
 #include "platform/io/File.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneManager.h"
+#include "support/SaveTestSupport.h"
 
 using game::IOHelper;
 using game::SaveData;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "ServicesFixture.h"
 #include "services/DeepLink.h"
+#include "support/ServicesFixture.h"
 
 using namespace game;
 using servicestest::ServicesTest;

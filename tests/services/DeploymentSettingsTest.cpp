@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "content/ServicesStartup.h"
 #include "data/IOHelper.h"
 #include "data/SaveData.h"
 #include "platform/io/Paths.h"
@@ -8,7 +9,6 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneManager.h"
 #include "services/DeploymentSettings.h"
-#include "content/ServicesStartup.h"
 #include "support/TempDir.h"
 
 using namespace game;

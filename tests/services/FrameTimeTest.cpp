@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "ServicesFixture.h"
 #include "crosspromo/CrossDownManager.h"
 #include "crosspromo/CrossSaveData.h"
+#include "support/ServicesFixture.h"
 
 using namespace game;
 using servicestest::ServicesTest;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ServicesFixture.h"
+#include "support/ServicesFixture.h"
 
 using namespace game;
 using nlohmann::json;

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <memory>
 
-#include "RenderFixture.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/scene/GameObject.h"
+#include "support/RenderFixture.h"
 
 using namespace platform;
 

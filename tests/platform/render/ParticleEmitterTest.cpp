@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "RenderFixture.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/scene/GameObject.h"
 #include "platform/time/Time.h"
+#include "support/RenderFixture.h"
 
 using namespace platform;
 

@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include "RenderFixture.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/UiRenderList.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
+#include "support/RenderFixture.h"
 
 #include "support/UiArea.h"
 

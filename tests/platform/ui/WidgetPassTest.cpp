@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "UiFixture.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/UiRenderList.h"
 #include "platform/render/WidgetPass.h"
@@ -11,6 +10,7 @@
 #include "platform/ui/RawImage.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/Text.h"
+#include "support/UiFixture.h"
 
 #include "support/UiArea.h"
 

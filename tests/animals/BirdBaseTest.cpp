@@ -1,7 +1,7 @@
 #include <cmath>
 
 #include "animals/BirdBase.h"
-#include "ground_fixture.h"
+#include "support/AnimalWorld.h"
 
 using namespace platform;
 using game::AnimalState;

@@ -1,7 +1,6 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "platform/core/EngineFixture.h"
 #include "platform/input/Input.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Canvas.h"
@@ -9,6 +8,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "support/EngineFixture.h"
 
 // A headless engine with a 1080x1920 window, one scaled canvas and an event system. Input is
 // fed between frames: Press/Move/Release then Step().

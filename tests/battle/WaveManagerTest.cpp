@@ -3,8 +3,15 @@
 #include <set>
 
 #include "animals/BirdBase.h"
-#include "animals/ground_fixture.h"
+#include "battle/IMenuScreens.h"
 #include "battle/PlayerPointReset.h"
+#include "core/GameManager.h"
+#include "core/UIBase.h"
+#include "core/UIManager.h"
+#include "platform/sdk/Attribution.h"
+#include "services/LogServerManager.h"
+#include "support/AnimalWorld.h"
+#include "support/TempDir.h"
 
 using namespace platform;
 using game::AnimalState;
@@ -253,15 +260,39 @@ TEST_F(WaveTest, QueriesSkipTheDeadAndFindTheLineOfFire) {
     (void)b;
 }
 
+namespace {
+// A panel on the stack under the battle panel's instance name.
+class StackedPanel : public game::UIBase {
+public:
+    int exits = 0;
+    void OnExit() override { ++exits; }
+};
+
+// The main menu as the attack handlers see it: only the defeat overlay is counted.
+class CountingMenu : public platform::Component, public game::IMainMenuControl {
+public:
+    int fails = 0;
+    void ShowDownPanel(float) override {}
+    void GameFailedExit() override { ++fails; }
+    void SetHomePanelActive(int, bool) override {}
+};
+}  // namespace
+
 TEST_F(WaveTest, AttackHandlersEndTheBattleOnlyOnce) {
-    int exits = 0, fails = 0;
-    std::vector<std::string> logged, popped;
-    WaveManager::attackCalls.GameExit = [&] { ++exits; };
-    WaveManager::attackCalls.LogMissionPassEvent = [&](const std::string& l, int pass) {
-        logged.push_back(l + ":" + std::to_string(pass));
-    };
-    WaveManager::attackCalls.GameFailedExit = [&] { ++fails; };
-    WaveManager::attackCalls.PopPanel = [&](const std::string& p) { popped.push_back(p); };
+    testsupport::TempDir data;
+    const std::string dataBefore = Paths::PersistentDataPath();
+    Paths::SetPersistentDataPath(data.path());
+    int exits = 0;
+    // With no aim camera the defeat sequence runs its listeners at once: one per GameExit.
+    game::GameManager::Instance().GameFailure.emplace_back(std::function<void()>([&] { ++exits; }),
+                                                          static_cast<const void*>(&exits));
+    auto* menu = GameObject::Create("Menu")->AddComponent<CountingMenu>();
+    // The event log and the panel stack are the real ones.
+    auto* log = GameObject::Create("LogServerManager")->AddComponent<game::LogServerManager>();
+    log->eventdic = {{"stage_end", "tok_stage_end"}};
+    auto* panel = GameObject::Create("BattlePanel(Clone)")->AddComponent<StackedPanel>();
+    game::UIManager::Instance().panelStack.push_back(panel);
+
     auto& gm = game::GameManager::Instance();
     gm.nowLevel = 4;
     gm.gameState = game::GameState::Battle;
@@ -270,14 +301,22 @@ TEST_F(WaveTest, AttackHandlersEndTheBattleOnlyOnce) {
     wave->MainAttack();
     wave->SmallAttack();
     EXPECT_EQ(exits, 1);
-    EXPECT_EQ(logged, std::vector<std::string>{"4:0"});
-    EXPECT_EQ(fails, 0);
+    EXPECT_EQ(menu->fails, 0);
+    const std::string events = testsupport::ReadFile(platform::Attribution::EventFile());
+    EXPECT_EQ(std::count(events.begin(), events.end(), '\n'), 1) << events;
+    EXPECT_NE(events.find(R"("token":"tok_stage_end")"), std::string::npos) << events;
+    EXPECT_NE(events.find(R"(["id","4"])"), std::string::npos) << events;
+    EXPECT_NE(events.find(R"(["result","0"])"), std::string::npos) << events;
+    EXPECT_EQ(panel->exits, 0);
+
     gm.gameState = game::GameState::Battle;
     wave->SmallAttack();
     wave->SmallAttack();
     EXPECT_EQ(exits, 2);
-    EXPECT_EQ(fails, 1);
-    EXPECT_EQ(popped, std::vector<std::string>{"BattlePanel(Clone)"});
+    EXPECT_EQ(menu->fails, 1);
+    EXPECT_EQ(panel->exits, 1);  // popped once
+    EXPECT_TRUE(game::UIManager::Instance().panelStack.empty());
+    Paths::SetPersistentDataPath(dataBefore);
 }
 
 TEST_F(WaveTest, StartPointRunsTheLevelStartOnce) {

@@ -8,7 +8,6 @@
 #include "core/UIEventListener.h"
 #include "core/UIManager.h"
 #include "core/UIPanelType.h"
-#include "platform/core/EngineFixture.h"
 #include "platform/input/Input.h"
 #include "platform/log/GameError.h"
 #include "platform/scene/GameObject.h"
@@ -18,6 +17,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "support/EngineFixture.h"
 
 using namespace platform;
 using game::UIBase;
@@ -333,21 +333,4 @@ TEST_F(UIManagerTest, MissingTemplatesAndLayerFailWithAnError) {
     RegisterPanel("BattlePanel");
     EXPECT_THROW(M().PushPanel(UIPanelType::BattlePanel), GameError);
     EXPECT_TRUE(M().panelStack.empty());
-}
-
-TEST(UIPanelTypeTest, NamesMatchValuesBothWays) {
-    const std::pair<int, const char*> table[] = {
-        {0, "ShopPanel"},         {1, "TrophyPanel"},  {2, "StagePanel"},          {3, "WeaponPanel"},
-        {4, "SettingPanel"},      {5, "RankPanel"},    {6, "PlayerInfoPanel"},     {7, "BattlePanel"},
-        {8, "FailPanel"},         {9, "SuccessPanel"}, {10, "TipsPanel"},          {11, "SuperWeaponPanel"},
-        {12, "RatePanel"},        {13, "LucklyPanel"}, {15, "RefreshTrophyPanel"}, {17, "OnlineRevenuePanel"},
-        {18, "TryWeaponPanel"},   {19, "RookiePanel"}, {20, "LuckyWheelPanel"},    {21, "HookPanel"},
-        {22, "RewardMoneyPanel"}, {23, "CanPanel"},    {24, "MaxAskPanel"},
-    };
-    for (auto& [v, n] : table) {
-        EXPECT_EQ(game::UIPanelTypeName(static_cast<UIPanelType>(v)), n);
-        EXPECT_EQ(game::UIPanelTypeFromName(n), static_cast<UIPanelType>(v));
-    }
-    EXPECT_EQ(game::UIPanelTypeName(static_cast<UIPanelType>(14)), "");
-    EXPECT_FALSE(game::UIPanelTypeFromName("NoPanel").has_value());
 }

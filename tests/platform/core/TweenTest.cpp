@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "EngineFixture.h"
 #include "platform/scene/GameObject.h"
 #include "platform/tween/Tween.h"
+#include "support/EngineFixture.h"
 
 using namespace platform;
 

@@ -80,7 +80,6 @@ protected:
     }
     void TearDown() override {
         game::GroundAniBase::managerMessage = nullptr;
-        game::WaveManager::attackCalls = {};
         platform::Time::SetTimeScale(1.f);
         platform::Engine::Instance().Reset();
         platform::NavSystem::Clear();

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "EngineFixture.h"
 #include "platform/log/Log.h"
 #include "platform/routine/RoutineScheduler.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneManager.h"
+#include "support/EngineFixture.h"
 
 using namespace platform;
 

@@ -1,8 +1,8 @@
 // The wave manager's weather, rendering switch and screen-edge query.
-#include "animals/ground_fixture.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/ParticleEmitter.h"
+#include "support/AnimalWorld.h"
 
 using namespace platform;
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "UiFixture.h"
 #include "platform/log/Log.h"
 #include "platform/ui/LoopListView.h"
+#include "support/UiFixture.h"
 
 using namespace platform;
 

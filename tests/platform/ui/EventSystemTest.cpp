@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "UiFixture.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Dropdown.h"
@@ -11,6 +10,7 @@
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "support/UiFixture.h"
 
 using namespace platform;
 

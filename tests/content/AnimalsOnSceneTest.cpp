@@ -8,10 +8,10 @@
 
 #include "animals/GroundAniBase.h"
 #include "battle/WaveManager.h"
+#include "content/AnimalTemplate.h"
 #include "content/AnimalsSummary.h"
 #include "content/LevelDresser.h"
 #include "content/LevelScenes.h"
-#include "content/AnimalTemplate.h"
 #include "core/GameManager.h"
 #include "data/MyData.h"
 #include "platform/io/Paths.h"
@@ -45,11 +45,9 @@ protected:
         game::GroundAniBase::managerMessage = [this](const std::string& m, Transform*, float) {
             messages.push_back(m);
         };
-        game::WaveManager::attackCalls.GameExit = [this] { ++exits; };
     }
     void TearDown() override {
         game::GroundAniBase::managerMessage = nullptr;
-        game::WaveManager::attackCalls = {};
         Engine::Instance().Reset();
         NavSystem::Clear();
     }
@@ -58,7 +56,10 @@ protected:
         gm.nowLevel = level;
         gm.gameState = game::GameState::Battle;
         if (!SceneManager::LoadScene(content::LevelSceneName(level))) return nullptr;
-        return game::WaveManager::instance();
+        game::WaveManager* wm = game::WaveManager::instance();
+        // With no aim camera the defeat sequence runs its listeners at once: one per GameExit.
+        gm.GameFailure.emplace_back(std::function<void()>([this] { ++exits; }), static_cast<const void*>(this));
+        return wm;
     }
     static std::vector<GroundAniBase*> Animals(game::WaveManager& wm) {
         std::vector<GroundAniBase*> out;

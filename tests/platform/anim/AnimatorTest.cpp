@@ -6,10 +6,10 @@
 
 #include "platform/anim/AnimationEventReceiver.h"
 #include "platform/anim/Animator.h"
-#include "platform/core/EngineFixture.h"
 #include "platform/log/GameError.h"
 #include "platform/log/Log.h"
 #include "platform/scene/GameObject.h"
+#include "support/EngineFixture.h"
 
 using namespace platform;
 

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "UiFixture.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutElement.h"
@@ -10,6 +9,7 @@
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIDrawList.h"
+#include "support/UiFixture.h"
 
 using namespace platform;
 

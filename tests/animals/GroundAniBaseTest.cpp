@@ -1,7 +1,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ground_fixture.h"
+#include "animals/IFoodCan.h"
+#include "support/AnimalWorld.h"
 
 using namespace platform;
 using game::AnimalState;
@@ -239,4 +240,34 @@ TEST_F(AnimalWorld, SpeciesWithoutIdleClipKeepsWalkingWhenItArrives) {
     Seconds(8.5f);
     EXPECT_EQ(stander->poss.size(), 1u);  // the idle wait ended in one wander step
     EXPECT_TRUE(stander->searching);
+}
+
+namespace {
+// A can of vegetables that hands out one fixed spot.
+class VegetableCan : public platform::Component, public game::IFoodCan {
+public:
+    platform::Vector3 spot{6, 0, 30};
+    int asked = 0;
+    game::MyEnemyData::Food FoodKind() const override { return game::MyEnemyData::Food::can_vegetables; }
+    platform::Vector3 GetOneTargetPos(platform::Transform*) override {
+        ++asked;
+        return spot;
+    }
+};
+}  // namespace
+
+TEST_F(AnimalWorld, ACanOfItsFoodLuresAnAnimalAndLetsItGo) {
+    CountingAnimal* rabbit = Make(kRabbit, {0, 0, 25}, 100, 0, 3);  // eats vegetables
+    CountingAnimal* wolf = Make(6, {8, 0, 25}, 20, 80, 100);        // eats mutton only
+    Seconds(0.7f);
+    auto* can = GameObject::Create("can")->AddComponent<VegetableCan>();
+    rabbit->AttrackedBy(can, can->spot);
+    wolf->AttrackedBy(can, can->spot);
+    EXPECT_EQ(can->asked, 1);  // the wolf is not asked a spot
+    EXPECT_TRUE(rabbit->attracked);
+    EXPECT_EQ(rabbit->state(), AnimalState::run);
+    EXPECT_FALSE(wolf->attracked);
+    rabbit->DropAttracked(can);
+    EXPECT_FALSE(rabbit->attracked);
+    EXPECT_EQ(rabbit->state(), AnimalState::wander);
 }

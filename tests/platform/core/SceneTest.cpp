@@ -5,7 +5,6 @@
 #include <thread>
 #include <vector>
 
-#include "EngineFixture.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
@@ -14,6 +13,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/Transform.h"
+#include "support/EngineFixture.h"
 
 using namespace platform;
 
