@@ -78,8 +78,22 @@ public:
     void Pause();
     void WaitToDo(float time, std::function<void()> action);
 
-    // The weapon set-up and defeat operations and the rewarded-video request are declared where
-    // they are built, with the weapon and ad code.
+    // Weapon set-up and the defeat sequence (battle/).
+    void InitPlayerController(int weaponIndex);
+    void ChangeWeapon(int weaponIndex);
+    void ChangePlayer();
+    void AddBullet(int count);
+    void GameExit();
+    void FailBackToMain();
+    void SendMyMessage(const std::string& message, platform::Transform* obj, float secendobj);
+    void SetRecoverSpeed(const std::string& str);
+    void SetMaxXValue(const std::string& str);
+    void SetMinXValue(const std::string& str);
+    void SetMaxYValue(const std::string& str);
+    void SetMinYValue(const std::string& str);
+    void SetMoveScale(const std::string& str);
+    // Rewarded video (battle/; the ad network comes with the shop).
+    void ShowRewardAD(int ADindex);
 
 private:
     platform::Routine WaitToDoCR(float time, std::function<void()> action);
