@@ -1,4 +1,4 @@
-// Level world costs: a downward ray cast, crowd updates, scene baking.
+// Level world costs: a downward ray cast, crowd updates, scene reading and baking.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -11,6 +11,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/Resources.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/Transform.h"
@@ -106,6 +107,17 @@ void BM_BakeScene(benchmark::State& state) {
     state.counters["navPolygons"] = polys;
 }
 BENCHMARK(BM_BakeScene)->DenseRange(1, 6)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Reading a scene file through the checked reader, text to checked data (no baking).
+void BM_ParseScene(benchmark::State& state) {
+    const auto text = Resources::LoadText("scenes/" + std::to_string(state.range(0)) + ".json");
+    if (!text) {
+        state.SkipWithError("scene file missing");
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(content::LevelSceneData::Parse(*text, "scenes/x.json"));
+}
+BENCHMARK(BM_ParseScene)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
