@@ -14,7 +14,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "weapons/hunt_fixture.h"
+#include "support/HuntFixture.h"
 
 using namespace platform;
 

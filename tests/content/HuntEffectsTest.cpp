@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "SightRig.h"
+#include "support/SightRig.h"
 #include "content/EffectBurst.h"
 #include "content/HuntEffects.h"
 #include "data/WeaponType.h"

@@ -1,4 +1,4 @@
-// The menu stand-in's layout and the animals' health bars on their world-space canvas.
+// The animals' health bars on their world-space canvas.
 #include <gtest/gtest.h>
 
 #include <cmath>

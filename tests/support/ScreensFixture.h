@@ -17,7 +17,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
-#include "weapons/hunt_fixture.h"
+#include "support/HuntFixture.h"
 
 class ScreensFixture : public HuntFixture {
 protected:

@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "data/MyData.h"
-#include "hunt_fixture.h"
+#include "support/HuntFixture.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/Resources.h"

@@ -1,6 +1,6 @@
 #include <climits>
 
-#include "menus/screens_fixture.h"
+#include "support/ScreensFixture.h"
 
 #include "battle/AddMoneyTween.h"
 #include "menus/LevelItem.h"

@@ -3,7 +3,7 @@
 // disk and the list on the next level; then a lost level given up, which reloads.
 #include <cmath>
 
-#include "menus/screens_fixture.h"
+#include "support/ScreensFixture.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Text.h"

@@ -1,7 +1,7 @@
 // The aim camera: drag turning, the edge push, the release stop, the limits and the lock.
 #include <cmath>
 
-#include "hunt_fixture.h"
+#include "support/HuntFixture.h"
 
 using namespace platform;
 using game::CameraControl;

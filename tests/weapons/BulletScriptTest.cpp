@@ -2,7 +2,7 @@
 #include <cmath>
 #include <map>
 
-#include "hunt_fixture.h"
+#include "support/HuntFixture.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "weapons/Treespr.h"

@@ -1,4 +1,4 @@
-#include "menus/screens_fixture.h"
+#include "support/ScreensFixture.h"
 
 #include "battle/AddMoneyTween.h"
 #include "platform/scene/Scene.h"

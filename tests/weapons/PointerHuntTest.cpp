@@ -2,7 +2,7 @@
 // release, and the shot lands.
 #include <cmath>
 
-#include "hunt_fixture.h"
+#include "support/HuntFixture.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 
