@@ -13,7 +13,7 @@
 #include "animals/MyBloodUI.h"
 #include "content/LevelDresser.h"
 #include "content/LevelScenes.h"
-#include "content/PreviewLevel.h"
+#include "content/MenuCamera.h"
 #include "content/ScreenContent.h"
 #include "data/SaveData.h"
 #include "platform/log/Log.h"

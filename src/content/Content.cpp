@@ -6,7 +6,7 @@
 #include "content/LevelDresser.h"
 #include "content/LevelScenes.h"
 #include "content/ScreenContent.h"
-#include "content/PreviewLevel.h"
+#include "content/MenuCamera.h"
 #include "content/WeaponTemplates.h"
 
 #include "core/GameManager.h"

@@ -6,7 +6,7 @@
 #include "battle/FailPanel.h"
 #include "battle/SuccessPanel.h"
 #include "content/LevelScenes.h"
-#include "content/PreviewLevel.h"
+#include "content/MenuCamera.h"
 #include "content/WeaponModels.h"
 #include "core/EventCenter.h"
 #include "core/GameManager.h"

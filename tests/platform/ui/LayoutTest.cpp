@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "UiFixture.h"
+#include "support/UiFixture.h"
 #include "platform/io/JsonReader.h"
 #include "platform/log/Log.h"
 #include "platform/render/ParticleEmitter.h"
