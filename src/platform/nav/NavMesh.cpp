@@ -289,14 +289,17 @@ bool WellFormedTile(std::string_view d, std::string* error) {
         dtPolyDetail pd;
         std::memcpy(&poly, d.data() + header + verts + int64_t{i} * sizeof(dtPoly), sizeof poly);
         std::memcpy(&pd, p + int64_t{i} * sizeof(dtPolyDetail), sizeof pd);
+        bool boundary = false;  // Detour's edge search outside a polygon looks at boundary edges only
         for (unsigned t = 0; t < pd.triCount; ++t) {
             const auto* tri = reinterpret_cast<const unsigned char*>(tris + (int64_t{pd.triBase} + t) * 4);
+            for (int e = 0; e < 3; ++e) boundary = boundary || (dtGetDetailTriEdgeFlags(tri[3], e) & DT_DETAIL_EDGE_BOUNDARY);
             for (int k = 0; k < 3; ++k)
                 if (tri[k] >= poly.vertCount + pd.vertCount) return Fail(error, "nav mesh: detail triangle out of range");
             // Three distinct corners: Detour's edge search finds nothing on a triangle of one point.
             if (tri[0] == tri[1] || tri[1] == tri[2] || tri[0] == tri[2])
                 return Fail(error, "nav mesh: degenerate detail triangle");
         }
+        if (!boundary) return Fail(error, "nav mesh: a polygon without a boundary edge");
     }
     const char* nodes = tris + dtris;
     for (int i = 0; i < h.bvNodeCount; ++i) {
