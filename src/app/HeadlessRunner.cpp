@@ -1,11 +1,11 @@
 #include "app/HeadlessRunner.h"
 
+#include <time.h>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <thread>
-#include <time.h>
 
 #include "app/Summary.h"
 #include "content/AnimalsSummary.h"
