@@ -95,8 +95,9 @@ TEST_F(LevelNavMeshTest, AMissingStaleOrDamagedFileIsBakedInstead) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove(assets / "scenes/1.nav");
-        if (c.file)
+        if (c.file) {
             ASSERT_TRUE(platform::File::WriteAllTextAtomic((assets / "scenes/1.nav").string(), *c.file));
+        }
         platform::LogCapture cap;
         auto nav = content::LoadLevelNavMesh("1", input, nullptr);
         EXPECT_EQ(nav.file, c.state);
