@@ -19,10 +19,18 @@ int Tables(const uint8_t* data, size_t size) {
     const std::string text = Text(data + 1, size - 1);
     return Guard([&] {
         switch (data[0] % 9) {
-            case 0: game::ReadCSV::Read(text); break;
-            case 1: game::MyData::ParseEnemyTable(text, "EnemyData"); break;
-            case 2: game::MyData::ParseSceneTable(text, "ScendData"); break;
-            case 3: game::MyData::ParseWeaponTable(text, "WeaponData"); break;
+            case 0:
+                game::ReadCSV::Read(text);
+                break;
+            case 1:
+                game::MyData::ParseEnemyTable(text, "EnemyData");
+                break;
+            case 2:
+                game::MyData::ParseSceneTable(text, "ScendData");
+                break;
+            case 3:
+                game::MyData::ParseWeaponTable(text, "WeaponData");
+                break;
             case 4: {
                 std::vector<game::TrophyData> l;
                 game::DataManager::CreateData(game::DataTable::Parse(text, "TrophyData"), l);

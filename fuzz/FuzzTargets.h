@@ -27,9 +27,9 @@ struct Named {
     Target run;
 };
 inline constexpr Named kTargets[] = {
-    {"tables", Tables},   {"save", Save},         {"config", Config},     {"settings", Settings},
-    {"line", Line},       {"crosslist", CrossList}, {"crossstate", CrossState}, {"zip", Zip},
-    {"animator", Animator}, {"scene", Scene},       {"navmesh", NavMesh},
+    {"tables", Tables},     {"save", Save},           {"config", Config},         {"settings", Settings},
+    {"line", Line},         {"crosslist", CrossList}, {"crossstate", CrossState}, {"zip", Zip},
+    {"animator", Animator}, {"scene", Scene},         {"navmesh", NavMesh},
 };
 
 }  // namespace fuzz

@@ -94,7 +94,7 @@ int RunDesktop(const DesktopOptions& o) {
     }
     if (!o.demo.empty()) content::ScreenDemoStart(o.demo);
     const bool fixedStep = !o.screenshot.empty();  // screenshots come out the same every run
-    long frame = 0;  // frames shown
+    long frame = 0;                                // frames shown
     bool asked = false, shown = false;
     int waited = 0;
     double busySeconds = 0;
@@ -129,7 +129,8 @@ int RunDesktop(const DesktopOptions& o) {
             if (!SceneManager::LevelScene() || !dresser->Dressed()) {
                 // A level that never comes must not leave the player without a window.
                 if (++waited < 600) continue;
-                platform::Log::Warning("desktop: no dressed level after 600 frames; showing the window anyway");
+                platform::Log::Warning(
+                    "desktop: no dressed level after 600 frames; showing the window anyway");
             }
             backend->Show();
             shown = true;

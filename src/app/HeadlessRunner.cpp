@@ -1,12 +1,12 @@
 #include "app/HeadlessRunner.h"
 
+#include <time.h>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <thread>
-#include <time.h>
 
 #include "app/StopSignals.h"
 #include "app/Summary.h"

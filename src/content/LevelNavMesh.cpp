@@ -81,7 +81,8 @@ LevelNav LoadLevelNavMesh(const std::string& name, const platform::NavBuildInput
             if (nav.mesh) return nav;
             nav.file = NavFileState::Damaged;
         }
-        why = nav.file == NavFileState::Stale ? "baked from other ground or settings" : "damaged (" + why + ")";
+        why =
+            nav.file == NavFileState::Stale ? "baked from other ground or settings" : "damaged (" + why + ")";
     } else {
         nav.file = NavFileState::Missing;
         why = "not baked yet";

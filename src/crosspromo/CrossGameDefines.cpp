@@ -28,7 +28,8 @@ namespace game {
 
 std::string CrossGameDefines::StagingFor(const std::string& mediaDir) {
     const std::filesystem::path dir(mediaDir);
-    return SAVEDATA_DIRECTORY() + "/Unpack/" + dir.parent_path().filename().string() + "/" + dir.filename().string();
+    return SAVEDATA_DIRECTORY() + "/Unpack/" + dir.parent_path().filename().string() + "/" +
+           dir.filename().string();
 }
 
 }  // namespace game

@@ -244,7 +244,8 @@ const std::string& IOHelper::Key() {
 template std::unique_ptr<SaveData> IOHelper::GetData<SaveData>(const std::string&, std::vector<std::string>*);
 template std::unique_ptr<SaveData1_15Positive> IOHelper::GetData<SaveData1_15Positive>(
     const std::string&, std::vector<std::string>*);
-template std::unique_ptr<SaveData> IOHelper::GetDataFromText<SaveData>(std::string_view, std::vector<std::string>*);
+template std::unique_ptr<SaveData> IOHelper::GetDataFromText<SaveData>(std::string_view,
+                                                                       std::vector<std::string>*);
 template std::unique_ptr<SaveData1_15Positive> IOHelper::GetDataFromText<SaveData1_15Positive>(
     std::string_view, std::vector<std::string>*);
 template std::unique_ptr<SaveData> IOHelper::DeserializeObject<SaveData>(std::string_view,

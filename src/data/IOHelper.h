@@ -26,7 +26,8 @@ public:
     static bool SetData(const std::string& fileName, const SaveData& pObject, std::string* error = nullptr);
     // The record's stored text, made later and on any thread: a copy of the record and the key
     // are taken now, the JSON and the cipher are made when the result is called.
-    static std::function<std::optional<std::string>(std::string* error)> DeferredText(const SaveData& pObject);
+    static std::function<std::optional<std::string>(std::string* error)> DeferredText(
+        const SaveData& pObject);
 
     // The record stored in the file, or null when the file is empty. A file whose text contains
     // "OnlineTimeLog" is plain JSON; any other text is decoded first. Throws SaveFileError when
@@ -38,7 +39,8 @@ public:
 
     // The same for the file's text.
     template <class T>
-    static std::unique_ptr<T> GetDataFromText(std::string_view text, std::vector<std::string>* missing = nullptr);
+    static std::unique_ptr<T> GetDataFromText(std::string_view text,
+                                              std::vector<std::string>* missing = nullptr);
 
     static std::string SerializeObject(const SaveData& pObject);
     template <class T>

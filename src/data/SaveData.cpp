@@ -55,7 +55,8 @@ void ReportDropped(const std::string& file, const std::vector<std::string>& drop
     std::string what;
     for (const auto& d : dropped) what += (what.empty() ? "" : "; ") + d;
     std::string aside = file + ".damaged-" + UtcStamp();
-    for (int n = 2; platform::File::IsPresent(aside); ++n) aside = file + ".damaged-" + UtcStamp() + "-" + std::to_string(n);
+    for (int n = 2; platform::File::IsPresent(aside); ++n)
+        aside = file + ".damaged-" + UtcStamp() + "-" + std::to_string(n);
     std::string error;
     auto bytes = platform::File::ReadAllText(file, &error);
     const bool kept = bytes && platform::File::WriteAllTextAtomic(aside, *bytes, &error);

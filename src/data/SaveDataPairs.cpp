@@ -48,18 +48,19 @@ void KeepSoundPair(KL& keys, VL& values, const char* keyName, const char* valueN
 std::vector<std::string> SaveData::DropUnsoundPairs() {
     std::vector<std::string> dropped;
     auto any = [](int) { return true; };
-    KeepSoundPair(list_TrophyGet_levelid, list_TrophyGet_bool, "list_TrophyGet_levelid", "list_TrophyGet_bool", any,
-                  dropped);
+    KeepSoundPair(list_TrophyGet_levelid, list_TrophyGet_bool, "list_TrophyGet_levelid",
+                  "list_TrophyGet_bool", any, dropped);
     KeepSoundPair(list_LevelStarCount_levelid, list_LevelStarCount_count, "list_LevelStarCount_levelid",
                   "list_LevelStarCount_count", any, dropped);
     KeepSoundPair(list_trophytime_id, list_trophytime_time, "list_trophytime_id", "list_trophytime_time", any,
                   dropped);
-    KeepSoundPair(foodstype, foodscount, "foodstype", "foodscount",
-                  [](int kind) {
-                      return kind >= static_cast<int>(MyEnemyData::Food::can_fish) &&
-                             kind <= static_cast<int>(MyEnemyData::Food::can_mutton);
-                  },
-                  dropped);
+    KeepSoundPair(
+        foodstype, foodscount, "foodstype", "foodscount",
+        [](int kind) {
+            return kind >= static_cast<int>(MyEnemyData::Food::can_fish) &&
+                   kind <= static_cast<int>(MyEnemyData::Food::can_mutton);
+        },
+        dropped);
     return dropped;
 }
 

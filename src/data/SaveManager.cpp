@@ -34,15 +34,14 @@ bool SaveManager::Save() {
         if (!IOHelper::CreateDirectory(dir, error)) return std::nullopt;
         return text(error);
     };
-    platform::FileWriteQueue::Put(GameDefines::SAVEDATA_FILENAME(), std::move(encode), [](const std::string& error) {
-        Log::Error("save failed (the record stays in memory; the next save tries again): " + error);
-    });
+    platform::FileWriteQueue::Put(
+        GameDefines::SAVEDATA_FILENAME(), std::move(encode), [](const std::string& error) {
+            Log::Error("save failed (the record stays in memory; the next save tries again): " + error);
+        });
     return true;
 }
 
-bool SaveManager::Flush() {
-    return platform::FileWriteQueue::Flush();
-}
+bool SaveManager::Flush() { return platform::FileWriteQueue::Flush(); }
 
 void SaveManager::DeveloperReset() {
     Flush();  // a save still waiting would bring the file back

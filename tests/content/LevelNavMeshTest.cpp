@@ -85,8 +85,8 @@ TEST_F(LevelNavMeshTest, AMissingStaleOrDamagedFileIsBakedInstead) {
         NavFileState state;
     } cases[] = {
         {"missing", std::nullopt, NavFileState::Missing},
-        {"baked from other settings",
-         content::NavFileBytes(other, *platform::NavMesh::Bake(other)), NavFileState::Stale},
+        {"baked from other settings", content::NavFileBytes(other, *platform::NavMesh::Bake(other)),
+         NavFileState::Stale},
         {"a flipped bit", flipped, NavFileState::Damaged},
         {"cut short", good.substr(0, good.size() - 100), NavFileState::Damaged},
         {"not a mesh file", std::string("hello"), NavFileState::Damaged},
@@ -95,7 +95,9 @@ TEST_F(LevelNavMeshTest, AMissingStaleOrDamagedFileIsBakedInstead) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove(assets / "scenes/1.nav");
-        if (c.file) ASSERT_TRUE(platform::File::WriteAllTextAtomic((assets / "scenes/1.nav").string(), *c.file));
+        if (c.file) {
+            ASSERT_TRUE(platform::File::WriteAllTextAtomic((assets / "scenes/1.nav").string(), *c.file));
+        }
         platform::LogCapture cap;
         auto nav = content::LoadLevelNavMesh("1", input, nullptr);
         EXPECT_EQ(nav.file, c.state);

@@ -296,11 +296,13 @@ TEST_F(CrossPromoRun, NoServerAddressMeansOneInfoLineAndNoRequest) {
 TEST_F(CrossPromoRun, AnOversizedListAnswerIsRefusedAndRetried) {
     {
         std::lock_guard lock(list.mutex);
-        list.body = R"({"code":0,"data":[],"pad":")" + std::string(CrossDownManager::MAX_LIST_BYTES, 'p') + "\"}";
+        list.body =
+            R"({"code":0,"data":[],"pad":")" + std::string(CrossDownManager::MAX_LIST_BYTES, 'p') + "\"}";
     }
     platform::LogCapture cap;
     Launch();
-    ASSERT_TRUE(RunUntil([&] { return cap.Contains("longer than " + std::to_string(CrossDownManager::MAX_LIST_BYTES)); }));
+    ASSERT_TRUE(RunUntil(
+        [&] { return cap.Contains("longer than " + std::to_string(CrossDownManager::MAX_LIST_BYTES)); }));
     EXPECT_FALSE(CrossSaveData::Instance().ad_cache_start.load());
     list.Set(json::array({Game("Fox Run")}));
     // Game time runs ahead of the wall clock here: the retry comes 5 s of game time later.
@@ -323,13 +325,14 @@ TEST_F(CrossPromoRun, EveryMediaNameGetsFilesOfItsOwn) {
     platform::LogCapture cap;
     Launch();
     ASSERT_TRUE(RunUntil([&] { return Zg() == 5; }, 30)) << "Zv=" << Zv() << " Zg=" << Zg();
-    for (const std::string& g : {std::string("g.partial"), std::string("g"), std::string("Dup"), longest,
-                                 std::string("Elk")}) {
+    for (const std::string& g :
+         {std::string("g.partial"), std::string("g"), std::string("Dup"), longest, std::string("Elk")}) {
         for (const char* kind : {"Video/", "Gif/"}) {
             SCOPED_TRACE(kind + g.substr(0, 12));
             ASSERT_TRUE(fs::exists(data / (kind + g + "/media.txt")));
             // Each folder holds its own game's media, nothing spliced in.
-            EXPECT_EQ(testsupport::ReadFile(data / (kind + g + "/media.txt")).substr(2, g.size() + 1), g + ":");
+            EXPECT_EQ(testsupport::ReadFile(data / (kind + g + "/media.txt")).substr(2, g.size() + 1),
+                      g + ":");
         }
     }
     EXPECT_TRUE(cap.Contains("\"Dup\" of com.other.second is taken by an earlier entry; skipped"));

@@ -276,31 +276,41 @@ TEST_F(SaveManagerTest, UnsoundPairsAreDroppedAndTheRestLoads) {
              j["list_LevelStarCount_levelid"] = {1, 2, 3};
              j["list_LevelStarCount_count"] = {3, 2};
          },
-         "1 unpaired entries of list_LevelStarCount_levelid", {{1, 3}, {2, 2}}, {}},
+         "1 unpaired entries of list_LevelStarCount_levelid",
+         {{1, 3}, {2, 2}},
+         {}},
         {"a repeated level key",
          [](json& j) {
              j["list_LevelStarCount_levelid"] = {1, 2, 1};
              j["list_LevelStarCount_count"] = {3, 2, 1};
          },
-         "list_LevelStarCount_levelid[2] = 1, a repeat", {{1, 3}, {2, 2}}, {}},
+         "list_LevelStarCount_levelid[2] = 1, a repeat",
+         {{1, 3}, {2, 2}},
+         {}},
         {"food kinds without counts",
          [](json& j) {
              j["foodstype"] = {0, 2};
              j["foodscount"] = json::array();
          },
-         "2 unpaired entries of foodstype", {}, {}},
+         "2 unpaired entries of foodstype",
+         {},
+         {}},
         {"a food kind that is not one of the three",
          [](json& j) {
              j["foodstype"] = {1, 7, -1};
              j["foodscount"] = {4, 5, 6};
          },
-         "foodstype[1] = 7, not a known kind", {}, {{game::MyEnemyData::Food::can_vegetables, 4}}},
+         "foodstype[1] = 7, not a known kind",
+         {},
+         {{game::MyEnemyData::Food::can_vegetables, 4}}},
         {"trophy flags without trophies",
          [](json& j) {
              j["list_TrophyGet_levelid"] = json::array();
              j["list_TrophyGet_bool"] = {true};
          },
-         "1 unpaired entries of list_TrophyGet_bool", {}, {}},
+         "1 unpaired entries of list_TrophyGet_bool",
+         {},
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -32,7 +32,11 @@ AudioClip::AudioClip(std::string name, std::vector<int16_t> pcm, int channels, i
 }
 
 AudioClip::AudioClip(std::string name, std::string path, int channels, int frequency, int64_t frames)
-    : name_(std::move(name)), path_(std::move(path)), channels_(channels), frequency_(frequency), frames_(frames) {}
+    : name_(std::move(name)),
+      path_(std::move(path)),
+      channels_(channels),
+      frequency_(frequency),
+      frames_(frames) {}
 
 float AudioClip::length() const { return static_cast<float>(static_cast<double>(frames_) / frequency_); }
 
@@ -62,7 +66,8 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& path, std::str
     if (info.samplerate < 1000 || info.samplerate > 192000)
         return fail("unsupported sample rate " + std::to_string(info.samplerate));
     if (info.frames < 0 || info.frames > kMaxFrames) return fail("too long");
-    return std::shared_ptr<AudioClip>(new AudioClip(BaseName(path), path, info.channels, info.samplerate, info.frames));
+    return std::shared_ptr<AudioClip>(
+        new AudioClip(BaseName(path), path, info.channels, info.samplerate, info.frames));
 }
 
 const std::vector<int16_t>& AudioClip::pcm() const {

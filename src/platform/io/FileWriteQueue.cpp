@@ -29,7 +29,9 @@ struct Queue {
     uint64_t done = 0;
     pid_t owner = ::getpid();
 
-    Queue() { std::thread([this] { Run(); }).detach(); }
+    Queue() {
+        std::thread([this] { Run(); }).detach();
+    }
 
     void Run() {
         std::unique_lock lock(mutex);

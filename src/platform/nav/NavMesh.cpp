@@ -221,12 +221,14 @@ int64_t Align4(int64_t x) { return (x + 3) & ~int64_t{3}; }
 // Detour trusts a tile's counts and indices; stored bytes are checked first, so a damaged file
 // is refused instead of read out of bounds.
 bool WellFormedTile(std::string_view d, std::string* error) {
-    if (d.size() < sizeof(dtMeshHeader) || d.size() > (64u << 20)) return Fail(error, "nav mesh: size out of range");
+    if (d.size() < sizeof(dtMeshHeader) || d.size() > (64u << 20))
+        return Fail(error, "nav mesh: size out of range");
     dtMeshHeader h;
     std::memcpy(&h, d.data(), sizeof h);
-    if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION) return Fail(error, "nav mesh: not a tile of this version");
-    const int64_t counts[] = {h.polyCount, h.vertCount, h.maxLinkCount, h.detailMeshCount, h.detailVertCount,
-                              h.detailTriCount, h.bvNodeCount, h.offMeshConCount};
+    if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION)
+        return Fail(error, "nav mesh: not a tile of this version");
+    const int64_t counts[] = {h.polyCount,       h.vertCount,      h.maxLinkCount, h.detailMeshCount,
+                              h.detailVertCount, h.detailTriCount, h.bvNodeCount,  h.offMeshConCount};
     for (int64_t c : counts)
         if (c < 0 || c > (1 << 24)) return Fail(error, "nav mesh: count out of range");
     if (h.offMeshConCount != 0 || h.polyCount == 0 || h.detailMeshCount != h.polyCount)
@@ -266,12 +268,14 @@ bool WellFormedTile(std::string_view d, std::string* error) {
     for (int i = 0; i < h.polyCount; ++i) {
         dtPoly poly;
         std::memcpy(&poly, p + int64_t{i} * sizeof(dtPoly), sizeof poly);
-        if (poly.vertCount < 3 || poly.vertCount > DT_VERTS_PER_POLYGON || poly.getType() != DT_POLYTYPE_GROUND)
+        if (poly.vertCount < 3 || poly.vertCount > DT_VERTS_PER_POLYGON ||
+            poly.getType() != DT_POLYTYPE_GROUND)
             return Fail(error, "nav mesh: bad polygon");
         for (int j = 0; j < poly.vertCount; ++j) {
             if (poly.verts[j] >= h.vertCount) return Fail(error, "nav mesh: polygon vertex out of range");
             const unsigned short n = poly.neis[j];
-            if (!(n & DT_EXT_LINK) && n != 0 && n > h.polyCount) return Fail(error, "nav mesh: neighbour out of range");
+            if (!(n & DT_EXT_LINK) && n != 0 && n > h.polyCount)
+                return Fail(error, "nav mesh: neighbour out of range");
         }
     }
     p += polys + links;
@@ -289,14 +293,19 @@ bool WellFormedTile(std::string_view d, std::string* error) {
         dtPolyDetail pd;
         std::memcpy(&poly, d.data() + header + verts + int64_t{i} * sizeof(dtPoly), sizeof poly);
         std::memcpy(&pd, p + int64_t{i} * sizeof(dtPolyDetail), sizeof pd);
+        bool boundary = false;  // Detour's edge search outside a polygon looks at boundary edges only
         for (unsigned t = 0; t < pd.triCount; ++t) {
             const auto* tri = reinterpret_cast<const unsigned char*>(tris + (int64_t{pd.triBase} + t) * 4);
+            for (int e = 0; e < 3; ++e)
+                boundary = boundary || (dtGetDetailTriEdgeFlags(tri[3], e) & DT_DETAIL_EDGE_BOUNDARY);
             for (int k = 0; k < 3; ++k)
-                if (tri[k] >= poly.vertCount + pd.vertCount) return Fail(error, "nav mesh: detail triangle out of range");
+                if (tri[k] >= poly.vertCount + pd.vertCount)
+                    return Fail(error, "nav mesh: detail triangle out of range");
             // Three distinct corners: Detour's edge search finds nothing on a triangle of one point.
             if (tri[0] == tri[1] || tri[1] == tri[2] || tri[0] == tri[2])
                 return Fail(error, "nav mesh: degenerate detail triangle");
         }
+        if (!boundary) return Fail(error, "nav mesh: a polygon without a boundary edge");
     }
     const char* nodes = tris + dtris;
     for (int i = 0; i < h.bvNodeCount; ++i) {
@@ -304,7 +313,7 @@ bool WellFormedTile(std::string_view d, std::string* error) {
         std::memcpy(&node, nodes + int64_t{i} * sizeof(dtBVNode), sizeof node);
         // A leaf names a polygon; an inner node skips its subtree, forward and within the tree.
         if (node.i >= h.polyCount || (node.i < 0 && (node.i == std::numeric_limits<int>::min() ||
-                                                      int64_t{i} - node.i > h.bvNodeCount)))
+                                                     int64_t{i} - node.i > h.bvNodeCount)))
             return Fail(error, "nav mesh: tree node out of range");
     }
     return true;
