@@ -21,6 +21,7 @@ int Zip(const uint8_t* data, size_t size);
 int Animator(const uint8_t* data, size_t size);
 int Scene(const uint8_t* data, size_t size);
 int NavMesh(const uint8_t* data, size_t size);
+int Layout(const uint8_t* data, size_t size);
 
 struct Named {
     std::string_view name;  // the folder under tests/fixtures/fuzz/ and the program fuzz_<name>
@@ -29,7 +30,7 @@ struct Named {
 inline constexpr Named kTargets[] = {
     {"tables", Tables},     {"save", Save},           {"config", Config},         {"settings", Settings},
     {"line", Line},         {"crosslist", CrossList}, {"crossstate", CrossState}, {"zip", Zip},
-    {"animator", Animator}, {"scene", Scene},         {"navmesh", NavMesh},
+    {"animator", Animator}, {"scene", Scene},         {"navmesh", NavMesh},           {"layout", Layout},
 };
 
 }  // namespace fuzz

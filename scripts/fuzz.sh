@@ -2,7 +2,8 @@
 # Fuzzes the parsers of outside input with libFuzzer (clang, address and undefined-behaviour
 # checks) in its own build folder, build-fuzz.
 #   bash scripts/fuzz.sh TARGET|all SECONDS
-# TARGET is one of: tables save config settings line crosslist crossstate zip animator scene navmesh.
+# TARGET is one of: tables save config settings line crosslist crossstate zip animator scene navmesh
+# layout.
 # "all" runs every target for SECONDS each, at most 8 at a time (one core each). Seeds are the
 # shipped files (assets/, test fixtures, fuzz/seeds/) and the findings kept in
 # tests/fixtures/fuzz/<target>/; the growing corpus stays in build-fuzz/corpus/<target>/. A
@@ -10,7 +11,7 @@
 # a test case by copying it to tests/fixtures/fuzz/<target>/ once it is fixed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-TARGETS=(tables save config settings line crosslist crossstate zip animator scene navmesh)
+TARGETS=(tables save config settings line crosslist crossstate zip animator scene navmesh layout)
 target=${1:?usage: fuzz.sh TARGET|all SECONDS}
 seconds=${2:?usage: fuzz.sh TARGET|all SECONDS}
 out=build-fuzz
@@ -56,6 +57,7 @@ seed() {
       rm -rf "$tmp" ;;
     animator) cp assets/animators/*.json "$dir/" ;;
     scene) cp assets/scenes/*.json "$dir/" ;;
+    layout) cp assets/ui/*.json "$dir/" ;;
     navmesh)  # the tile bytes past the three header lines of each baked mesh
       for f in assets/scenes/*.nav; do tail -n +4 "$f" > "$dir/$(basename "$f")"; done ;;
     *) echo "fuzz.sh: unknown target $t"; exit 2 ;;
