@@ -137,7 +137,9 @@ void BattlePanel::Awake() {
         {can_fish_obj.get(), MyEnemyData::Food::can_fish},
         {can_mutton_obj.get(), MyEnemyData::Food::can_mutton},
         {can_vegetables_obj.get(), MyEnemyData::Food::can_vegetables}};
-    for (auto [btn, kind] : cans) {
+    for (const auto& can : cans) {
+        Button* btn = can.first;
+        const auto kind = can.second;  // a named copy: lambdas cannot capture structured bindings everywhere
         btn->gameObject()->SetActive(false);
         Ref<Button> rb(btn);
         UIEventListener::GET(btn->gameObject())->OnClick += [self, rb, kind](GameObject*) {

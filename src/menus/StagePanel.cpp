@@ -251,9 +251,12 @@ Routine StagePanel::MyLoadSceneIE(int level, std::function<void()> onHasFadeIn,
     co_await WaitForSeconds(0.2f);
     co_await WaitForSeconds(0.1f);
     if (op) {
-        co_await WaitUntil([op] { return op->progress() >= 0.9f || op->failed(); });
+        // The conditions see the operation through a plain pointer: `op` keeps it alive, and GCC 12
+        // destroys a co_await's temporary condition twice (a captured shared_ptr was freed early).
+        AsyncOperation* o = op.get();
+        co_await WaitUntil([o] { return o->progress() >= 0.9f || o->failed(); });
         op->allowSceneActivation = true;
-        co_await WaitUntil([op] { return op->isDone() || op->failed(); });
+        co_await WaitUntil([o] { return o->isDone() || o->failed(); });
         if (op->failed())
             Log::Error("StagePanel: the scene of level " + std::to_string(level) + " did not load");
     }
@@ -274,9 +277,10 @@ Routine StagePanel::LoadNoFadeIE(int level) {
     std::shared_ptr<AsyncOperation> op = SceneManager::LoadSceneAsync(SceneNameOf(level));
     if (op) {
         op->allowSceneActivation = false;
-        co_await WaitUntil([op] { return op->progress() >= 0.9f || op->failed(); });
+        AsyncOperation* o = op.get();  // a plain pointer in the conditions, as in MyLoadSceneIE
+        co_await WaitUntil([o] { return o->progress() >= 0.9f || o->failed(); });
         op->allowSceneActivation = true;
-        co_await WaitUntil([op] { return op->isDone() || op->failed(); });
+        co_await WaitUntil([o] { return o->isDone() || o->failed(); });
     }
     scendDataHid = RowOf(level);
     isLoading = false;

@@ -9,13 +9,14 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
+#include "support/WindowRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 nlohmann::json Screenshot(const std::string& dir, int frames) {
-    std::string cmd = "xvfb-run -a -s '-screen 0 1280x1024x24' '" + std::string(TRAILSCOPE_BINARY) +
+    std::string cmd = testsupport::XvfbRun("1280x1024x24") + "'" + std::string(TRAILSCOPE_BINARY) +
                       "' --screenshot '" + dir + "/shot.png' --frames " + std::to_string(frames) +
                       " --data-dir '" + dir + "' 2>/dev/null";
     FILE* p = popen(cmd.c_str(), "r");

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include "support/WindowRun.h"
 
 namespace fs = std::filesystem;
 
@@ -233,7 +234,7 @@ TEST(HeadlessRunner, ALevelWhoseSceneDoesNotLoadEndsTheRunNamingTheFile) {
         // The window shows the level asked for or nothing: never a stand-in.
         if (system("command -v xvfb-run >/dev/null 2>&1") != 0) continue;
         const std::string png = TempDir("shot") + "/shot.png";
-        RunResult w = Exec("xvfb-run -a -s '-screen 0 640x480x24' " + std::string(TRAILSCOPE_BINARY) +
+        RunResult w = Exec(testsupport::XvfbRun("640x480x24") + std::string(TRAILSCOPE_BINARY) +
                                " --screenshot " + png + " --frames 3 --level 8 --assets-dir " + assets +
                                " --data-dir " + TempDir("scene"),
                            /*raw=*/true);

@@ -9,10 +9,15 @@
 #include "platform/scene/Engine.h"
 #include "support/TempDir.h"
 
+// In a sanitizer build: what the engine still holds at exit is left on purpose (it is never torn
+// down by static destruction), so the leak checker is told to ignore this child's allocations.
+extern "C" void __lsan_disable() __attribute__((weak));
+
 TEST(ProgramExit, StaticTeardownWithoutTheEnginesResetIsClean) {
     testsupport::TempDir data;
     EXPECT_EXIT(
         {
+            if (__lsan_disable) __lsan_disable();
             platform::Paths::SetAssetsPath(TRAILSCOPE_SOURCE_ASSETS);
             platform::Paths::SetPersistentDataPath(data.path());
             content::RegisterContent();

@@ -34,6 +34,7 @@
 #include "weapons/WeaponScript.h"
 
 #include "platform/gl/GlBackend.h"
+#include "support/WindowRun.h"
 
 using namespace platform;
 
@@ -197,7 +198,7 @@ std::string RenderUnderXvfb(std::string& log, bool& ok) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     int rc = -1;
-    log = Shell("TRAILSCOPE_SIGHT_RENDER_DIR='" + dir + "' xvfb-run -a -s '-screen 0 1280x1024x24' /proc/" +
+    log = Shell("TRAILSCOPE_SIGHT_RENDER_DIR='" + dir + "' " + testsupport::XvfbRun("1280x1024x24") + "/proc/" +
                     std::to_string(::getpid()) + "/exe --gtest_filter=SightRenderChild.Render 2>&1",
                 &rc);
     ok = rc == 0;
