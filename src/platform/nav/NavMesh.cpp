@@ -265,6 +265,7 @@ bool WellFormedTile(std::string_view d, std::string* error) {
         !finite(header + verts + polys + links + dmeshes, int64_t{3} * h.detailVertCount))
         return Fail(error, "nav mesh: a vertex out of range");
     const char* p = d.data() + header + verts;
+    int64_t inner = 0;  // edges shared with another polygon of the tile: a link each
     for (int i = 0; i < h.polyCount; ++i) {
         dtPoly poly;
         std::memcpy(&poly, p + int64_t{i} * sizeof(dtPoly), sizeof poly);
@@ -276,8 +277,16 @@ bool WellFormedTile(std::string_view d, std::string* error) {
             const unsigned short n = poly.neis[j];
             if (!(n & DT_EXT_LINK) && n != 0 && n > h.polyCount)
                 return Fail(error, "nav mesh: neighbour out of range");
+            if (!(n & DT_EXT_LINK) && n != 0) ++inner;
         }
     }
+    // Detour threads its free list through the link slots and ends it at the last one, so with
+    // no slots at all the list starts in the detail meshes and linking overwrites them (a query
+    // then reads wild indices or goes round a loop of links for ever). Fewer slots than shared
+    // edges would drop neighbours; no bake makes either.
+    if (h.maxLinkCount < std::max<int64_t>(1, inner))
+        return Fail(error, "nav mesh: " + std::to_string(h.maxLinkCount) + " link slots for " +
+                               std::to_string(inner) + " shared edges");
     p += polys + links;
     for (int i = 0; i < h.detailMeshCount; ++i) {
         dtPolyDetail pd;

@@ -1,9 +1,12 @@
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
+
+#include <DetourNavMesh.h>
 
 #include "platform/nav/NavCrowd.h"
 #include "platform/nav/NavMesh.h"
@@ -122,6 +125,33 @@ TEST(NavMeshBake, BadInputIsRefusedWithAReason) {
         EXPECT_FALSE(NavMesh::Bake(in, &error));
         EXPECT_NE(error.find(c.why), std::string::npos) << error;
     }
+}
+
+// A stored mesh comes back as it was baked; one whose link slots were cut out is refused before
+// Detour links it (it would thread its free list through the detail meshes).
+TEST(NavMeshData, StoredMeshComesBackAndOneWithoutLinkSlotsIsRefused) {
+    auto mesh = Baked();
+    ASSERT_TRUE(mesh);
+    const std::string data = mesh->Data();
+    std::string error;
+    auto back = NavMesh::FromData(data, &error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(back->polygonCount(), mesh->polygonCount());
+    vec3 a, b;
+    ASSERT_TRUE(mesh->SamplePosition({10, 0, 10}, 0.5f, a));
+    ASSERT_TRUE(back->SamplePosition({10, 0, 10}, 0.5f, b));
+    EXPECT_EQ(a, b);
+
+    dtMeshHeader h;
+    std::memcpy(&h, data.data(), sizeof h);
+    ASSERT_GT(h.maxLinkCount, 0);
+    const size_t links = ((sizeof(dtMeshHeader) + 3) & ~size_t{3}) + sizeof(float) * 3 * h.vertCount +
+                         sizeof(dtPoly) * h.polyCount;
+    std::string cut = data.substr(0, links) + data.substr(links + sizeof(dtLink) * h.maxLinkCount);
+    h.maxLinkCount = 0;
+    std::memcpy(cut.data(), &h, sizeof h);
+    EXPECT_FALSE(NavMesh::FromData(cut, &error));
+    EXPECT_NE(error.find("link slots"), std::string::npos) << error;
 }
 
 TEST(NavCrowdTest, AgentsReachRefuseAndAvoid) {
