@@ -204,6 +204,7 @@ void BattlePanel::OnEnter() {
     SetBtnBack(true);
     StartRoutine(ReadyGoIE());
 
+    gm.SetGetTrophy(false);  // a trophy level lost earlier must not show its cup after another level
     if (gm.nowLevel >= 1) {
         try {
             const MySceneData& row = MyData::GetSceneDataByID(gm.nowLevel);

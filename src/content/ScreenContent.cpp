@@ -16,7 +16,11 @@
 #include "data/WeaponType.h"
 #include "menus/LevelItem.h"
 #include "menus/MainButtonTween.h"
+#include "menus/RefreshTrophyPanel.h"
 #include "menus/StagePanel.h"
+#include "menus/TrophyListItem.h"
+#include "menus/TrophyPanel.h"
+#include "content/TrophyModels.h"
 #include "menus/UIController.h"
 #include "platform/log/Log.h"
 #include "platform/render/MeshRenderer.h"
@@ -69,7 +73,7 @@ void FrameModel(GameObject& holder) {
 
 // One model per weapon row on the level page's display stage, named like the row's prefab.
 void BuildWeaponModels(GameObject& root) {
-    Transform* slotT = root.transform().Find("Down/Weapon/Model");
+    Transform* slotT = root.transform().Find("Page/Down/Weapon/Model");
     auto* slot = slotT ? slotT->gameObject()->GetComponent<DisplaySlot>() : nullptr;
     if (!slot) return;
     Transform* stage = slot->stage();
@@ -94,6 +98,12 @@ void RegisterScreenComponents() {
     Plain<game::BattlePanel>("BattlePanel");
     Plain<game::SuccessPanel>("SuccessPanel");
     Plain<game::FailPanel>("FailPanel");
+    Plain<game::TrophyListItem>("TrophyListItem");
+    Plain<game::RefreshTrophyPanel>("RefreshTrophyPanel");
+    Layout::RegisterComponent("TrophyPanel", [](GameObject& root, const JsonNode&) -> Component* {
+        BuildTrophyDisplays(root);
+        return root.AddComponent<game::TrophyPanel>();
+    });
     Layout::RegisterComponent("StagePanel", [](GameObject& root, const JsonNode&) -> Component* {
         BuildWeaponModels(root);
         return root.AddComponent<game::StagePanel>();
@@ -109,6 +119,17 @@ bool ShowLevel(int level, std::string& error) {
 }
 
 void ScreenDemoStart(const std::string& name) {
+    auto* menu = GameObject::FindObjectOfType<game::UIController>(true);
+    if (name == "trophies" && menu) {
+        auto& s2 = game::SaveData2::Instance();
+        const int remaining[] = {0, 130, 380, 0};
+        for (int t = 1; t <= 4; ++t) {
+            game::TrophyPanel::GetTrophy(t);
+            s2.SetTrophyTime(t, remaining[t - 1]);
+        }
+        menu->btn_TrophyClick();
+        return;
+    }
     if (name != "levels") return;
     auto& save = game::SaveData::Instance();
     save.CompleteLevel = 7;

@@ -12,6 +12,7 @@
 #include "data/SaveData.h"
 #include "menus/MainButtonTween.h"
 #include "menus/StagePanel.h"
+#include "menus/TrophyPanel.h"
 #include "platform/log/Log.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/scene/GameObject.h"
@@ -62,6 +63,7 @@ void UIController::Awake() {
     btn_Airdrop = bind.Get<Button>("Top/Side/Airdrop");
     btn_Weapon = bind.Get<Button>("Top/Side/Weapon");
     topGroup_ = bind.Get<CanvasGroup>("Top");
+    side_ = bind.Object("Top/Side");
     tr_DownPanel = &bind.Object("DownPanel")->transform();
     tr_Select = &bind.Object("DownPanel/Tabs/Stage/Select")->transform();
     btn_Trophy = bind.Get<Button>("DownPanel/Tabs/Trophy");
@@ -365,6 +367,13 @@ void UIController::MenuBtnOpen(GameObject* panel) {
             Log::Info("UIController: the gallery page closes");
     }
     LastOpen = panel;
+    // The side buttons belong to the level page; the other pages use the whole width.
+    if (GameObject* side = side_.get()) side->SetActive(panel == HomePage(2));
+}
+
+void UIController::TrophyWon(int trophy) {
+    TrophyPanel::GetTrophy(trophy);
+    ShowTrophy(trophy);
 }
 
 void UIController::ShowTrophy(int index) { StartRoutine(ShowTrophyIE(index)); }

@@ -87,6 +87,7 @@ public:
     platform::Transform* MoneyIcon() override;
     void PulseMoneyText() override;
     void SetTrophyPictureAlpha(float a) override;
+    void TrophyWon(int trophy) override;
 
     // The page of home page `index`, or nullptr when its panel is not in this build.
     platform::GameObject* HomePage(int index) const;
@@ -100,6 +101,7 @@ private:
 
     std::vector<platform::Ref<UIBase>> pagePanels_;
     platform::Ref<platform::CanvasGroup> topGroup_;
+    platform::Ref<platform::GameObject> side_;
     int saveObserver_ = 0;
     bool tipsListening_ = false;
 };
