@@ -16,6 +16,9 @@
 #include "data/WeaponType.h"
 #include "menus/LevelItem.h"
 #include "menus/MainButtonTween.h"
+#include "menus/PlayerInfoPanel.h"
+#include "menus/RankItem.h"
+#include "menus/RankPanel.h"
 #include "menus/RefreshTrophyPanel.h"
 #include "menus/StagePanel.h"
 #include "menus/TrophyListItem.h"
@@ -99,6 +102,9 @@ void RegisterScreenComponents() {
     Plain<game::SuccessPanel>("SuccessPanel");
     Plain<game::FailPanel>("FailPanel");
     Plain<game::TrophyListItem>("TrophyListItem");
+    Plain<game::RankItem>("RankItem");
+    Plain<game::RankPanel>("RankPanel");
+    Plain<game::PlayerInfoPanel>("PlayerInfoPanel");
     Plain<game::RefreshTrophyPanel>("RefreshTrophyPanel");
     Layout::RegisterComponent("TrophyPanel", [](GameObject& root, const JsonNode&) -> Component* {
         BuildTrophyDisplays(root);
@@ -128,6 +134,17 @@ void ScreenDemoStart(const std::string& name) {
             s2.SetTrophyTime(t, remaining[t - 1]);
         }
         menu->btn_TrophyClick();
+        return;
+    }
+    if ((name == "rank" || name == "profile") && menu) {
+        auto& save = game::SaveData::Instance();
+        save.SetPlayerName("Ranger Kim");
+        save.SetCountry(2);
+        for (int level = 1; level <= 40; ++level) game::SaveData2::Instance().SetLevelStarCount(level, level % 4 == 0 ? 2 : 3);
+        if (name == "rank")
+            menu->btn_RankClick();
+        else
+            menu->btn_PlayerInfoClick();
         return;
     }
     if (name != "levels") return;

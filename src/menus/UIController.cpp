@@ -78,7 +78,7 @@ void UIController::Awake() {
     loadingSpinner = bind.Object("BlackBg/Spinner");
     item_AddMoneyTween = Resources::Load("Prefabs/UI/AddMoneyTween");
     if (!item_AddMoneyTween) Log::Error("UIController: no flying-coins template Prefabs/UI/AddMoneyTween");
-    for (int i = 0; i < 38; ++i) list_County.push_back((i < 10 ? "flags/0" : "flags/") + std::to_string(i));
+    for (int i = 0; i < kFlagCount; ++i) list_County.push_back(FlagSprite(i));
     LastClick = bind.Get<Button>("DownPanel/Tabs/Stage");
 
     OnClick(btn_Shop.get(), [this] { btn_ShopClick(); });
@@ -145,6 +145,11 @@ void UIController::WireTab(const std::string& path, int page) {
     });
 }
 
+std::string UIController::FlagSprite(int index) {
+    if (index < 0 || index >= kFlagCount) index = 0;
+    return (index < 10 ? "flags/0" : "flags/") + std::to_string(index);
+}
+
 GameObject* UIController::HomePage(int index) const {
     if (index < 0 || index >= static_cast<int>(list_HomePanel.size())) return nullptr;
     return list_HomePanel[index].get();
@@ -161,8 +166,7 @@ void UIController::Start() {
     text_Money->text = std::to_string(save.Money());
     text_PlayerName->text = save.PlayerName();
     text_Rank->text = "NO." + std::to_string(save.NowRank());
-    const int c = save.Country();
-    if (c >= 0 && c < static_cast<int>(list_County.size())) image_Country->sprite = list_County[c];
+    image_Country->sprite = FlagSprite(save.Country());
     Enter();
 }
 
@@ -200,8 +204,7 @@ void UIController::Display(SaveData* sender, const std::string& property) {
     } else if (property == "PlayerName") {
         text_PlayerName->text = sender->PlayerName();
     } else if (property == "Country") {
-        const int c = sender->Country();
-        if (c >= 0 && c < static_cast<int>(list_County.size())) image_Country->sprite = list_County[c];
+        image_Country->sprite = FlagSprite(sender->Country());
     } else if (property == "NowRank") {
         text_Rank->text = "NO." + std::to_string(sender->NowRank());
     }

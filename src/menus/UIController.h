@@ -32,6 +32,11 @@ class UIBase;
 class UIController : public MonoSingleton<UIController>, public IMainMenuControl, public IMenuResults {
 public:
     static constexpr int kHomePages = 6;
+    static constexpr int kFlagCount = 38;  // sprites flags/00 ... flags/37
+
+    // The flag sprite of country `index`; the first flag for an index outside the list (a damaged
+    // record), so the header always shows one.
+    static std::string FlagSprite(int index);
 
     std::vector<platform::Ref<platform::GameObject>> list_HomePanel;  // the pages, by index
     platform::Ref<platform::Button> btn_Shop, btn_Trophy, btn_Weapon, btn_Luckly, btn_Setting, btn_Music, btn_Rank,
