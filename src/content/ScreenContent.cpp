@@ -16,7 +16,13 @@
 #include "data/WeaponType.h"
 #include "menus/LevelItem.h"
 #include "menus/MainButtonTween.h"
+#include "content/GalleryModels.h"
+#include "menus/HookPanel.h"
+#include "menus/JuHuaPanel.h"
 #include "menus/PlayerInfoPanel.h"
+#include "menus/RookiePanel.h"
+#include "menus/SettingPanel.h"
+#include "menus/TipsPanel.h"
 #include "menus/RankItem.h"
 #include "menus/RankPanel.h"
 #include "menus/RefreshTrophyPanel.h"
@@ -75,8 +81,8 @@ void FrameModel(GameObject& holder) {
 }
 
 // One model per weapon row on the level page's display stage, named like the row's prefab.
-void BuildWeaponModels(GameObject& root) {
-    Transform* slotT = root.transform().Find("Page/Down/Weapon/Model");
+void BuildWeaponModels(GameObject& root, const char* slotPath) {
+    Transform* slotT = root.transform().Find(slotPath);
     auto* slot = slotT ? slotT->gameObject()->GetComponent<DisplaySlot>() : nullptr;
     if (!slot) return;
     Transform* stage = slot->stage();
@@ -102,6 +108,17 @@ void RegisterScreenComponents() {
     Plain<game::SuccessPanel>("SuccessPanel");
     Plain<game::FailPanel>("FailPanel");
     Plain<game::TrophyListItem>("TrophyListItem");
+    Plain<game::SettingPanel>("SettingPanel");
+    Plain<game::TipsPanel>("TipsPanel");
+    Plain<game::JuHuaPanel>("JuHuaPanel");
+    Layout::RegisterComponent("HookPanel", [](GameObject& root, const JsonNode&) -> Component* {
+        BuildGalleryDisplays(root);
+        return root.AddComponent<game::HookPanel>();
+    });
+    Layout::RegisterComponent("RookiePanel", [](GameObject& root, const JsonNode&) -> Component* {
+        BuildWeaponModels(root, "bg/Body/Weapon");
+        return root.AddComponent<game::RookiePanel>();
+    });
     Plain<game::RankItem>("RankItem");
     Plain<game::RankPanel>("RankPanel");
     Plain<game::PlayerInfoPanel>("PlayerInfoPanel");
@@ -111,7 +128,7 @@ void RegisterScreenComponents() {
         return root.AddComponent<game::TrophyPanel>();
     });
     Layout::RegisterComponent("StagePanel", [](GameObject& root, const JsonNode&) -> Component* {
-        BuildWeaponModels(root);
+        BuildWeaponModels(root, "Page/Down/Weapon/Model");
         return root.AddComponent<game::StagePanel>();
     });
 }
@@ -145,6 +162,22 @@ void ScreenDemoStart(const std::string& name) {
             menu->btn_RankClick();
         else
             menu->btn_PlayerInfoClick();
+        return;
+    }
+    if ((name == "settings" || name == "settings-zh") && menu) {
+        if (name == "settings-zh")
+            if (auto* page = dynamic_cast<game::SettingPanel*>(menu->GetPanel(game::UIPanelType::SettingPanel)))
+                page->LanguageChanged(1);
+        menu->btn_SettingClick();
+        return;
+    }
+    if (name == "gallery" && menu) {
+        if (GameObject* page = menu->HomePage(4)) menu->MenuBtnOpen(page);
+        if (auto* hook = dynamic_cast<game::HookPanel*>(menu->GetPanel(game::UIPanelType::HookPanel))) {
+            hook->index = 1;
+            hook->SetHookItemData(1);
+            hook->Show(1);
+        }
         return;
     }
     if (name != "levels") return;

@@ -47,6 +47,7 @@ public:
     // List_WeaponGot: below.
     int CompleteLevel = 0;
     int totalRank = 0;
+    bool LeftHanded = false;  // the battle screen's buttons mirrored for the left hand
 
     // Setters store the value, then notify PropertyChanged with the property's name, and only
     // when the value really changes.
@@ -140,6 +141,7 @@ void SaveData::Visit(Self& s, V& v) {
     v("List_WeaponGot", s.list_WeaponGot_);
     v("CompleteLevel", s.CompleteLevel);
     v("totalRank", s.totalRank);
+    v("LeftHanded", s.LeftHanded);
 }
 
 }  // namespace game

@@ -34,8 +34,8 @@ void TrophyPanel::Awake() {
         list_DisplayTrophy.emplace_back(go);
         list_RenderTrophy.push_back(slot && slot->texture() ? slot->texture()->id() : 0);
         Transform* stage = slot ? slot->stage() : nullptr;
-        Transform* t = stage ? stage->Find("Trophy") : nullptr;
-        GameObject* model = t ? t->gameObject() : nullptr;
+        // The whole stage goes on and off with its cup, so a hidden trophy costs no camera pass.
+        GameObject* model = stage ? stage->gameObject() : nullptr;
         DisplayContent.emplace_back(model);
         if (model) model->SetActive(false);
     }

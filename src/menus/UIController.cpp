@@ -12,6 +12,8 @@
 #include "data/SaveData.h"
 #include "menus/MainButtonTween.h"
 #include "menus/StagePanel.h"
+#include "menus/HookPanel.h"
+#include "menus/TipsPanel.h"
 #include "menus/TrophyPanel.h"
 #include "platform/log/Log.h"
 #include "platform/render/ParticleEmitter.h"
@@ -252,6 +254,7 @@ void UIController::AddMoney(int money, int count) {
 
 void UIController::ShowTips(std::string str) {
     lastTips = str;
+    TipsPanel::tipsStr = str;
     Log::Info("tip: " + str);
     try {
         UIManager::Instance().PushTips(UIPanelType::TipsPanel, false);
@@ -367,7 +370,7 @@ void UIController::MenuBtnOpen(GameObject* panel) {
         // The gallery page lets go of what it shows when it closes.
         if (GameObject* parent = last->ParentObject(); parent && pagePanels_.size() > 4 && pagePanels_[4] &&
                                                        parent == pagePanels_[4]->gameObject())
-            Log::Info("UIController: the gallery page closes");
+            if (auto* hook = dynamic_cast<HookPanel*>(pagePanels_[4].get())) hook->CloseAll();
     }
     LastOpen = panel;
     // The side buttons belong to the level page; the other pages use the whole width.
