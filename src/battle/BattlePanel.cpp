@@ -187,8 +187,23 @@ void BattlePanel::OnDestroy() {
     }
 }
 
+void BattlePanel::ApplyHandedness(bool leftHanded) {
+    if (leftHanded == mirrored) return;
+    mirrored = leftHanded;
+    for (const char* name : {"bg/Body/Back", "bg/Body/Bullets", "bg/Body/Cans"}) {
+        Transform* t = transform().Find(name);
+        RectTransform* r = t ? RectTransform::Of(t->gameObject()) : nullptr;
+        if (!r) continue;
+        const Vector2 lo = r->anchorMin(), hi = r->anchorMax(), pv = r->pivot(), pos = r->anchoredPosition();
+        r->SetAnchors({1 - hi.x, lo.y}, {1 - lo.x, hi.y});
+        r->SetPivot({1 - pv.x, pv.y});
+        r->SetAnchoredPosition({-pos.x, pos.y});
+    }
+}
+
 void BattlePanel::OnEnter() {
     UIBase::OnEnter();
+    ApplyHandedness(SaveData::Instance().LeftHanded);
     GameManager& gm = GameManager::Instance();
     const int p = PassScore();
     image_Score->SetFillAmount(0);

@@ -4,7 +4,9 @@
 
 #include "core/GameManager.h"
 #include "core/UIEventListener.h"
+#include "data/DataManager.h"
 #include "data/SaveData.h"
+#include "menus/UIController.h"
 #include "menus/mTextAdd.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
@@ -47,6 +49,12 @@ void SettingPanel::Start() {
     UIEventListener::GET(btn_LeftHanded->gameObject())->OnClick += [self](GameObject*) {
         if (self) self->LeftHandedClick();
     };
+    // The gallery is reached from here: it opens in place of this page.
+    UIEventListener::GET(LayoutBinder(*this).Object("bg/Body/Gallery"))->OnClick += [](GameObject*) {
+        AudioManager::Instance().PlaySound(AudioType::按钮点击, 1.f);
+        if (auto* menu = GameObject::FindObjectOfType<UIController>(true))
+            if (GameObject* page = menu->HomePage(4)) menu->MenuBtnOpen(page);
+    };
 }
 
 void SettingPanel::InitSetting() {
@@ -74,8 +82,11 @@ void SettingPanel::LanguageChanged(int value) {
     if (value < 0 || value >= kLanguageCount) return;
     SaveData::Instance().language = kLanguageCodes[value];
     // Every label of the menu and its panels, shown or not, in the new language at once.
-    if (GameObject* canvas = GameObject::Find("UICanvas")) mTextAdd::RefreshAll(*canvas);
-    else if (GameObject* root = GameObject::Find("DontDestroy")) mTextAdd::RefreshAll(*root);
+    if (GameObject* canvas = GameObject::Find("UICanvas"))
+        mTextAdd::RefreshAll(*canvas);
+    else if (GameObject* root = GameObject::Find("DontDestroy"))
+        mTextAdd::RefreshAll(*root);
+    ShowLeftHanded();
 }
 
 void SettingPanel::LeftHandedClick() {
@@ -88,7 +99,10 @@ void SettingPanel::LeftHandedClick() {
 void SettingPanel::ShowLeftHanded() {
     const bool on = SaveData::Instance().LeftHanded;
     if (Image* img = btn_LeftHanded->GetComponent<Image>()) img->sprite = on ? "ui/button_green" : "ui/button_neutral";
-    text_LeftHanded->text = on ? "ON" : "OFF";
+    std::string label = on ? "ON" : "OFF";
+    if (DataManager::HasInstance())
+        if (auto t = DataManager::Instance().GetLocalText(on ? "2022" : "2023")) label = *t;
+    text_LeftHanded->text = label;
 }
 
 }  // namespace game
