@@ -49,6 +49,13 @@ void TrophyPanel::Start() {
     listView2->InitListView(rows, [this](LoopListView& l, int i) { return OnGetItemByIndex(l, i); });
 }
 
+void TrophyPanel::Update() {
+    // The list is set up while the page may still be hidden; it builds its rows once it shows.
+    LoopListView* l = listView2.get();
+    if (l && l->itemTotalCount() > 0 && l->ShownItemCount() == 0 && l->gameObject()->activeInHierarchy())
+        l->SetListItemCount(l->itemTotalCount(), true);
+}
+
 void TrophyPanel::GetTrophy(int i) {
     SaveData2::Instance().SetTrophyGet(i, true);
     SaveData2::Instance().SetTrophyTime(i, 0);

@@ -28,6 +28,7 @@ public:
 
     void Awake() override;
     void Start() override;
+    void Update() override;
 
     // Records trophy `i` as obtained and fully charged.
     static void GetTrophy(int i);
