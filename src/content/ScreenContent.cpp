@@ -172,6 +172,7 @@ void ScreenDemoStart(const std::string& name) {
         return;
     }
     if (name == "gallery" && menu) {
+        menu->btn_SettingClick();  // the gallery opens from the settings page
         if (GameObject* page = menu->HomePage(4)) menu->MenuBtnOpen(page);
         if (auto* hook = dynamic_cast<game::HookPanel*>(menu->GetPanel(game::UIPanelType::HookPanel))) {
             hook->index = 1;

@@ -46,17 +46,19 @@ void HookPanel::Awake() {
 }
 
 void HookPanel::Start() {
+    CloseAll();  // a hidden page keeps no camera busy
     try {
-        if (MyData::EnemyMaxCount() > 0) {
-            SetHookItemData(index);
-            Show(index);
-        }
+        if (MyData::EnemyMaxCount() > 0) SetHookItemData(index);
     } catch (const std::exception& e) {
         Log::Error(std::string("HookPanel: ") + e.what());
     }
 }
 
 void HookPanel::Update() {
+    // Shown again as a home page (it let go of its models when it was left): the last species.
+    if (!shown_ && background() && background()->gameObject()->activeInHierarchy() && MyData::EnemyMaxCount() > 0) {
+        Show(index);
+    }
     // The shown animal turns slowly on its stage.
     for (int i = 0; i < EnemyPrefabDisplay->childCount(); ++i) {
         GameObject* d = EnemyPrefabDisplay->GetChild(i)->gameObject();
@@ -117,6 +119,7 @@ int HookPanel::GetTextrue(int id) {
 }
 
 void HookPanel::Show(int x) {
+    shown_ = true;
     const MyEnemyData* d = MyData::GetEnemyDataByID(x);
     for (int i = 0; i < EnemyPrefabDisplay->childCount(); ++i) {
         GameObject* c = EnemyPrefabDisplay->GetChild(i)->gameObject();
@@ -125,6 +128,7 @@ void HookPanel::Show(int x) {
 }
 
 void HookPanel::CloseAll() {
+    shown_ = false;
     for (int i = 0; i < EnemyPrefabDisplay->childCount(); ++i)
         SetDisplayActive(EnemyPrefabDisplay->GetChild(i)->gameObject(), false);
 }

@@ -35,6 +35,9 @@ public:
     void Show(int x);
     int GetTextrue(int id);  // throws GameError when species `id` has no display model
     void CloseAll();
+
+private:
+    bool shown_ = false;  // a model is on
 };
 
 }  // namespace game

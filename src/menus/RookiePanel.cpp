@@ -62,9 +62,16 @@ void RookiePanel::OnEnter() {
     SetData();
 }
 
+void RookiePanel::OnExit() {
+    UIBase::OnExit();
+    if (auto* slot = rawImage_Weapon->GetComponent<DisplaySlot>())
+        if (Transform* stage = slot->stage()) stage->gameObject()->SetActive(false);
+}
+
 void RookiePanel::SetData() {
     auto* slot = rawImage_Weapon->GetComponent<DisplaySlot>();
     Transform* stage = slot ? slot->stage() : nullptr;
+    if (stage) stage->gameObject()->SetActive(true);
     const MyWeaponData* row = nullptr;
     for (const auto& w : MyData::myweapondatas)
         if (w.id == WeaponIndex) row = &w;

@@ -26,6 +26,7 @@ public:
     void Start() override;
     void OnDestroy() override;
     void OnEnter() override;
+    void OnExit() override;
 
     void SetData();
     void btn_AdFreeClick();
