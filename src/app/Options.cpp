@@ -107,7 +107,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--demo") {
             if (!value(o.demo)) return std::nullopt;
             static const std::set<std::string> kMenuDemos = {"levels", "trophies", "rank", "profile", "settings",
-                                                             "settings-zh", "gallery"};
+                                                             "settings-zh", "settings-ar", "gallery"};
             if (!kMenuDemos.count(o.demo) && o.demo != "star" && o.demo != "won" && o.demo != "defeat") {
                 error = "flag --demo: '" + o.demo +
                         "' is not levels, trophies, rank, profile, settings, settings-zh, gallery, star, won or defeat";

@@ -164,10 +164,10 @@ void ScreenDemoStart(const std::string& name) {
             menu->btn_PlayerInfoClick();
         return;
     }
-    if ((name == "settings" || name == "settings-zh") && menu) {
-        if (name == "settings-zh")
+    if ((name == "settings" || name == "settings-zh" || name == "settings-ar") && menu) {
+        if (name != "settings")
             if (auto* page = dynamic_cast<game::SettingPanel*>(menu->GetPanel(game::UIPanelType::SettingPanel)))
-                page->LanguageChanged(1);
+                page->LanguageChanged(name == "settings-zh" ? 1 : 0);
         menu->btn_SettingClick();
         return;
     }
