@@ -42,7 +42,7 @@ std::string HelpText() {
            "  --battle            start the level (--level, default 1) as the play button would\n"
            "  --weapon ID         the battle's weapon id from the weapon table (default: the selected one)\n"
            "  --demo NAME         desktop pictures: levels (some levels done), trophies, rank (mid-climb), profile,\n"
-           "                      settings, settings-zh, gallery, star (a star mid-hunt), won, defeat\n"
+           "                      settings, settings-zh, settings-ar, gallery, star (a star mid-hunt), won, defeat\n"
            "  --data-dir D        persistent data folder (default $XDG_DATA_HOME/trailscope)\n"
            "  --assets-dir A      assets folder (default: installed assets, else the source tree's assets/)\n"
            "  --realtime          headless: pace frames to the wall clock (for runs that talk to servers)\n"
@@ -110,7 +110,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                                                              "settings-zh", "settings-ar", "gallery"};
             if (!kMenuDemos.count(o.demo) && o.demo != "star" && o.demo != "won" && o.demo != "defeat") {
                 error = "flag --demo: '" + o.demo +
-                        "' is not levels, trophies, rank, profile, settings, settings-zh, gallery, star, won or defeat";
+                        "' is not levels, trophies, rank, profile, settings, settings-zh, settings-ar, gallery, star, won or defeat";
                 return std::nullopt;
             }
             if (!kMenuDemos.count(o.demo)) o.battle = true;

@@ -63,7 +63,8 @@ void BuildGalleryDisplays(GameObject& pageRoot) {
         slot->fieldOfView = 40;
         GameObject* holder = GameObject::Create("Model", slot->stage());
         holder->transform().SetLocalEulerAngles({0, 140, 0});
-        if (GameObject* model = Resources::HasTemplate(path) ? Resources::Instantiate(path, &holder->transform()) : nullptr) {
+        if (GameObject* model =
+                Resources::HasTemplate(path) ? Resources::Instantiate(path, &holder->transform()) : nullptr) {
             Frame(*holder, *model);
         } else {
             Log::Warning("gallery: no display model " + path);

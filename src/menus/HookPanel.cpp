@@ -41,8 +41,12 @@ void HookPanel::Awake() {
     target->raycastTarget = false;
     EnemyPrefabDisplay = &bind.Object("Displays")->transform();
     Ref<HookPanel> self(this);
-    UIEventListener::GET(Button_Left->gameObject())->OnClick += [self](GameObject*) { if (self) self->ToLeft(); };
-    UIEventListener::GET(Button_Right->gameObject())->OnClick += [self](GameObject*) { if (self) self->ToRight(); };
+    UIEventListener::GET(Button_Left->gameObject())->OnClick += [self](GameObject*) {
+        if (self) self->ToLeft();
+    };
+    UIEventListener::GET(Button_Right->gameObject())->OnClick += [self](GameObject*) {
+        if (self) self->ToRight();
+    };
 }
 
 void HookPanel::Start() {
@@ -56,7 +60,8 @@ void HookPanel::Start() {
 
 void HookPanel::Update() {
     // Shown again as a home page (it let go of its models when it was left): the last species.
-    if (!shown_ && background() && background()->gameObject()->activeInHierarchy() && MyData::EnemyMaxCount() > 0) {
+    if (!shown_ && background() && background()->gameObject()->activeInHierarchy() &&
+        MyData::EnemyMaxCount() > 0) {
         Show(index);
     }
     // The shown animal turns slowly on its stage.
@@ -66,7 +71,8 @@ void HookPanel::Update() {
         if (auto* slot = d->GetComponent<DisplaySlot>())
             if (Transform* stage = slot->stage(); stage && stage->childCount() > 1) {
                 Transform* model = stage->GetChild(1);
-                model->SetLocalEulerAngles(model->localEulerAngles() + Vector3(0, 25.f * Time::unscaledDeltaTime(), 0));
+                model->SetLocalEulerAngles(model->localEulerAngles() +
+                                           Vector3(0, 25.f * Time::unscaledDeltaTime(), 0));
             }
     }
 }

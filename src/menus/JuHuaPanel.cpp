@@ -23,7 +23,8 @@ Routine JuHuaPanel::CloseIE() {
 }
 
 void JuHuaPanel::Update() {
-    if (GameObject* j = JuHua.get()) j->transform().SetLocalEulerAngles(j->transform().localEulerAngles() + vector);
+    if (GameObject* j = JuHua.get())
+        j->transform().SetLocalEulerAngles(j->transform().localEulerAngles() + vector);
 }
 
 void JuHuaPanel::CloseMySelf() {

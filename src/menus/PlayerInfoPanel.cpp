@@ -88,7 +88,8 @@ void PlayerInfoPanel::InitCountryBtnList() {
         if (auto* img = b->GetComponent<Image>()) img->sprite = UIController::FlagSprite(i);
         if (RectTransform* r = RectTransform::Of(b)) {
             r->SetAnchors({0.5f, 1}, {0.5f, 1});
-            r->SetAnchoredPosition({(i % kColumns - (kColumns - 1) / 2.f) * kCellW, -(i / kColumns) * kCellH - kCellH / 2});
+            r->SetAnchoredPosition(
+                {(i % kColumns - (kColumns - 1) / 2.f) * kCellW, -(i / kColumns) * kCellH - kCellH / 2});
         }
         b->SetActive(true);
         Ref<PlayerInfoPanel> self(this);
@@ -127,7 +128,12 @@ void PlayerInfoPanel::OnEnter() {
     g->alpha = 0;
     Tweens::Kill(g);
     Ref<CanvasGroup> rg(g);
-    Tweens::To([rg] { return rg ? rg->alpha : 1.f; }, [rg](float a) { if (rg) rg->alpha = a; }, 1.f, 0.3f)->SetTarget(g);
+    Tweens::To([rg] { return rg ? rg->alpha : 1.f; },
+               [rg](float a) {
+                   if (rg) rg->alpha = a;
+               },
+               1.f, 0.3f)
+        ->SetTarget(g);
 }
 
 void PlayerInfoPanel::OnExit() {
@@ -135,7 +141,11 @@ void PlayerInfoPanel::OnExit() {
     Tweens::Kill(g);
     Ref<CanvasGroup> rg(g);
     Ref<PlayerInfoPanel> self(this);
-    Tweens::To([rg] { return rg ? rg->alpha : 0.f; }, [rg](float a) { if (rg) rg->alpha = a; }, 0.f, 0.3f)
+    Tweens::To([rg] { return rg ? rg->alpha : 0.f; },
+               [rg](float a) {
+                   if (rg) rg->alpha = a;
+               },
+               0.f, 0.3f)
         ->SetTarget(g)
         .OnComplete([self] {
             if (self) self->transform().SetLocalScale(Vec3::zero);
@@ -157,7 +167,9 @@ void PlayerInfoPanel::ClickCountry(GameObject* button) {
     temp = n;
 }
 
-void PlayerInfoPanel::SetPlayName(const std::string& name) { SaveData::Instance().SetPlayerName(CleanName(name)); }
+void PlayerInfoPanel::SetPlayName(const std::string& name) {
+    SaveData::Instance().SetPlayerName(CleanName(name));
+}
 
 void PlayerInfoPanel::ClickOK() {
     SetPlayName(nameInputField->text());

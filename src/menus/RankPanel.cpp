@@ -6,7 +6,6 @@
 #include "core/UIEventListener.h"
 #include "core/UIManager.h"
 #include "data/SaveData.h"
-#include "platform/ui/Button.h"
 #include "data/SaveData2.h"
 #include "menus/RankItem.h"
 #include "menus/UIController.h"
@@ -15,6 +14,7 @@
 #include "platform/scene/Resources.h"
 #include "platform/time/Time.h"
 #include "platform/tween/Tween.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutBinder.h"
@@ -54,7 +54,8 @@ void RankPanel::Awake() {
 }
 
 void RankPanel::Start() {
-    rankListView->InitListView(RankItem::Length(), [this](LoopListView& l, int i) { return OnGetItemByIndex(l, i); });
+    rankListView->InitListView(RankItem::Length(),
+                               [this](LoopListView& l, int i) { return OnGetItemByIndex(l, i); });
     rankListView->userScrollEnabled = false;
     RankContent = rankListView->content();
     listReady_ = true;
@@ -74,7 +75,8 @@ float RankPanel::YOf(int r) {
 
 int RankPanel::StarTotal() {
     long long s = 0;
-    for (const auto& [level, count] : SaveData2::Instance().List_LevelStarCount()) s += std::clamp(count, 0, 3);
+    for (const auto& [level, count] : SaveData2::Instance().List_LevelStarCount())
+        s += std::clamp(count, 0, 3);
     return static_cast<int>(std::min<long long>(s, 1000000000));
 }
 
@@ -86,7 +88,12 @@ void RankPanel::OnEnter() {
     g->alpha = 0;
     Tweens::Kill(g);
     Ref<CanvasGroup> rg(g);
-    Tweens::To([rg] { return rg ? rg->alpha : 1.f; }, [rg](float a) { if (rg) rg->alpha = a; }, 1.f, 0.3f)->SetTarget(g);
+    Tweens::To([rg] { return rg ? rg->alpha : 1.f; },
+               [rg](float a) {
+                   if (rg) rg->alpha = a;
+               },
+               1.f, 0.3f)
+        ->SetTarget(g);
     Ref<RankPanel> self(this);
     StartRoutine([](Ref<RankPanel> self) -> Routine {
         co_await WaitForEndOfFrame{};
@@ -99,7 +106,11 @@ void RankPanel::OnExit() {
     Tweens::Kill(g);
     Ref<CanvasGroup> rg(g);
     Ref<RankPanel> self(this);
-    Tweens::To([rg] { return rg ? rg->alpha : 0.f; }, [rg](float a) { if (rg) rg->alpha = a; }, 0.f, 0.01f)
+    Tweens::To([rg] { return rg ? rg->alpha : 0.f; },
+               [rg](float a) {
+                   if (rg) rg->alpha = a;
+               },
+               0.f, 0.01f)
         ->SetTarget(g)
         .OnComplete([self] {
             if (self) self->transform().SetLocalScale(Vec3::zero);
@@ -112,7 +123,8 @@ LoopListViewItem* RankPanel::OnGetItemByIndex(LoopListView& listView, int index)
     LoopListViewItem* cell = listView.NewListViewItem("item_Rank");
     if (!cell) return nullptr;
     // List row 0 is place 1: row p shows leaderboard item length - 1 - p.
-    if (auto* item = cell->gameObject()->GetComponent<RankItem>()) item->SetItemData(length - 1 - index, length);
+    if (auto* item = cell->gameObject()->GetComponent<RankItem>())
+        item->SetItemData(length - 1 - index, length);
     return cell;
 }
 

@@ -21,7 +21,7 @@ class RankItem;
 // shows place 1 at the top, so a climb moves up.
 class RankPanel : public UIBase {
 public:
-    static constexpr float kRowPitch = 120;   // the height of assets/ui/item_Rank.json
+    static constexpr float kRowPitch = 120;  // the height of assets/ui/item_Rank.json
     static constexpr float kClimbTime = 1.5f;
 
     platform::Ref<platform::LoopListView> rankListView;

@@ -24,14 +24,16 @@ void RefreshTrophyPanel::Awake() {
 void RefreshTrophyPanel::Start() {
     UIEventListener::GET(btn_AD->gameObject())->OnClick += [this](GameObject*) { btn_YesClick(); };
     UIEventListener::GET(btn_No->gameObject())->OnClick += [this](GameObject*) { btn_NoClick(); };
-    EventCenter::AddListener<>(EventTypeEnum::AdRefreshTrophy, CallBack<>(this, &RefreshTrophyPanel::Ad3CallBack));
+    EventCenter::AddListener<>(EventTypeEnum::AdRefreshTrophy,
+                               CallBack<>(this, &RefreshTrophyPanel::Ad3CallBack));
     listening_ = true;
 }
 
 void RefreshTrophyPanel::OnDestroy() {
     if (!listening_) return;
     try {
-        EventCenter::RemoveListener<>(EventTypeEnum::AdRefreshTrophy, CallBack<>(this, &RefreshTrophyPanel::Ad3CallBack));
+        EventCenter::RemoveListener<>(EventTypeEnum::AdRefreshTrophy,
+                                      CallBack<>(this, &RefreshTrophyPanel::Ad3CallBack));
     } catch (const std::exception& e) {
         Log::Warning(std::string("RefreshTrophyPanel: ") + e.what());
     }

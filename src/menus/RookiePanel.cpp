@@ -49,7 +49,8 @@ void RookiePanel::Start() {
 void RookiePanel::OnDestroy() {
     if (!listening_) return;
     try {
-        EventCenter::RemoveListener<>(EventTypeEnum::AdRookieWeapon, CallBack<>(this, &RookiePanel::Ad8CallBack));
+        EventCenter::RemoveListener<>(EventTypeEnum::AdRookieWeapon,
+                                      CallBack<>(this, &RookiePanel::Ad8CallBack));
     } catch (const std::exception& e) {
         Log::Warning(std::string("RookiePanel: ") + e.what());
     }

@@ -42,10 +42,18 @@ void SettingPanel::Awake() {
 void SettingPanel::Start() {
     InitSetting();
     Ref<SettingPanel> self(this);
-    musicSlider->onValueChanged.AddListener([self](float v) { if (self) self->MusicValueChanged(v); });
-    effectSlider->onValueChanged.AddListener([self](float v) { if (self) self->EffectValueChanged(v); });
-    sensitivitySlider->onValueChanged.AddListener([self](float v) { if (self) self->SensitivityValueChanged(v); });
-    dropdown_Language->onValueChanged.AddListener([self](int v) { if (self) self->LanguageChanged(v); });
+    musicSlider->onValueChanged.AddListener([self](float v) {
+        if (self) self->MusicValueChanged(v);
+    });
+    effectSlider->onValueChanged.AddListener([self](float v) {
+        if (self) self->EffectValueChanged(v);
+    });
+    sensitivitySlider->onValueChanged.AddListener([self](float v) {
+        if (self) self->SensitivityValueChanged(v);
+    });
+    dropdown_Language->onValueChanged.AddListener([self](int v) {
+        if (self) self->LanguageChanged(v);
+    });
     UIEventListener::GET(btn_LeftHanded->gameObject())->OnClick += [self](GameObject*) {
         if (self) self->LeftHandedClick();
     };
@@ -98,7 +106,8 @@ void SettingPanel::LeftHandedClick() {
 
 void SettingPanel::ShowLeftHanded() {
     const bool on = SaveData::Instance().LeftHanded;
-    if (Image* img = btn_LeftHanded->GetComponent<Image>()) img->sprite = on ? "ui/button_green" : "ui/button_neutral";
+    if (Image* img = btn_LeftHanded->GetComponent<Image>())
+        img->sprite = on ? "ui/button_green" : "ui/button_neutral";
     std::string label = on ? "ON" : "OFF";
     if (DataManager::HasInstance())
         if (auto t = DataManager::Instance().GetLocalText(on ? "2022" : "2023")) label = *t;

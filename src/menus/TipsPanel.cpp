@@ -54,10 +54,18 @@ void TipsPanel::FadeOut() {
     Ref<Text> rt(tipsText.get());
     Ref<RectTransform> rr(BodyRect());
     Ref<TipsPanel> self(this);
-    Tweens::To([ri] { return ri ? ri->color.a : 0.f; }, [ri](float a) { if (ri) ri->color.a = a; }, 0.f, 0.5f)
+    Tweens::To([ri] { return ri ? ri->color.a : 0.f; },
+               [ri](float a) {
+                   if (ri) ri->color.a = a;
+               },
+               0.f, 0.5f)
         ->SetUpdate(true)
         .SetTarget(image.get());
-    Tweens::To([rt] { return rt ? rt->color.a : 0.f; }, [rt](float a) { if (rt) rt->color.a = a; }, 0.f, 0.5f)
+    Tweens::To([rt] { return rt ? rt->color.a : 0.f; },
+               [rt](float a) {
+                   if (rt) rt->color.a = a;
+               },
+               0.f, 0.5f)
         ->SetUpdate(true)
         .SetTarget(tipsText.get());
     Tweens::To([rr] { return rr ? rr->anchoredPosition().y : 0.f; },

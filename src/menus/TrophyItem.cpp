@@ -35,7 +35,8 @@ void TrophyItem::Bind(const std::string& path) {
     Found = bind.Object(path + "/Found");
     NotFound = bind.Object(path + "/NotFound");
     GameObject* pic = bind.Object(path + "/Found/Picture");
-    rawImage_Trophy = pic->GetComponent<RawImage>() ? pic->GetComponent<RawImage>() : pic->AddComponent<RawImage>();
+    rawImage_Trophy =
+        pic->GetComponent<RawImage>() ? pic->GetComponent<RawImage>() : pic->AddComponent<RawImage>();
     rawImage_Trophy->raycastTarget = false;
     text_AddMoney = bind.Get<Text>(path + "/Found/Collect/Text");
     text_TrophyLevel = bind.Get<Text>(path + "/Level/Text");

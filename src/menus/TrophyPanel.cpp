@@ -43,7 +43,8 @@ void TrophyPanel::Awake() {
 
 void TrophyPanel::Start() {
     StartRoutine(ChargeIE());
-    mListItemTotalCount = DataManager::HasInstance() ? static_cast<int>(DataManager::Instance().list_TrophyData.size()) : 0;
+    mListItemTotalCount =
+        DataManager::HasInstance() ? static_cast<int>(DataManager::Instance().list_TrophyData.size()) : 0;
     const int rows = (mListItemTotalCount + mItemCountPerRow - 1) / mItemCountPerRow;
     listView2->userScrollEnabled = true;
     listView2->InitListView(rows, [this](LoopListView& l, int i) { return OnGetItemByIndex(l, i); });
@@ -59,7 +60,8 @@ void TrophyPanel::Update() {
 void TrophyPanel::GetTrophy(int i) {
     SaveData2::Instance().SetTrophyGet(i, true);
     SaveData2::Instance().SetTrophyTime(i, 0);
-    if (LogServerManager* log = LogServerManager::Instance()) log->LogItemChange("Trophy" + std::to_string(i), "奖杯获得");
+    if (LogServerManager* log = LogServerManager::Instance())
+        log->LogItemChange("Trophy" + std::to_string(i), "奖杯获得");
 }
 
 int TrophyPanel::LevelOfTrophy(int trophy) {

@@ -22,9 +22,9 @@
 #include "menus/TrophyPanel.h"
 #include "platform/scene/Resources.h"
 #include "platform/ui/Dropdown.h"
-#include "platform/ui/RawImage.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/LoopListView.h"
+#include "platform/ui/RawImage.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 
@@ -159,7 +159,8 @@ TEST(RankRules, TheRankFollowsTheStarTotalAtBothEndsOfTheList) {
         {1, 1, 1},             // a one-place list
         {5, 0, 1},             // a damaged length is one place
     };
-    for (const Case& c : cases) EXPECT_EQ(RankPanel::RankOf(c.stars, c.length), c.rank) << c.stars << "/" << c.length;
+    for (const Case& c : cases)
+        EXPECT_EQ(RankPanel::RankOf(c.stars, c.length), c.rank) << c.stars << "/" << c.length;
     EXPECT_EQ(RankPanel::YOf(1), 700);
     EXPECT_EQ(RankPanel::YOf(2), 630);
     EXPECT_EQ(RankPanel::YOf(4), 480);
@@ -233,7 +234,9 @@ TEST(ProfileRules, NamesAreKeptBoundedAndWithoutControlCharacters) {
         {"猎人小王", "猎人小王"},
         {"Охотник Ёж", "Охотник Ёж"},
         {"صياد", "صياد"},
-        {"a\nb\tc\x7f" "d", "abcd"},
+        {"a\nb\tc\x7f"
+         "d",
+         "abcd"},
         {std::string(40, 'x'), std::string(24, 'x')},
         {"名" + std::string("\xff\xfe") + "字", "名字"},  // stray bytes are dropped
     };
@@ -270,7 +273,8 @@ TEST_F(Progression, TheProfileEditsNameAndFlagAndOkWithoutChangesKeepsBoth) {
     EXPECT_EQ(save.Country(), 37);
     EXPECT_EQ(menu().text_PlayerName->text, "猎人小王");
     EXPECT_EQ(menu().image_Country->sprite, "flags/37");
-    EXPECT_EQ(profile->countryContent->childCount(), UIController::kFlagCount + 1) << "the template and one per flag";
+    EXPECT_EQ(profile->countryContent->childCount(), UIController::kFlagCount + 1)
+        << "the template and one per flag";
 }
 
 TEST_F(Progression, AFlagIndexOutsideTheListShowsTheFirstFlag) {
@@ -306,7 +310,8 @@ TEST_F(Progression, EachSettingIsSavedAndShownAgainAfterARestart) {
     EXPECT_TRUE(save.LeftHanded);
     EXPECT_FLOAT_EQ(page->LastAudioValue, 0.25f) << "the music volume is applied at once";
     // Every label from the translated texts changes at once, the tab bar included.
-    auto* shopLabel = menu().transform().Find("DownPanel/Tabs/Shop/Label")->gameObject()->GetComponent<platform::Text>();
+    auto* shopLabel =
+        menu().transform().Find("DownPanel/Tabs/Shop/Label")->gameObject()->GetComponent<platform::Text>();
     EXPECT_EQ(shopLabel->text, "商店");
     // The record goes to the file and comes back: the page shows what was chosen.
     ASSERT_TRUE(SaveManager::Save());
@@ -349,14 +354,16 @@ TEST_F(Progression, TheGalleryWrapsAroundAndCentresTheMoneyPair) {
     EXPECT_EQ(hook->Text_Name->fontSize, 60);
     EXPECT_NE(hook->target->texture, 0) << "the species' display picture";
     int shown = 0;
-    for (int i = 0; i < hook->EnemyPrefabDisplay->childCount(); ++i) shown += hook->EnemyPrefabDisplay->GetChild(i)->gameObject()->activeSelf();
+    for (int i = 0; i < hook->EnemyPrefabDisplay->childCount(); ++i)
+        shown += hook->EnemyPrefabDisplay->GetChild(i)->gameObject()->activeSelf();
     EXPECT_EQ(shown, 1);
     // A three-digit value: the label at 108.4, the icon at -108.4.
     for (int id = 0; id < n; ++id)
         if (MyData::GetEnemyDataByID(id)->money >= 100 && MyData::GetEnemyDataByID(id)->money < 1000) {
             hook->SetHookItemData(id);
             EXPECT_NEAR(hook->Text_Money->rectTransform()->anchoredPosition().x, 108.4f, 1e-3f);
-            EXPECT_NEAR(platform::RectTransform::Of(hook->text_icon->gameObject())->anchoredPosition().x, -108.4f, 1e-3f);
+            EXPECT_NEAR(platform::RectTransform::Of(hook->text_icon->gameObject())->anchoredPosition().x,
+                        -108.4f, 1e-3f);
             break;
         }
     // Leaving the page lets go of every model.
@@ -384,7 +391,8 @@ TEST_F(Progression, TwoTipsReplayTheSameSlideWithTheSecondText) {
 
 TEST_F(Progression, TheSpinnerSwitchesItselfOffAfterSixSecondsUnlessClosed) {
     Frame();
-    GameObject* go = platform::Resources::Instantiate("Prefabs/UI/JuHuaPanel", UIManager::Instance().CanvasTransform());
+    GameObject* go =
+        platform::Resources::Instantiate("Prefabs/UI/JuHuaPanel", UIManager::Instance().CanvasTransform());
     ASSERT_TRUE(go);
     auto* spin = go->GetComponent<JuHuaPanel>();
     Seconds(5.9f);
@@ -406,7 +414,8 @@ TEST_F(Progression, TheRookieOfferGivesItsWeaponForTheVideoAndTheLevelGoesOn) {
     ASSERT_TRUE(rookie);
     const int offered = SaveData::Instance().List_WeaponGot().Contains(1) ? 2 : 1;
     EXPECT_EQ(rookie->WeaponIndex, offered);
-    EXPECT_EQ(rookie->text_Bullet->text, std::to_string(DataManager::Instance().list_WeaponData[offered].Bullet));
+    EXPECT_EQ(rookie->text_Bullet->text,
+              std::to_string(DataManager::Instance().list_WeaponData[offered].Bullet));
     gm().gameState = GameState::Fail;
     EventCenter::Broadcast(EventTypeEnum::AdRookieWeapon);
     EXPECT_TRUE(SaveData::Instance().List_WeaponGot().Contains(offered));

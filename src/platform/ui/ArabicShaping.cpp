@@ -19,7 +19,7 @@ constexpr Forms kForms[] = {
     {0xFEA9, 2}, {0xFEAB, 2}, {0xFEAD, 2}, {0xFEAF, 2}, {0xFEB1, 4}, {0xFEB5, 4}, {0xFEB9, 4},  // 062F-0635
     {0xFEBD, 4}, {0xFEC1, 4}, {0xFEC5, 4}, {0xFEC9, 4}, {0xFECD, 4},                            // 0636-063A
     {0, 0},      {0, 0},      {0, 0},      {0, 0},      {0, 0},                                 // 063B-063F
-    {0, 0},                                                                                     // 0640 tatweel
+    {0, 0},  // 0640 tatweel
     {0xFED1, 4}, {0xFED5, 4}, {0xFED9, 4}, {0xFEDD, 4}, {0xFEE1, 4}, {0xFEE5, 4}, {0xFEE9, 4},  // 0641-0647
     {0xFEED, 2}, {0xFEEF, 2}, {0xFEF1, 4},                                                      // 0648-064A
 };
@@ -35,7 +35,9 @@ bool JoinsForward(char32_t c) {  // can connect to the letter after it
     return c == 0x0640 || (f && f->count == 4);
 }
 bool JoinsBackward(char32_t c) { return c == 0x0640 || FormsOf(c) != nullptr; }
-bool Arabic(char32_t c) { return (c >= 0x0600 && c <= 0x06FF) || (c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF); }
+bool Arabic(char32_t c) {
+    return (c >= 0x0600 && c <= 0x06FF) || (c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF);
+}
 
 std::vector<char32_t> Decode(std::string_view s) {
     std::vector<char32_t> out;
@@ -99,15 +101,20 @@ std::string ShapeForDisplay(std::string_view line) {
         // Lam followed by an alef is one ligature.
         const char32_t next = Neighbour(s, i, +1);
         if (c == 0x0644 && (next == 0x0622 || next == 0x0623 || next == 0x0625 || next == 0x0627)) {
-            const char32_t lig = next == 0x0622 ? 0xFEF5 : next == 0x0623 ? 0xFEF7 : next == 0x0625 ? 0xFEF9 : 0xFEFB;
+            const char32_t lig = next == 0x0622   ? 0xFEF5
+                                 : next == 0x0623 ? 0xFEF7
+                                 : next == 0x0625 ? 0xFEF9
+                                                  : 0xFEFB;
             shaped.push_back(lig + (fromBefore ? 1 : 0));
             while (++i < s.size() && s[i] != next) shaped.push_back(s[i]);  // marks between them stay
             continue;
         }
         const bool toAfter = f->count == 4 && JoinsBackward(next);
         int form = 0;
-        if (f->count >= 2 && fromBefore) form = toAfter ? 3 : 1;
-        else if (toAfter) form = 2;
+        if (f->count >= 2 && fromBefore)
+            form = toAfter ? 3 : 1;
+        else if (toAfter)
+            form = 2;
         shaped.push_back(static_cast<char32_t>(f->base + std::min<int>(form, f->count - 1)));
     }
     // Right to left: the whole line turned round, then each left-to-right run turned back.
