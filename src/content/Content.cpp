@@ -17,6 +17,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/EventSystem.h"
 #include "content/ServicesStartup.h"
+#include "platform/sdk/AdMediation.h"
 #include "platform/ui/Layout.h"
 
 namespace content {
@@ -48,6 +49,7 @@ void RegisterLayouts() {
 
 void BuildStartScene() {
     Scene& start = SceneManager::PersistentScene();
+    AdMediation::Reset();  // a new start-up scene talks to a freshly started ad SDK
     game::ServicesStartup::ApplySettings();  // the save key first: the save manager writes at once
     GameObject* cam = GameObject::CreateIn(start, "SceneCamera");
     GameObject* gm = GameObject::CreateIn(start, "GameManager");

@@ -11,6 +11,7 @@
 #include "battle/SuccessPanel.h"
 #include "content/LevelScenes.h"
 #include "content/PreviewLevel.h"
+#include "content/SponsorCard.h"
 #include "content/WeaponModels.h"
 #include "data/MyData.h"
 #include "data/WeaponType.h"
@@ -19,6 +20,7 @@
 #include "menus/StagePanel.h"
 #include "menus/UIController.h"
 #include "platform/log/Log.h"
+#include "services/MaxAskPanel.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Resources.h"
@@ -94,6 +96,9 @@ void RegisterScreenComponents() {
     Plain<game::BattlePanel>("BattlePanel");
     Plain<game::SuccessPanel>("SuccessPanel");
     Plain<game::FailPanel>("FailPanel");
+    Plain<game::MaxAskPanel>("MaxAskPanel");
+    Plain<SponsorCard>("SponsorCard");
+    InstallAdContent();
     Layout::RegisterComponent("StagePanel", [](GameObject& root, const JsonNode&) -> Component* {
         BuildWeaponModels(root);
         return root.AddComponent<game::StagePanel>();
