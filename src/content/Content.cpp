@@ -2,6 +2,7 @@
 
 #include "content/AnimalTemplate.h"
 #include "content/AudioContent.h"
+#include "content/CanTemplates.h"
 #include "content/HuntEffects.h"
 #include "content/LevelDresser.h"
 #include "content/LevelScenes.h"
@@ -33,6 +34,7 @@ void RegisterContent() {
     RegisterAnimalTemplates();
     RegisterHuntEffectTemplates();
     RegisterBulletTemplate();
+    RegisterCanTemplates();
     RegisterWeaponTemplates();
     RegisterLayouts();
 }

@@ -1,5 +1,6 @@
 #include "content/ScreenContent.h"
 
+#include "animals/CanPanel.h"
 #include "battle/AddMoneyTween.h"
 #include "battle/BattleStart.h"
 #include "core/EventCenter.h"
@@ -97,6 +98,7 @@ void RegisterScreenComponents() {
     Plain<game::SuccessPanel>("SuccessPanel");
     Plain<game::FailPanel>("FailPanel");
     Plain<game::MaxAskPanel>("MaxAskPanel");
+    Plain<game::CanPanel>("CanPanel");
     Plain<SponsorCard>("SponsorCard");
     InstallAdContent();
     Layout::RegisterComponent("StagePanel", [](GameObject& root, const JsonNode&) -> Component* {
