@@ -1,7 +1,6 @@
-// Food-can luring for birds. The cans come with the bait code; until it is built birds ignore cans.
+// Food-can luring: an animal whose species eats the can's kind walks to a free spot around it.
 #include "animals/BirdBase.h"
 
-#if __has_include("animals/CanFood.h")
 #include <algorithm>
 
 #include "animals/CanFood.h"
@@ -12,7 +11,7 @@
 namespace game {
 
 void BirdBase::AttrackedBy(CanFood* food, const platform::Vector3&) {
-    if (!food) return;
+    if (!food || !food->HasFreeSpot()) return;
     const MyEnemyData* row = Row();
     if (!row || std::find(row->foods.begin(), row->foods.end(), food->food) == row->foods.end()) return;
     FireTrigger("backtofly");
@@ -36,9 +35,3 @@ void BirdBase::DropAttracked(CanFood* food) {
 }
 
 }  // namespace game
-#else
-namespace game {
-void BirdBase::AttrackedBy(CanFood*, const platform::Vector3&) {}
-void BirdBase::DropAttracked(CanFood*) {}
-}  // namespace game
-#endif

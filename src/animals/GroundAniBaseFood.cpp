@@ -1,8 +1,6 @@
-// Food-can luring. The cans themselves come with the bait code; until it is built the animals
-// ignore cans.
+// Food-can luring: an animal whose species eats the can's kind walks to a free spot around it.
 #include "animals/GroundAniBase.h"
 
-#if __has_include("animals/CanFood.h")
 #include <algorithm>
 
 #include "animals/CanFood.h"
@@ -12,7 +10,7 @@
 namespace game {
 
 void GroundAniBase::AttrackedBy(CanFood* food, const platform::Vector3&) {
-    if (!food) return;
+    if (!food || !food->HasFreeSpot()) return;
     const MyEnemyData* row = Row();
     if (!row || std::find(row->foods.begin(), row->foods.end(), food->food) == row->foods.end()) return;
     if (_state != AnimalState::wander && _state != AnimalState::flee && _state != AnimalState::runtoattack &&
@@ -39,9 +37,3 @@ void GroundAniBase::DropAttracked(CanFood* food) {
 }
 
 }  // namespace game
-#else
-namespace game {
-void GroundAniBase::AttrackedBy(CanFood*, const platform::Vector3&) {}
-void GroundAniBase::DropAttracked(CanFood*) {}
-}  // namespace game
-#endif

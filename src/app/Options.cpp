@@ -116,9 +116,12 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             if (!kMenuDemos.count(o.demo)) o.battle = true;
         } else if (a == "--realtime") {
             o.realtime = true;
-        } else if (a == "--event-server" || a == "--cross-server" || a == "--deeplink") {
+        } else if (a == "--event-server" || a == "--cross-server" || a == "--deeplink" || a == "--store-page" ||
+                   a == "--ads" || a == "--ad-consent") {
             if (!value(v)) return std::nullopt;
             o.serviceFlags.emplace_back(a, v);
+        } else if (a == "--offline") {
+            o.serviceFlags.emplace_back(a, "");
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return std::nullopt;
         } else if (a == "--frames") {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "battle/IMenuResults.h"
+#include "animals/CanPanel.h"
 #include "battle/PlayerRole.h"
 #include "battle/UiTweens.h"
 #include "battle/WaveManager.h"
@@ -244,7 +245,7 @@ void BattlePanel::OnEnter() {
         try {
             UIBase* cans = UIManager::Instance().GetUIAnyWay(UIPanelType::CanPanel);
             UIManager::Instance().OpenPanelAnyway(cans);
-            (void)mode;  // the can panel's InitMode arrives with the can panel
+            if (auto* panel = dynamic_cast<CanPanel*>(cans)) panel->InitMode(mode);
         } catch (const std::exception& e) {
             Log::Info(std::string("BattlePanel: no can offer (") + e.what() + ")");
         }
@@ -645,14 +646,7 @@ void BattlePanel::CanClick(Button* button, MyEnemyData::Food kind) {
     if (t.childCount() > 2)
         if (auto* cool = t.GetChild(2)->gameObject()->GetComponent<Image>()) cool->SetFillAmount(1);
     button->StartRoutine(CoolDownIE(Ref<Button>(button)));
-    PlayerRole* role = PlayerRole::instance;
-    if (!role) return;
-    const bool free = role->canthrow;
-    const char* name = kind == MyEnemyData::Food::can_fish     ? "can_fish"
-                       : kind == MyEnemyData::Food::can_mutton ? "can_mutton"
-                                                               : "can_vegetables";
-    role->ThrowCan(name);
-    if (free && !role->canthrow) SaveData2::Instance().ReduceFoods(kind);
+    if (PlayerRole* role = PlayerRole::instance) role->ThrowCan(kind);  // takes the can from the record
 }
 
 Routine BattlePanel::CoolDownIE(Ref<Button> button) {

@@ -1,5 +1,6 @@
 #include "content/ScreenContent.h"
 
+#include "animals/CanPanel.h"
 #include "battle/AddMoneyTween.h"
 #include "battle/BattleStart.h"
 #include "core/EventCenter.h"
@@ -11,6 +12,7 @@
 #include "battle/SuccessPanel.h"
 #include "content/LevelScenes.h"
 #include "content/PreviewLevel.h"
+#include "content/SponsorCard.h"
 #include "content/WeaponModels.h"
 #include "data/MyData.h"
 #include "data/WeaponType.h"
@@ -32,6 +34,7 @@
 #include "content/TrophyModels.h"
 #include "menus/UIController.h"
 #include "platform/log/Log.h"
+#include "services/MaxAskPanel.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Resources.h"
@@ -127,6 +130,10 @@ void RegisterScreenComponents() {
         BuildTrophyDisplays(root);
         return root.AddComponent<game::TrophyPanel>();
     });
+    Plain<game::MaxAskPanel>("MaxAskPanel");
+    Plain<game::CanPanel>("CanPanel");
+    Plain<SponsorCard>("SponsorCard");
+    InstallAdContent();
     Layout::RegisterComponent("StagePanel", [](GameObject& root, const JsonNode&) -> Component* {
         BuildWeaponModels(root, "Page/Down/Weapon/Model");
         return root.AddComponent<game::StagePanel>();

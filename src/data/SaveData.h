@@ -69,6 +69,9 @@ public:
     // unpaired tail goes), each key once (later repeats go), food kinds among the three. Returns
     // what was dropped, one entry per fault; empty when all was sound.
     std::vector<std::string> DropUnsoundPairs();
+    // Money below zero becomes 0, owned weapon ids the weapon table does not know are dropped,
+    // can counts below zero become 0: one warning line each, naming the file.
+    void MendEconomy(const std::string& file);
 
     // (sender, property name); not stored.
     PropertyChangedEvent<SaveData> PropertyChanged;

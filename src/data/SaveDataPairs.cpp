@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "data/MyData.h"
 #include "data/SaveData.h"
+#include "platform/log/Log.h"
 
 namespace game {
 
@@ -48,19 +50,51 @@ void KeepSoundPair(KL& keys, VL& values, const char* keyName, const char* valueN
 std::vector<std::string> SaveData::DropUnsoundPairs() {
     std::vector<std::string> dropped;
     auto any = [](int) { return true; };
-    KeepSoundPair(list_TrophyGet_levelid, list_TrophyGet_bool, "list_TrophyGet_levelid", "list_TrophyGet_bool", any,
-                  dropped);
+    KeepSoundPair(list_TrophyGet_levelid, list_TrophyGet_bool, "list_TrophyGet_levelid",
+                  "list_TrophyGet_bool", any, dropped);
     KeepSoundPair(list_LevelStarCount_levelid, list_LevelStarCount_count, "list_LevelStarCount_levelid",
                   "list_LevelStarCount_count", any, dropped);
     KeepSoundPair(list_trophytime_id, list_trophytime_time, "list_trophytime_id", "list_trophytime_time", any,
                   dropped);
-    KeepSoundPair(foodstype, foodscount, "foodstype", "foodscount",
-                  [](int kind) {
-                      return kind >= static_cast<int>(MyEnemyData::Food::can_fish) &&
-                             kind <= static_cast<int>(MyEnemyData::Food::can_mutton);
-                  },
-                  dropped);
+    KeepSoundPair(
+        foodstype, foodscount, "foodstype", "foodscount",
+        [](int kind) {
+            return kind >= static_cast<int>(MyEnemyData::Food::can_fish) &&
+                   kind <= static_cast<int>(MyEnemyData::Food::can_mutton);
+        },
+        dropped);
     return dropped;
+}
+
+void SaveData::MendEconomy(const std::string& file) {
+    if (money_ < 0) {
+        platform::Log::Warning("save file " + file + ": Money " + std::to_string(money_) +
+                               " is below zero; 0 is used");
+        money_ = 0;
+    }
+    if (!MyData::myweapondatas.empty()) {
+        std::vector<int> keep;
+        for (int id : list_WeaponGot_) {
+            const bool known = std::any_of(MyData::myweapondatas.begin(), MyData::myweapondatas.end(),
+                                           [&](const auto& row) { return row.id == id; });
+            if (known)
+                keep.push_back(id);
+            else
+                platform::Log::Warning("save file " + file + ": List_WeaponGot holds weapon " +
+                                       std::to_string(id) +
+                                       ", which the weapon table does not know; dropped");
+        }
+        if (keep.size() != list_WeaponGot_.size()) list_WeaponGot_ = PList<int>(keep);
+        const bool selected = std::any_of(MyData::myweapondatas.begin(), MyData::myweapondatas.end(),
+                                          [&](const auto& row) { return row.id == nowSelectWeapon; });
+        if (!selected) nowSelectWeapon = keep.empty() ? 0 : keep.front();
+    }
+    for (size_t i = 0; i < foodscount.size(); ++i)
+        if (foodscount[i] < 0) {
+            platform::Log::Warning("save file " + file + ": foodscount[" + std::to_string(i) +
+                                   "] = " + std::to_string(foodscount[i]) + " is below zero; 0 is used");
+            foodscount[i] = 0;
+        }
 }
 
 }  // namespace game

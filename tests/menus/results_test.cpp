@@ -2,6 +2,7 @@
 
 #include "battle/AddMoneyTween.h"
 #include "platform/scene/Scene.h"
+#include "platform/sdk/AdMediation.h"
 
 using game::GameState;
 using game::UIPanelType;
@@ -35,6 +36,7 @@ TEST_F(ResultsTest, APlainRewardPaysTheScoreWithFiveCoinsAndTheListMovesOn) {
 }
 
 TEST_F(ResultsTest, ADoubleRewardPaysTwiceTheScoreWithTenCoinsAfterTheVideo) {
+    platform::AdMediation::Settings().fill = platform::AdMediation::Fill::None;  // no video comes
     PlayLevel();
     Win(1000);
     auto& save = game::SaveData::Instance();
