@@ -21,12 +21,14 @@
 #include "menus/TrophyListItem.h"
 #include "menus/TrophyPanel.h"
 #include "platform/scene/Resources.h"
+#include "platform/sdk/AdMediation.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/LoopListView.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "services/MaxAdManager.h"
 
 using namespace game;
 using platform::GameObject;
@@ -99,6 +101,27 @@ TEST_F(Progression, ATrophyOf300SecondsPaysFourTimesThenOffersTheRechargeVideo) 
     EXPECT_NE(TopName(), "RefreshTrophyPanel(Clone)");
     Frame();
     EXPECT_EQ(cell->text_Progress->text, "");
+}
+
+TEST_F(Progression, TheRefillButtonPlaysARealVideoAndFillsEveryTrophy) {
+    OpenTrophies();
+    TrophyPanel::GetTrophy(1);
+    ASSERT_TRUE(Until(
+        [] { return platform::AdMediation::IsRewardedAdReady(MaxAdManager::instance->RewardedAdUnitId); }));
+    SaveData2::Instance().SetTrophyTime(1, 280);  // 20 s of charge: the cash-in offers the video
+    Frame();
+    Frame();
+    ASSERT_TRUE(Cell(1));
+    Cell(1)->button_AddMoneyClick();
+    Frame();
+    auto* offer = dynamic_cast<RefreshTrophyPanel*>(UIManager::Instance().Top());
+    ASSERT_TRUE(offer);
+    Frame();
+    Click(offer->btn_AD->gameObject());
+    ASSERT_TRUE(Until([] { return !platform::AdMediation::IsShowing(); }, 20.f));
+    Frame();
+    EXPECT_EQ(Remaining(1), 0);
+    EXPECT_NE(TopName(), "RefreshTrophyPanel(Clone)");
 }
 
 TEST_F(Progression, ADamagedTimerNeverPaysMoreThanTheChargeHolds) {
