@@ -10,9 +10,9 @@
 #include "core/UIManager.h"
 #include "data/DataManager.h"
 #include "data/SaveData.h"
+#include "menus/HookPanel.h"
 #include "menus/MainButtonTween.h"
 #include "menus/StagePanel.h"
-#include "menus/HookPanel.h"
 #include "menus/TipsPanel.h"
 #include "menus/TrophyPanel.h"
 #include "platform/log/Log.h"
@@ -26,6 +26,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutBinder.h"
+#include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "services/AudioManager.h"
@@ -37,9 +38,9 @@ using namespace platform;
 
 namespace {
 // Home page index -> the panel type whose template makes it.
-constexpr UIPanelType kPageTypes[UIController::kHomePages] = {UIPanelType::ShopPanel,   UIPanelType::TrophyPanel,
-                                                              UIPanelType::StagePanel,  UIPanelType::WeaponPanel,
-                                                              UIPanelType::HookPanel,   UIPanelType::SettingPanel};
+constexpr UIPanelType kPageTypes[UIController::kHomePages] = {
+    UIPanelType::ShopPanel,   UIPanelType::TrophyPanel, UIPanelType::StagePanel,
+    UIPanelType::WeaponPanel, UIPanelType::HookPanel,   UIPanelType::SettingPanel};
 constexpr Color kTabOn{1, 1, 1, 1};
 constexpr Color kTabOff{0.62f, 0.62f, 0.62f, 1};
 
@@ -72,6 +73,13 @@ void UIController::Awake() {
     btn_Setting = bind.Get<Button>("DownPanel/Tabs/Setting");
     tr_AddMoneyPanel = &bind.Object("AddMoneyPanel")->transform();
     rawImage_Trophy = bind.Get<Image>("TrophyPicture");
+    {
+        GameObject* m = RectTransform::Create("Model", &rawImage_Trophy->transform());
+        RectTransform::Of(m)->Stretch();
+        trophyModel_ = m->AddComponent<RawImage>();
+        trophyModel_->raycastTarget = false;
+        trophyModel_->color = {1, 1, 1, 0};
+    }
     Guang = bind.Get<ParticleEmitter>("TrophyPicture/Glow");
     M_GameFailedCanvasGroup = bind.Get<CanvasGroup>("GameFailed");
     M_GameFailedImage = bind.Get<Image>("GameFailed");
@@ -114,7 +122,8 @@ void UIController::BuildHomePages() {
     for (int i = 0; i < kHomePages; ++i) {
         const std::string path = "Prefabs/UI/" + std::string(UIPanelTypeName(kPageTypes[i]));
         if (!Resources::HasTemplate(path)) {
-            Log::Info("UIController: home page " + std::to_string(i) + " (" + path + ") is not in this build");
+            Log::Info("UIController: home page " + std::to_string(i) + " (" + path +
+                      ") is not in this build");
             continue;
         }
         GameObject* go = Resources::Instantiate(path, pages);
@@ -163,7 +172,8 @@ void UIController::Start() {
     saveObserver_ = save.PropertyChanged.Add([self](SaveData* s, const std::string& p) {
         if (self) self->Display(s, p);
     });
-    EventCenter::AddListener<std::string>(EventTypeEnum::ShowTips, CallBack<std::string>(this, &UIController::ShowTips));
+    EventCenter::AddListener<std::string>(EventTypeEnum::ShowTips,
+                                          CallBack<std::string>(this, &UIController::ShowTips));
     tipsListening_ = true;
     text_Money->text = std::to_string(save.Money());
     text_PlayerName->text = save.PlayerName();
@@ -217,7 +227,9 @@ void UIController::PulseMoneyText() {
     if (!t) return;
     Tweens::Kill(t);
     Ref<Transform> rt(t);
-    UiTweens::Scale(t, {0.6f, 0.6f, 0.6f}, 0.1f)->OnComplete([rt] { UiTweens::Scale(rt.get(), {0.5f, 0.5f, 0.5f}, 0.1f); });
+    UiTweens::Scale(t, {0.6f, 0.6f, 0.6f}, 0.1f)->OnComplete([rt] {
+        UiTweens::Scale(rt.get(), {0.5f, 0.5f, 0.5f}, 0.1f);
+    });
 }
 
 Transform* UIController::MoneyIcon() { return image_Money ? &image_Money->transform() : nullptr; }
@@ -228,7 +240,8 @@ void UIController::SetTrophyPictureAlpha(float a) {
 
 UIBase* UIController::GetPanel(UIPanelType type) const {
     for (int i = 0; i < kHomePages; ++i)
-        if (kPageTypes[i] == type) return pagePanels_.size() > static_cast<size_t>(i) ? pagePanels_[i].get() : nullptr;
+        if (kPageTypes[i] == type)
+            return pagePanels_.size() > static_cast<size_t>(i) ? pagePanels_[i].get() : nullptr;
     return nullptr;
 }
 
@@ -265,13 +278,15 @@ void UIController::ShowTips(std::string str) {
 
 void UIController::HideDownPanel(float time) {
     if (auto* stage = dynamic_cast<StagePanel*>(GetPanel(UIPanelType::StagePanel)))
-        UiTweens::Anchor(stage->image_BlackBg ? stage->image_BlackBg->rectTransform() : nullptr, {0, -300}, time);
+        UiTweens::Anchor(stage->image_BlackBg ? stage->image_BlackBg->rectTransform() : nullptr, {0, -300},
+                         time);
     UiTweens::Anchor(tr_DownPanel ? RectTransform::Of(tr_DownPanel->gameObject()) : nullptr, {0, -156}, time);
 }
 
 void UIController::ShowDownPanel(float time) {
     if (auto* stage = dynamic_cast<StagePanel*>(GetPanel(UIPanelType::StagePanel)))
-        UiTweens::Anchor(stage->image_BlackBg ? stage->image_BlackBg->rectTransform() : nullptr, {0, 0}, time);
+        UiTweens::Anchor(stage->image_BlackBg ? stage->image_BlackBg->rectTransform() : nullptr, {0, 0},
+                         time);
     UiTweens::Anchor(tr_DownPanel ? RectTransform::Of(tr_DownPanel->gameObject()) : nullptr, {0, 0}, time);
     M_GameFailedCanvasGroup->alpha = 0;
     M_FailImage->SetEnabled(false);
@@ -368,8 +383,8 @@ void UIController::MenuBtnOpen(GameObject* panel) {
     if (last && last != panel) {
         last->SetActive(false);
         // The gallery page lets go of what it shows when it closes.
-        if (GameObject* parent = last->ParentObject(); parent && pagePanels_.size() > 4 && pagePanels_[4] &&
-                                                       parent == pagePanels_[4]->gameObject())
+        if (GameObject* parent = last->ParentObject();
+            parent && pagePanels_.size() > 4 && pagePanels_[4] && parent == pagePanels_[4]->gameObject())
             if (auto* hook = dynamic_cast<HookPanel*>(pagePanels_[4].get())) hook->CloseAll();
     }
     LastOpen = panel;
@@ -385,17 +400,29 @@ void UIController::TrophyWon(int trophy) {
 void UIController::ShowTrophy(int index) { StartRoutine(ShowTrophyIE(index)); }
 
 Routine UIController::ShowTrophyIE(int index) {
-    (void)index;  // the trophy page's display picture; the picture shows the trophy cup
     co_await WaitUntil([] { return GameManager::Instance().GetTrophy(); });
     co_await WaitUntil([] { return GameManager::Instance().gameState == GameState::Menu; });
     GameManager::Instance().SetGetTrophy(false);
+    // The trophy's own 3D picture from the trophy page, drawn once before it is shown; the cup
+    // sprite stands in when the page has none.
+    Ref<TrophyPanel> page(dynamic_cast<TrophyPanel*>(GetPanel(UIPanelType::TrophyPanel)));
+    const int tex = page && index >= 1 && index <= static_cast<int>(page->list_RenderTrophy.size())
+                        ? page->list_RenderTrophy[index - 1]
+                        : 0;
+    RawImage* model = trophyModel_.get();
+    if (tex && model) {
+        page->SetModelShown(index, true);
+        co_await NextFrame{};
+        model->texture = tex;
+    }
     if (ParticleEmitter* g = Guang.get()) g->Play();
     Image* pic = rawImage_Trophy.get();
     if (!pic) co_return;
     RectTransform* r = pic->rectTransform();
     r->SetAnchoredPosition3D({0, 0, 0});
     pic->transform().SetLocalScale(Vec3::zero);
-    pic->color = {1, 1, 1, 1};
+    pic->color = {1, 1, 1, tex && model ? 0.f : 1.f};
+    if (model) model->color = {1, 1, 1, tex ? 1.f : 0.f};
     Ref<Image> rp(pic);
     Ref<Button> trophy(btn_Trophy.get());
     UiTweens::Scale(&pic->transform(), {1.5f, 1.5f, 1.5f}, 0.7f)->OnComplete([rp, trophy] {
@@ -403,6 +430,10 @@ Routine UIController::ShowTrophyIE(int index) {
         UiTweens::Scale(&rp->transform(), Vec3::zero, 0.5f)->SetDelay(0.2f);
         if (trophy) UiTweens::Move(&rp->transform(), trophy->transform().position(), 0.5f)->SetDelay(0.2f);
     });
+    // Once it has flown, a hidden trophy page keeps no camera busy.
+    co_await WaitForSeconds(1.5f);
+    if (page && tex && page->background() && !page->background()->gameObject()->activeInHierarchy())
+        page->SetModelShown(index, false);
 }
 
 void UIController::ShowRate() { StartRoutine(ShowRateIE()); }

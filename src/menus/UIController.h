@@ -14,6 +14,7 @@ class CanvasGroup;
 class GameObject;
 class Image;
 class ParticleEmitter;
+class RawImage;
 class Template;
 class Text;
 class Transform;
@@ -107,6 +108,7 @@ private:
     std::vector<platform::Ref<UIBase>> pagePanels_;
     platform::Ref<platform::CanvasGroup> topGroup_;
     platform::Ref<platform::GameObject> side_;
+    platform::Ref<platform::RawImage> trophyModel_;  // the won trophy's 3D picture over the cup
     int saveObserver_ = 0;
     bool tipsListening_ = false;
 };

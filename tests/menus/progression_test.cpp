@@ -169,6 +169,9 @@ TEST_F(Progression, WinningATrophyLevelRecordsTheTrophyAndFliesItToTheTab) {
     ASSERT_TRUE(Until([&] { return !gm().GetTrophy(); })) << "the fly-in ran once back in the menu";
     Seconds(0.5f);
     EXPECT_GT(menu().rawImage_Trophy->transform().localScale().x, 0.5f);
+    auto* picture =
+        menu().rawImage_Trophy->transform().Find("Model")->gameObject()->GetComponent<platform::RawImage>();
+    EXPECT_EQ(picture->texture, trophies().list_RenderTrophy[0]) << "the trophy's own 3D picture flies";
 }
 
 TEST(RankRules, TheRankFollowsTheStarTotalAtBothEndsOfTheList) {
