@@ -10,9 +10,9 @@
 #include "core/UIManager.h"
 #include "data/DataManager.h"
 #include "data/SaveData.h"
-#include "menus/HookPanel.h"
 #include "menus/MainButtonTween.h"
 #include "menus/StagePanel.h"
+#include "menus/HookPanel.h"
 #include "menus/TipsPanel.h"
 #include "menus/TrophyPanel.h"
 #include "platform/log/Log.h"
@@ -25,8 +25,8 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/LayoutBinder.h"
 #include "platform/ui/RawImage.h"
+#include "platform/ui/LayoutBinder.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "services/AudioManager.h"
@@ -38,9 +38,9 @@ using namespace platform;
 
 namespace {
 // Home page index -> the panel type whose template makes it.
-constexpr UIPanelType kPageTypes[UIController::kHomePages] = {
-    UIPanelType::ShopPanel,   UIPanelType::TrophyPanel, UIPanelType::StagePanel,
-    UIPanelType::WeaponPanel, UIPanelType::HookPanel,   UIPanelType::SettingPanel};
+constexpr UIPanelType kPageTypes[UIController::kHomePages] = {UIPanelType::ShopPanel,   UIPanelType::TrophyPanel,
+                                                              UIPanelType::StagePanel,  UIPanelType::WeaponPanel,
+                                                              UIPanelType::HookPanel,   UIPanelType::SettingPanel};
 constexpr Color kTabOn{1, 1, 1, 1};
 constexpr Color kTabOff{0.62f, 0.62f, 0.62f, 1};
 
@@ -122,8 +122,7 @@ void UIController::BuildHomePages() {
     for (int i = 0; i < kHomePages; ++i) {
         const std::string path = "Prefabs/UI/" + std::string(UIPanelTypeName(kPageTypes[i]));
         if (!Resources::HasTemplate(path)) {
-            Log::Info("UIController: home page " + std::to_string(i) + " (" + path +
-                      ") is not in this build");
+            Log::Info("UIController: home page " + std::to_string(i) + " (" + path + ") is not in this build");
             continue;
         }
         GameObject* go = Resources::Instantiate(path, pages);
@@ -172,8 +171,7 @@ void UIController::Start() {
     saveObserver_ = save.PropertyChanged.Add([self](SaveData* s, const std::string& p) {
         if (self) self->Display(s, p);
     });
-    EventCenter::AddListener<std::string>(EventTypeEnum::ShowTips,
-                                          CallBack<std::string>(this, &UIController::ShowTips));
+    EventCenter::AddListener<std::string>(EventTypeEnum::ShowTips, CallBack<std::string>(this, &UIController::ShowTips));
     tipsListening_ = true;
     text_Money->text = std::to_string(save.Money());
     text_PlayerName->text = save.PlayerName();
@@ -227,9 +225,7 @@ void UIController::PulseMoneyText() {
     if (!t) return;
     Tweens::Kill(t);
     Ref<Transform> rt(t);
-    UiTweens::Scale(t, {0.6f, 0.6f, 0.6f}, 0.1f)->OnComplete([rt] {
-        UiTweens::Scale(rt.get(), {0.5f, 0.5f, 0.5f}, 0.1f);
-    });
+    UiTweens::Scale(t, {0.6f, 0.6f, 0.6f}, 0.1f)->OnComplete([rt] { UiTweens::Scale(rt.get(), {0.5f, 0.5f, 0.5f}, 0.1f); });
 }
 
 Transform* UIController::MoneyIcon() { return image_Money ? &image_Money->transform() : nullptr; }
@@ -240,8 +236,7 @@ void UIController::SetTrophyPictureAlpha(float a) {
 
 UIBase* UIController::GetPanel(UIPanelType type) const {
     for (int i = 0; i < kHomePages; ++i)
-        if (kPageTypes[i] == type)
-            return pagePanels_.size() > static_cast<size_t>(i) ? pagePanels_[i].get() : nullptr;
+        if (kPageTypes[i] == type) return pagePanels_.size() > static_cast<size_t>(i) ? pagePanels_[i].get() : nullptr;
     return nullptr;
 }
 
@@ -278,15 +273,13 @@ void UIController::ShowTips(std::string str) {
 
 void UIController::HideDownPanel(float time) {
     if (auto* stage = dynamic_cast<StagePanel*>(GetPanel(UIPanelType::StagePanel)))
-        UiTweens::Anchor(stage->image_BlackBg ? stage->image_BlackBg->rectTransform() : nullptr, {0, -300},
-                         time);
+        UiTweens::Anchor(stage->image_BlackBg ? stage->image_BlackBg->rectTransform() : nullptr, {0, -300}, time);
     UiTweens::Anchor(tr_DownPanel ? RectTransform::Of(tr_DownPanel->gameObject()) : nullptr, {0, -156}, time);
 }
 
 void UIController::ShowDownPanel(float time) {
     if (auto* stage = dynamic_cast<StagePanel*>(GetPanel(UIPanelType::StagePanel)))
-        UiTweens::Anchor(stage->image_BlackBg ? stage->image_BlackBg->rectTransform() : nullptr, {0, 0},
-                         time);
+        UiTweens::Anchor(stage->image_BlackBg ? stage->image_BlackBg->rectTransform() : nullptr, {0, 0}, time);
     UiTweens::Anchor(tr_DownPanel ? RectTransform::Of(tr_DownPanel->gameObject()) : nullptr, {0, 0}, time);
     M_GameFailedCanvasGroup->alpha = 0;
     M_FailImage->SetEnabled(false);
@@ -383,8 +376,8 @@ void UIController::MenuBtnOpen(GameObject* panel) {
     if (last && last != panel) {
         last->SetActive(false);
         // The gallery page lets go of what it shows when it closes.
-        if (GameObject* parent = last->ParentObject();
-            parent && pagePanels_.size() > 4 && pagePanels_[4] && parent == pagePanels_[4]->gameObject())
+        if (GameObject* parent = last->ParentObject(); parent && pagePanels_.size() > 4 && pagePanels_[4] &&
+                                                       parent == pagePanels_[4]->gameObject())
             if (auto* hook = dynamic_cast<HookPanel*>(pagePanels_[4].get())) hook->CloseAll();
     }
     LastOpen = panel;
