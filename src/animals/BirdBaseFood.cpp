@@ -11,7 +11,7 @@
 namespace game {
 
 void BirdBase::AttrackedBy(IFoodCan* food, const platform::Vector3&) {
-    if (!food) return;
+    if (!food || !food->HasFreeSpot()) return;
     const MyEnemyData* row = Row();
     if (!row || std::find(row->foods.begin(), row->foods.end(), food->FoodKind()) == row->foods.end()) return;
     FireTrigger("backtofly");

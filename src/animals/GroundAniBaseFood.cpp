@@ -10,7 +10,7 @@
 namespace game {
 
 void GroundAniBase::AttrackedBy(IFoodCan* food, const platform::Vector3&) {
-    if (!food) return;
+    if (!food || !food->HasFreeSpot()) return;
     const MyEnemyData* row = Row();
     if (!row || std::find(row->foods.begin(), row->foods.end(), food->FoodKind()) == row->foods.end()) return;
     if (_state != AnimalState::wander && _state != AnimalState::flee && _state != AnimalState::runtoattack &&

@@ -16,6 +16,8 @@ public:
     virtual MyEnemyData::Food FoodKind() const = 0;
     // A free spot for the animal whose transform is `e`.
     virtual platform::Vector3 GetOneTargetPos(platform::Transform* e) = 0;
+    // Some spot is still free (a can whose spots are all taken lures no one more).
+    virtual bool HasFreeSpot() const = 0;
 };
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include "services/DeploymentSettings.h"
 
+#include <set>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -40,7 +41,8 @@ std::string HelpText() {
            "start\n"
            "  --battle            start the level (--level, default 1) as the play button would\n"
            "  --weapon ID         the battle's weapon id from the weapon table (default: the selected one)\n"
-           "  --demo NAME         desktop pictures: levels (some levels done), star (a star mid-hunt), won, defeat\n"
+           "  --demo NAME         desktop pictures: levels (some levels done), trophies, rank (mid-climb), profile,\n"
+           "                      settings, settings-zh, settings-ar, gallery, star (a star mid-hunt), won, defeat\n"
            "  --data-dir D        persistent data folder (default $XDG_DATA_HOME/trailscope)\n"
            "  --assets-dir A      assets folder (default: installed assets, else the source tree's assets/)\n"
            "  --realtime          headless: pace frames to the wall clock (for runs that talk to servers)\n"
@@ -104,16 +106,22 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             o.weapon = static_cast<int>(n);
         } else if (a == "--demo") {
             if (!value(o.demo)) return std::nullopt;
-            if (o.demo != "levels" && o.demo != "star" && o.demo != "won" && o.demo != "defeat") {
-                error = "flag --demo: '" + o.demo + "' is not levels, star, won or defeat";
+            static const std::set<std::string> kMenuDemos = {"levels", "trophies", "rank", "profile", "settings",
+                                                             "settings-zh", "settings-ar", "gallery"};
+            if (!kMenuDemos.count(o.demo) && o.demo != "star" && o.demo != "won" && o.demo != "defeat") {
+                error = "flag --demo: '" + o.demo +
+                        "' is not levels, trophies, rank, profile, settings, settings-zh, settings-ar, gallery, star, won or defeat";
                 return std::nullopt;
             }
-            if (o.demo != "levels") o.battle = true;
+            if (!kMenuDemos.count(o.demo)) o.battle = true;
         } else if (a == "--realtime") {
             o.realtime = true;
-        } else if (a == "--event-server" || a == "--cross-server" || a == "--deeplink") {
+        } else if (a == "--event-server" || a == "--cross-server" || a == "--deeplink" || a == "--store-page" ||
+                   a == "--ads" || a == "--ad-consent") {
             if (!value(v)) return std::nullopt;
             o.serviceFlags.emplace_back(a, v);
+        } else if (a == "--offline") {
+            o.serviceFlags.emplace_back(a, "");
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return std::nullopt;
         } else if (a == "--frames") {

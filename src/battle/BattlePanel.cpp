@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "battle/IMenuResults.h"
+#include "animals/CanPanel.h"
 #include "battle/PlayerRole.h"
 #include "battle/UiTweens.h"
 #include "battle/WaveManager.h"
@@ -193,8 +194,23 @@ void BattlePanel::OnDestroy() {
     }
 }
 
+void BattlePanel::ApplyHandedness(bool leftHanded) {
+    if (leftHanded == mirrored) return;
+    mirrored = leftHanded;
+    for (const char* name : {"bg/Body/Back", "bg/Body/Bullets", "bg/Body/Cans"}) {
+        Transform* t = transform().Find(name);
+        RectTransform* r = t ? RectTransform::Of(t->gameObject()) : nullptr;
+        if (!r) continue;
+        const Vector2 lo = r->anchorMin(), hi = r->anchorMax(), pv = r->pivot(), pos = r->anchoredPosition();
+        r->SetAnchors({1 - hi.x, lo.y}, {1 - lo.x, hi.y});
+        r->SetPivot({1 - pv.x, pv.y});
+        r->SetAnchoredPosition({-pos.x, pos.y});
+    }
+}
+
 void BattlePanel::OnEnter() {
     UIBase::OnEnter();
+    ApplyHandedness(SaveData::Instance().LeftHanded);
     GameManager& gm = GameManager::Instance();
     const int p = PassScore();
     image_Score->SetFillAmount(0);
@@ -211,6 +227,7 @@ void BattlePanel::OnEnter() {
     SetBtnBack(true);
     StartRoutine(ReadyGoIE());
 
+    gm.SetGetTrophy(false);  // a trophy level lost earlier must not show its cup after another level
     if (gm.nowLevel >= 1) {
         try {
             const MySceneData& row = MyData::GetSceneDataByID(gm.nowLevel);
@@ -235,7 +252,7 @@ void BattlePanel::OnEnter() {
         try {
             UIBase* cans = UIManager::Instance().GetUIAnyWay(UIPanelType::CanPanel);
             UIManager::Instance().OpenPanelAnyway(cans);
-            (void)mode;  // the can panel's InitMode arrives with the can panel
+            if (auto* panel = dynamic_cast<CanPanel*>(cans)) panel->InitMode(mode);
         } catch (const std::exception& e) {
             Log::Info(std::string("BattlePanel: no can offer (") + e.what() + ")");
         }
@@ -650,14 +667,7 @@ void BattlePanel::CanClick(Button* button, MyEnemyData::Food kind) {
     if (t.childCount() > 2)
         if (auto* cool = t.GetChild(2)->gameObject()->GetComponent<Image>()) cool->SetFillAmount(1);
     button->StartRoutine(CoolDownIE(Ref<Button>(button)));
-    PlayerRole* role = PlayerRole::instance;
-    if (!role) return;
-    const bool free = role->canthrow;
-    const char* name = kind == MyEnemyData::Food::can_fish     ? "can_fish"
-                       : kind == MyEnemyData::Food::can_mutton ? "can_mutton"
-                                                               : "can_vegetables";
-    role->ThrowCan(name);
-    if (free && !role->canthrow) SaveData2::Instance().ReduceFoods(kind);
+    if (PlayerRole* role = PlayerRole::instance) role->ThrowCan(kind);  // takes the can from the record
 }
 
 Routine BattlePanel::CoolDownIE(Ref<Button> button) {

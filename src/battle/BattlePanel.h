@@ -105,6 +105,10 @@ public:
     platform::Text* Texr_Bullet() override { return Texr_Bullet_.get(); }
     platform::Image* waring() override { return waring_.get(); }
 
+    // The left-handed layout: the back button, the magazine and the cans change sides.
+    void ApplyHandedness(bool leftHanded);
+    bool mirrored = false;
+
 private:
     platform::Routine GameExitIE();
     platform::Routine waitOtherPanel(int type, float time);

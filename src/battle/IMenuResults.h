@@ -22,6 +22,8 @@ public:
     virtual platform::Transform* MoneyIcon() = 0;     // image_Money
     virtual void PulseMoneyText() = 0;                // text_Money: 0.6 in 0.1 s, then 0.5 in 0.1 s
     virtual void SetTrophyPictureAlpha(float a) = 0;  // rawImage_Trophy
+    // A level that awards trophy `trophy` was won: record it and fly it to the trophy tab.
+    virtual void TrophyWon(int trophy) = 0;
 };
 
 // The level list's move after a won level: put level `level` at the snap point at once; the

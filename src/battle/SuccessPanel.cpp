@@ -139,6 +139,15 @@ void SuccessPanel::SetData() {
             if (IMenuResults* menu = MenuResults()) menu->ShowRate();
         }
     }
+    if (gm.GetTrophy()) {
+        try {
+            const int trophy = MyData::GetSceneDataByID(gm.nowLevel).TrophyLevel;
+            if (trophy > 0)
+                if (IMenuResults* menu = MenuResults()) menu->TrophyWon(trophy);
+        } catch (const std::exception& e) {
+            Log::Warning(std::string("SuccessPanel: ") + e.what());
+        }
+    }
     const float a = gm.GetTrophy() ? 1.f : 0.f;
     rawImage_Trophy->color = {1, 1, 1, a};
     if (IMenuResults* menu = MenuResults()) menu->SetTrophyPictureAlpha(a);

@@ -254,6 +254,16 @@ std::shared_ptr<const AnimatorController> Patched(const AnimalTemplate& t,
 
 }  // namespace
 
+void BuildDisplayAnimal(const AnimalTemplate& t, std::shared_ptr<const AnimatorController> controller,
+                        GameObject& root) {
+    root.AddComponent<Animator>(Patched(t, controller));
+    auto* pose = root.AddComponent<AnimalPose>();
+    if (t.bird)
+        BuildBirdModel(t, root, *pose);
+    else
+        BuildGroundModel(t, root, *pose);
+}
+
 void BuildSpecies(const AnimalTemplate& t, std::shared_ptr<const AnimatorController> controller,
                   GameObject& root) {
     root.tag = t.bodyTag;
@@ -340,6 +350,8 @@ int RegisterAnimalTemplates() {
             auto shared = ctrl;
             Resources::RegisterTemplate(t->ResourcePath(),
                                         [t, shared](GameObject& root) { BuildSpecies(*t, shared, root); });
+            Resources::RegisterTemplate(DisplayAnimalPath(t->name),
+                                        [t, shared](GameObject& root) { BuildDisplayAnimal(*t, shared, root); });
             ++count;
         } catch (const std::exception& e) {
             Log::Error(e.what());

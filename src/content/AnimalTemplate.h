@@ -61,6 +61,11 @@ struct AnimalTemplate {
 void BuildSpecies(const AnimalTemplate& t, std::shared_ptr<const platform::AnimatorController> controller,
                   platform::GameObject& root);
 
+// The species' model alone (animator and pose, no behaviour, colliders or sounds), for galleries.
+void BuildDisplayAnimal(const AnimalTemplate& t, std::shared_ptr<const platform::AnimatorController> controller,
+                        platform::GameObject& root);
+inline std::string DisplayAnimalPath(const std::string& name) { return "Display/Animals/" + name; }
+
 // Registers every species file under assets/templates/: ground animals at
 // "EnemyPrefab/My/GroundAnimal/<name>_fixed", birds at "EnemyPrefab/My/Bird/<name>_fixed". A file
 // that fails to parse is logged with what was wrong and skipped. Returns how many registered.

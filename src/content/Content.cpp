@@ -2,6 +2,7 @@
 
 #include "content/AnimalTemplate.h"
 #include "content/AudioContent.h"
+#include "content/CanTemplates.h"
 #include "content/HuntEffects.h"
 #include "content/LevelDresser.h"
 #include "content/LevelScenes.h"
@@ -17,6 +18,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/EventSystem.h"
 #include "content/ServicesStartup.h"
+#include "platform/sdk/AdMediation.h"
 #include "platform/ui/Layout.h"
 
 namespace content {
@@ -32,6 +34,7 @@ void RegisterContent() {
     RegisterAnimalTemplates();
     RegisterHuntEffectTemplates();
     RegisterBulletTemplate();
+    RegisterCanTemplates();
     RegisterWeaponTemplates();
     RegisterLayouts();
 }
@@ -48,6 +51,7 @@ void RegisterLayouts() {
 
 void BuildStartScene() {
     Scene& start = SceneManager::PersistentScene();
+    AdMediation::Reset();  // a new start-up scene talks to a freshly started ad SDK
     game::ServicesStartup::ApplySettings();  // the save key first: the save manager writes at once
     GameObject* cam = GameObject::CreateIn(start, "SceneCamera");
     GameObject* gm = GameObject::CreateIn(start, "GameManager");

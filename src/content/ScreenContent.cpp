@@ -1,5 +1,6 @@
 #include "content/ScreenContent.h"
 
+#include "animals/CanPanel.h"
 #include "battle/AddMoneyTween.h"
 #include "battle/BattlePanel.h"
 #include "battle/BattleStart.h"
@@ -7,6 +8,7 @@
 #include "battle/SuccessPanel.h"
 #include "content/LevelScenes.h"
 #include "content/MenuCamera.h"
+#include "content/SponsorCard.h"
 #include "content/WeaponModels.h"
 #include "core/EventCenter.h"
 #include "core/GameManager.h"
@@ -16,9 +18,23 @@
 #include "data/WeaponType.h"
 #include "menus/LevelItem.h"
 #include "menus/MainButtonTween.h"
+#include "content/GalleryModels.h"
+#include "menus/HookPanel.h"
+#include "menus/JuHuaPanel.h"
+#include "menus/PlayerInfoPanel.h"
+#include "menus/RookiePanel.h"
+#include "menus/SettingPanel.h"
+#include "menus/TipsPanel.h"
+#include "menus/RankItem.h"
+#include "menus/RankPanel.h"
+#include "menus/RefreshTrophyPanel.h"
 #include "menus/StagePanel.h"
+#include "menus/TrophyListItem.h"
+#include "menus/TrophyPanel.h"
+#include "content/TrophyModels.h"
 #include "menus/UIController.h"
 #include "platform/log/Log.h"
+#include "services/MaxAskPanel.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Resources.h"
@@ -71,8 +87,8 @@ void FrameModel(GameObject& holder) {
 }
 
 // One model per weapon row on the level page's display stage, named like the row's prefab.
-void BuildWeaponModels(GameObject& root) {
-    Transform* slotT = root.transform().Find("Down/Weapon/Model");
+void BuildWeaponModels(GameObject& root, const char* slotPath) {
+    Transform* slotT = root.transform().Find(slotPath);
     auto* slot = slotT ? slotT->gameObject()->GetComponent<DisplaySlot>() : nullptr;
     if (!slot) return;
     Transform* stage = slot->stage();
@@ -97,8 +113,32 @@ void RegisterScreenComponents() {
     Plain<game::BattlePanel>("BattlePanel");
     Plain<game::SuccessPanel>("SuccessPanel");
     Plain<game::FailPanel>("FailPanel");
+    Plain<game::TrophyListItem>("TrophyListItem");
+    Plain<game::SettingPanel>("SettingPanel");
+    Plain<game::TipsPanel>("TipsPanel");
+    Plain<game::JuHuaPanel>("JuHuaPanel");
+    Layout::RegisterComponent("HookPanel", [](GameObject& root, const JsonNode&) -> Component* {
+        BuildGalleryDisplays(root);
+        return root.AddComponent<game::HookPanel>();
+    });
+    Layout::RegisterComponent("RookiePanel", [](GameObject& root, const JsonNode&) -> Component* {
+        BuildWeaponModels(root, "bg/Body/Weapon");
+        return root.AddComponent<game::RookiePanel>();
+    });
+    Plain<game::RankItem>("RankItem");
+    Plain<game::RankPanel>("RankPanel");
+    Plain<game::PlayerInfoPanel>("PlayerInfoPanel");
+    Plain<game::RefreshTrophyPanel>("RefreshTrophyPanel");
+    Layout::RegisterComponent("TrophyPanel", [](GameObject& root, const JsonNode&) -> Component* {
+        BuildTrophyDisplays(root);
+        return root.AddComponent<game::TrophyPanel>();
+    });
+    Plain<game::MaxAskPanel>("MaxAskPanel");
+    Plain<game::CanPanel>("CanPanel");
+    Plain<SponsorCard>("SponsorCard");
+    InstallAdContent();
     Layout::RegisterComponent("StagePanel", [](GameObject& root, const JsonNode&) -> Component* {
-        BuildWeaponModels(root);
+        BuildWeaponModels(root, "Page/Down/Weapon/Model");
         return root.AddComponent<game::StagePanel>();
     });
 }
@@ -113,6 +153,45 @@ bool ShowLevel(int level, std::string& error) {
 }
 
 void ScreenDemoStart(const std::string& name) {
+    auto* menu = GameObject::FindObjectOfType<game::UIController>(true);
+    if (name == "trophies" && menu) {
+        auto& s2 = game::SaveData2::Instance();
+        const int remaining[] = {0, 130, 380, 0};
+        for (int t = 1; t <= 4; ++t) {
+            game::TrophyPanel::GetTrophy(t);
+            s2.SetTrophyTime(t, remaining[t - 1]);
+        }
+        menu->btn_TrophyClick();
+        return;
+    }
+    if ((name == "rank" || name == "profile") && menu) {
+        auto& save = game::SaveData::Instance();
+        save.SetPlayerName("Ranger Kim");
+        save.SetCountry(2);
+        for (int level = 1; level <= 40; ++level) game::SaveData2::Instance().SetLevelStarCount(level, level % 4 == 0 ? 2 : 3);
+        if (name == "rank")
+            menu->btn_RankClick();
+        else
+            menu->btn_PlayerInfoClick();
+        return;
+    }
+    if ((name == "settings" || name == "settings-zh" || name == "settings-ar") && menu) {
+        if (name != "settings")
+            if (auto* page = dynamic_cast<game::SettingPanel*>(menu->GetPanel(game::UIPanelType::SettingPanel)))
+                page->LanguageChanged(name == "settings-zh" ? 1 : 0);
+        menu->btn_SettingClick();
+        return;
+    }
+    if (name == "gallery" && menu) {
+        menu->btn_SettingClick();  // the gallery opens from the settings page
+        if (GameObject* page = menu->HomePage(4)) menu->MenuBtnOpen(page);
+        if (auto* hook = dynamic_cast<game::HookPanel*>(menu->GetPanel(game::UIPanelType::HookPanel))) {
+            hook->index = 1;
+            hook->SetHookItemData(1);
+            hook->Show(1);
+        }
+        return;
+    }
     if (name != "levels") return;
     auto& save = game::SaveData::Instance();
     save.CompleteLevel = 7;

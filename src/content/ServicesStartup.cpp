@@ -5,6 +5,7 @@
 #include "services/DeepLink.h"
 #include "services/DeploymentSettings.h"
 #include "services/LogServerManager.h"
+#include "services/MaxAdManager.h"
 
 namespace game {
 
@@ -16,6 +17,7 @@ void ServicesStartup::CreateManagers(platform::Scene& start) {
     platform::GameObject::CreateIn(start, "LogServerManager")->AddComponent<LogServerManager>();
     platform::GameObject::CreateIn(start, "CrossDownManager")->AddComponent<CrossDownManager>();
     platform::GameObject::CreateIn(start, "DeepLink")->AddComponent<DeepLink>();
+    platform::GameObject::CreateIn(start, "MaxAdManager")->AddComponent<MaxAdManager>();
 }
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "content/StartPoint.h"
 
+#include "content/CanTemplates.h"
+
 #include "battle/LevelSceneDescription.h"
 #include "battle/PlayerPointReset.h"
 #include "battle/WaveManager.h"
@@ -54,6 +56,7 @@ void AddStartPoint(game::LevelSceneDescription& desc) {
     HandLook(desc, *wm);
     auto* start = point->AddComponent<game::PlayerPointReset>();
     start->transforms = &desc.transforms->transform();
+    AddCanManager(*desc.gameObject());
 }
 
 }  // namespace content

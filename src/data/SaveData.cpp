@@ -158,6 +158,7 @@ void SaveData::Load() {
         }
         if (Has(missing, "foodstype")) instance->foodstype.clear();
         ReportDropped(file, instance->DropUnsoundPairs());
+        instance->MendEconomy(file);
         return;
     } catch (const std::exception& e) {
         currentError = e.what();
@@ -198,6 +199,7 @@ void SaveData::Load() {
         r->foodstype.clear();
         r->foodscount.clear();
         ReportDropped(file, r->DropUnsoundPairs());
+        r->MendEconomy(file);
         SetInstance(std::move(r));
         SaveManager::Save();
         Log::Info("更新旧的数据格式2");

@@ -47,6 +47,7 @@ public:
     // List_WeaponGot: below.
     int CompleteLevel = 0;
     int totalRank = 0;
+    bool LeftHanded = false;  // the battle screen's buttons mirrored for the left hand
 
     // Setters store the value, then notify PropertyChanged with the property's name, and only
     // when the value really changes.
@@ -68,6 +69,9 @@ public:
     // unpaired tail goes), each key once (later repeats go), food kinds among the three. Returns
     // what was dropped, one entry per fault; empty when all was sound.
     std::vector<std::string> DropUnsoundPairs();
+    // Money below zero becomes 0, owned weapon ids the weapon table does not know are dropped,
+    // can counts below zero become 0: one warning line each, naming the file.
+    void MendEconomy(const std::string& file);
 
     // (sender, property name); not stored.
     PropertyChangedEvent<SaveData> PropertyChanged;
@@ -140,6 +144,7 @@ void SaveData::Visit(Self& s, V& v) {
     v("List_WeaponGot", s.list_WeaponGot_);
     v("CompleteLevel", s.CompleteLevel);
     v("totalRank", s.totalRank);
+    v("LeftHanded", s.LeftHanded);
 }
 
 }  // namespace game

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "data/MyData.h"
 #include "data/SaveData.h"
+#include "platform/log/Log.h"
 
 namespace game {
 
@@ -62,6 +64,37 @@ std::vector<std::string> SaveData::DropUnsoundPairs() {
         },
         dropped);
     return dropped;
+}
+
+void SaveData::MendEconomy(const std::string& file) {
+    if (money_ < 0) {
+        platform::Log::Warning("save file " + file + ": Money " + std::to_string(money_) +
+                               " is below zero; 0 is used");
+        money_ = 0;
+    }
+    if (!MyData::myweapondatas.empty()) {
+        std::vector<int> keep;
+        for (int id : list_WeaponGot_) {
+            const bool known = std::any_of(MyData::myweapondatas.begin(), MyData::myweapondatas.end(),
+                                           [&](const auto& row) { return row.id == id; });
+            if (known)
+                keep.push_back(id);
+            else
+                platform::Log::Warning("save file " + file + ": List_WeaponGot holds weapon " +
+                                       std::to_string(id) +
+                                       ", which the weapon table does not know; dropped");
+        }
+        if (keep.size() != list_WeaponGot_.size()) list_WeaponGot_ = PList<int>(keep);
+        const bool selected = std::any_of(MyData::myweapondatas.begin(), MyData::myweapondatas.end(),
+                                          [&](const auto& row) { return row.id == nowSelectWeapon; });
+        if (!selected) nowSelectWeapon = keep.empty() ? 0 : keep.front();
+    }
+    for (size_t i = 0; i < foodscount.size(); ++i)
+        if (foodscount[i] < 0) {
+            platform::Log::Warning("save file " + file + ": foodscount[" + std::to_string(i) +
+                                   "] = " + std::to_string(foodscount[i]) + " is below zero; 0 is used");
+            foodscount[i] = 0;
+        }
 }
 
 }  // namespace game

@@ -64,17 +64,17 @@ int StagePanel::NextLevel() {
 void StagePanel::Awake() {
     UIBase::Awake();
     LayoutBinder bind(*this);
-    image_BlackBg = bind.Get<Image>("bg/BottomShade");
-    Up = bind.Object("Up");
-    Down = bind.Object("Down");
-    rect = bind.Get<RectTransform>("Up/Rect");
-    listView2 = bind.Get<LoopListView>("Up/List");
-    modelContent = bind.Get<DisplaySlot>("Down/Weapon/Model")->stage();
-    btn_Left = bind.Get<Button>("Down/Weapon/Left");
-    btn_Right = bind.Get<Button>("Down/Weapon/Right");
-    btn_Play = bind.Get<Button>("Down/Play");
-    text_WeaponCount = bind.Get<Text>("Down/Weapon/Count");
-    text_WeaponName = bind.Get<Text>("Down/Weapon/Name");
+    image_BlackBg = bind.Get<Image>("Page/bg/BottomShade");
+    Up = bind.Object("Page/Up");
+    Down = bind.Object("Page/Down");
+    rect = bind.Get<RectTransform>("Page/Up/Rect");
+    listView2 = bind.Get<LoopListView>("Page/Up/List");
+    modelContent = bind.Get<DisplaySlot>("Page/Down/Weapon/Model")->stage();
+    btn_Left = bind.Get<Button>("Page/Down/Weapon/Left");
+    btn_Right = bind.Get<Button>("Page/Down/Weapon/Right");
+    btn_Play = bind.Get<Button>("Page/Down/Play");
+    text_WeaponCount = bind.Get<Text>("Page/Down/Weapon/Count");
+    text_WeaponName = bind.Get<Text>("Page/Down/Weapon/Name");
 
     list_WeaponModel.clear();
     // The models live on the display slot's stage, one child per weapon named like its prefab;

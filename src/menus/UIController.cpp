@@ -14,6 +14,9 @@
 #include "menus/ScemeMove.h"
 #include "menus/StagePanel.h"
 #include "platform/input/Input.h"
+#include "menus/HookPanel.h"
+#include "menus/TipsPanel.h"
+#include "menus/TrophyPanel.h"
 #include "platform/log/Log.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/scene/GameObject.h"
@@ -24,6 +27,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RawImage.h"
 #include "platform/ui/LayoutBinder.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -64,12 +68,20 @@ void UIController::Awake() {
     btn_Airdrop = bind.Get<Button>("Top/Side/Airdrop");
     btn_Weapon = bind.Get<Button>("Top/Side/Weapon");
     topGroup_ = bind.Get<CanvasGroup>("Top");
+    side_ = bind.Object("Top/Side");
     tr_DownPanel = &bind.Object("DownPanel")->transform();
     tr_Select = &bind.Object("DownPanel/Tabs/Stage/Select")->transform();
     btn_Trophy = bind.Get<Button>("DownPanel/Tabs/Trophy");
     btn_Setting = bind.Get<Button>("DownPanel/Tabs/Setting");
     tr_AddMoneyPanel = &bind.Object("AddMoneyPanel")->transform();
     rawImage_Trophy = bind.Get<Image>("TrophyPicture");
+    {
+        GameObject* m = RectTransform::Create("Model", &rawImage_Trophy->transform());
+        RectTransform::Of(m)->Stretch();
+        trophyModel_ = m->AddComponent<RawImage>();
+        trophyModel_->raycastTarget = false;
+        trophyModel_->color = {1, 1, 1, 0};
+    }
     Guang = bind.Get<ParticleEmitter>("TrophyPicture/Glow");
     M_GameFailedCanvasGroup = bind.Get<CanvasGroup>("GameFailed");
     M_GameFailedImage = bind.Get<Image>("GameFailed");
@@ -80,7 +92,7 @@ void UIController::Awake() {
     toastText_ = bind.Get<Text>("Toast/Text");
     item_AddMoneyTween = Resources::Load("Prefabs/UI/AddMoneyTween");
     if (!item_AddMoneyTween) Log::Error("UIController: no flying-coins template Prefabs/UI/AddMoneyTween");
-    for (int i = 0; i < 38; ++i) list_County.push_back((i < 10 ? "flags/0" : "flags/") + std::to_string(i));
+    for (int i = 0; i < kFlagCount; ++i) list_County.push_back(FlagSprite(i));
     LastClick = bind.Get<Button>("DownPanel/Tabs/Stage");
 
     OnClick(btn_Shop.get(), [this] { btn_ShopClick(); });
@@ -148,6 +160,11 @@ void UIController::WireTab(const std::string& path, int page) {
     });
 }
 
+std::string UIController::FlagSprite(int index) {
+    if (index < 0 || index >= kFlagCount) index = 0;
+    return (index < 10 ? "flags/0" : "flags/") + std::to_string(index);
+}
+
 GameObject* UIController::HomePage(int index) const {
     if (index < 0 || index >= static_cast<int>(list_HomePanel.size())) return nullptr;
     return list_HomePanel[index].get();
@@ -165,8 +182,7 @@ void UIController::Start() {
     text_Money->text = std::to_string(save.Money());
     text_PlayerName->text = save.PlayerName();
     text_Rank->text = "NO." + std::to_string(save.NowRank());
-    const int c = save.Country();
-    if (c >= 0 && c < static_cast<int>(list_County.size())) image_Country->sprite = list_County[c];
+    image_Country->sprite = FlagSprite(save.Country());
     Enter();
 }
 
@@ -213,8 +229,7 @@ void UIController::Display(SaveData* sender, const std::string& property) {
     } else if (property == "PlayerName") {
         text_PlayerName->text = sender->PlayerName();
     } else if (property == "Country") {
-        const int c = sender->Country();
-        if (c >= 0 && c < static_cast<int>(list_County.size())) image_Country->sprite = list_County[c];
+        image_Country->sprite = FlagSprite(sender->Country());
     } else if (property == "NowRank") {
         text_Rank->text = "NO." + std::to_string(sender->NowRank());
     }
@@ -265,6 +280,7 @@ void UIController::AddMoney(int money, int count) {
 
 void UIController::ShowTips(std::string str) {
     lastTips = str;
+    TipsPanel::tipsStr = str;
     Log::Info("tip: " + str);
     if (Resources::HasTemplate("Prefabs/UI/TipsPanel")) {
         try {
@@ -392,27 +408,46 @@ void UIController::MenuBtnOpen(GameObject* panel) {
     if (last && last != panel) {
         last->SetActive(false);
         // The gallery page lets go of what it shows when it closes.
-        if (GameObject* parent = last->ParentObject();
-            parent && pagePanels_.size() > 4 && pagePanels_[4] && parent == pagePanels_[4]->gameObject())
-            Log::Info("UIController: the gallery page closes");
+        if (GameObject* parent = last->ParentObject(); parent && pagePanels_.size() > 4 && pagePanels_[4] &&
+                                                       parent == pagePanels_[4]->gameObject())
+            if (auto* hook = dynamic_cast<HookPanel*>(pagePanels_[4].get())) hook->CloseAll();
     }
     LastOpen = panel;
+    // The side buttons belong to the level page; the other pages use the whole width.
+    if (GameObject* side = side_.get()) side->SetActive(panel == HomePage(2));
+}
+
+void UIController::TrophyWon(int trophy) {
+    TrophyPanel::GetTrophy(trophy);
+    ShowTrophy(trophy);
 }
 
 void UIController::ShowTrophy(int index) { StartRoutine(ShowTrophyIE(index)); }
 
 Routine UIController::ShowTrophyIE(int index) {
-    (void)index;  // the trophy page's display picture; the picture shows the trophy cup
     co_await WaitUntil([] { return GameManager::Instance().GetTrophy(); });
     co_await WaitUntil([] { return GameManager::Instance().gameState == GameState::Menu; });
     GameManager::Instance().SetGetTrophy(false);
+    // The trophy's own 3D picture from the trophy page, drawn once before it is shown; the cup
+    // sprite stands in when the page has none.
+    Ref<TrophyPanel> page(dynamic_cast<TrophyPanel*>(GetPanel(UIPanelType::TrophyPanel)));
+    const int tex = page && index >= 1 && index <= static_cast<int>(page->list_RenderTrophy.size())
+                        ? page->list_RenderTrophy[index - 1]
+                        : 0;
+    RawImage* model = trophyModel_.get();
+    if (tex && model) {
+        page->SetModelShown(index, true);
+        co_await NextFrame{};
+        model->texture = tex;
+    }
     if (ParticleEmitter* g = Guang.get()) g->Play();
     Image* pic = rawImage_Trophy.get();
     if (!pic) co_return;
     RectTransform* r = pic->rectTransform();
     r->SetAnchoredPosition3D({0, 0, 0});
     pic->transform().SetLocalScale(Vec3::zero);
-    pic->color = {1, 1, 1, 1};
+    pic->color = {1, 1, 1, tex && model ? 0.f : 1.f};
+    if (model) model->color = {1, 1, 1, tex ? 1.f : 0.f};
     Ref<Image> rp(pic);
     Ref<Button> trophy(btn_Trophy.get());
     UiTweens::Scale(&pic->transform(), {1.5f, 1.5f, 1.5f}, 0.7f)->OnComplete([rp, trophy] {
@@ -420,6 +455,10 @@ Routine UIController::ShowTrophyIE(int index) {
         UiTweens::Scale(&rp->transform(), Vec3::zero, 0.5f)->SetDelay(0.2f);
         if (trophy) UiTweens::Move(&rp->transform(), trophy->transform().position(), 0.5f)->SetDelay(0.2f);
     });
+    // Once it has flown, a hidden trophy page keeps no camera busy.
+    co_await WaitForSeconds(1.5f);
+    if (page && tex && page->background() && !page->background()->gameObject()->activeInHierarchy())
+        page->SetModelShown(index, false);
 }
 
 void UIController::ShowRate() { StartRoutine(ShowRateIE()); }

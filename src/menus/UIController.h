@@ -14,6 +14,7 @@ class CanvasGroup;
 class GameObject;
 class Image;
 class ParticleEmitter;
+class RawImage;
 class Template;
 class Text;
 class Transform;
@@ -32,6 +33,11 @@ class UIBase;
 class UIController : public MonoSingleton<UIController>, public IMainMenuControl, public IMenuResults {
 public:
     static constexpr int kHomePages = 6;
+    static constexpr int kFlagCount = 38;  // sprites flags/00 ... flags/37
+
+    // The flag sprite of country `index`; the first flag for an index outside the list (a damaged
+    // record), so the header always shows one.
+    static std::string FlagSprite(int index);
 
     std::vector<platform::Ref<platform::GameObject>> list_HomePanel;  // the pages, by index
     platform::Ref<platform::Button> btn_Shop, btn_Trophy, btn_Weapon, btn_Luckly, btn_Setting, btn_Music,
@@ -87,6 +93,7 @@ public:
     platform::Transform* MoneyIcon() override;
     void PulseMoneyText() override;
     void SetTrophyPictureAlpha(float a) override;
+    void TrophyWon(int trophy) override;
 
     platform::CanvasGroup* toast() const { return toast_.get(); }
     // The page of home page `index`, or nullptr when its panel is not in this build.
@@ -103,6 +110,8 @@ private:
     platform::Ref<platform::CanvasGroup> topGroup_;
     platform::Ref<platform::CanvasGroup> toast_;  // tips while there is no tips panel
     platform::Ref<platform::Text> toastText_;
+    platform::Ref<platform::GameObject> side_;
+    platform::Ref<platform::RawImage> trophyModel_;  // the won trophy's 3D picture over the cup
     int saveObserver_ = 0;
     bool tipsListening_ = false;
 };

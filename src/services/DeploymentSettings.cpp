@@ -9,6 +9,7 @@
 #include "platform/io/Paths.h"
 #include "platform/log/Log.h"
 #include "platform/os/Device.h"
+#include "platform/sdk/AdMediation.h"
 #include "platform/sdk/DeepLinkPlugin.h"
 
 namespace game {
@@ -52,7 +53,13 @@ const Field kFields[] = {
     {"ad_interstitial_unit_id", &DeploymentSettings::ad_interstitial_unit_id, false},
     {"save_key", &DeploymentSettings::save_key, false},
     {"advertising_id", &DeploymentSettings::advertising_id, false},
+    {"store_page", &DeploymentSettings::store_page, true},
+    {"ad_simulation", &DeploymentSettings::ad_simulation, false},
+    {"ad_consent", &DeploymentSettings::ad_consent, false},
 };
+
+bool IsAdMode(std::string_view v) { return v.empty() || v == "fail-load" || v == "fail-show" || v == "none"; }
+bool IsConsent(std::string_view v) { return v.empty() || v == "unknown" || v == "applies" || v == "does-not-apply"; }
 
 }  // namespace
 
@@ -137,6 +144,12 @@ bool DeploymentSettings::LoadText(const std::string& text, const std::string& wh
             ok = false;
             continue;
         }
+        if ((f.member == &DeploymentSettings::ad_simulation && !IsAdMode(v)) ||
+            (f.member == &DeploymentSettings::ad_consent && !IsConsent(v))) {
+            platform::Log::Error("settings: " + where + ": \"" + f.key + "\" has no value \"" + v + "\"; ignored");
+            ok = false;
+            continue;
+        }
         this->*f.member = std::move(v);
     }
     return ok;
@@ -144,9 +157,24 @@ bool DeploymentSettings::LoadText(const std::string& text, const std::string& wh
 
 bool DeploymentSettings::ApplyFlag(std::string_view flag, std::string_view value, std::string& error) {
     error.clear();
+    if (flag == "--offline") {
+        offline = true;
+        return true;
+    }
+    if (flag == "--ads" || flag == "--ad-consent") {
+        const bool ads = flag == "--ads";
+        if (ads ? !IsAdMode(value) : !IsConsent(value)) {
+            error = std::string(flag) + ": \"" + std::string(value) + "\" is not " +
+                    (ads ? "fail-load, fail-show or none" : "unknown, applies or does-not-apply");
+            return true;
+        }
+        (ads ? ad_simulation : ad_consent) = std::string(value);
+        return true;
+    }
     std::string* target = flag == "--event-server"   ? &event_server
                           : flag == "--cross-server" ? &cross_server
                           : flag == "--deeplink"     ? &deeplink
+                          : flag == "--store-page"   ? &store_page
                                                      : nullptr;
     if (!target) return false;
     if (target != &deeplink && !value.empty() && !IsHttpAddress(value)) {
@@ -166,6 +194,10 @@ const std::vector<std::pair<std::string, std::string>>& DeploymentSettings::Flag
         {"--event-server URL", "event server base address, ending in /event/ (empty: off)"},
         {"--cross-server URL", "cross-promotion server base address (empty: off)"},
         {"--deeplink URI", "the link the game was opened with"},
+        {"--store-page URL", "store base address the rate prompt opens (empty: logged only)"},
+        {"--ads MODE", "simulated ad network: fail-load, fail-show or none (no video ever loads)"},
+        {"--ad-consent STATE", "simulated consent: unknown, applies or does-not-apply (default)"},
+        {"--offline", "the device reports no internet connection"},
     };
     return help;
 }
@@ -182,6 +214,16 @@ bool DeploymentSettings::ApplyToPlatform() const {
     }
     platform::DeepLinkPlugin::SetLaunchUri(deeplink);
     platform::Device::SetAdvertisingIdentifier(advertising_id);
+    platform::Device::SetForcedOffline(offline);
+    using platform::AdMediation;
+    auto& sim = AdMediation::Settings();
+    sim.fill = ad_simulation == "fail-load"   ? AdMediation::Fill::FailLoads
+               : ad_simulation == "fail-show" ? AdMediation::Fill::FailShows
+               : ad_simulation == "none"      ? AdMediation::Fill::None
+                                              : AdMediation::Fill::Normal;
+    sim.consent = ad_consent == "unknown"   ? AdMediation::ConsentDialogState::Unknown
+                  : ad_consent == "applies" ? AdMediation::ConsentDialogState::Applies
+                                            : AdMediation::ConsentDialogState::DoesNotApply;
     return ok;
 }
 

@@ -25,6 +25,12 @@ public:
     std::string save_key;        // replaces the build's save-file key when not empty; never logged
     std::string advertising_id;  // desktop stand-in for the device's advertising identifier
     std::string deeplink;        // the launch link (--deeplink)
+    std::string store_page;      // the store's base address for the rate prompt; empty: only logged
+    // The simulated ad network (--ads, --ad-consent): "" or "fail-load", "fail-show", "none";
+    // "" or "unknown", "applies", "does-not-apply".
+    std::string ad_simulation;
+    std::string ad_consent;
+    bool offline = false;  // --offline: the device reports no internet
 
     // Reads both files; a bad file or value gets one error line naming the file and key and is
     // ignored. Returns false when something was rejected (the game goes on).
@@ -32,13 +38,15 @@ public:
     bool LoadFile(const std::string& path, bool required);
     bool LoadText(const std::string& text, const std::string& where);
 
-    // The flags this class understands: --event-server URL, --cross-server URL, --deeplink URI.
+    // The flags this class understands: --event-server URL, --cross-server URL, --deeplink URI,
+    // --store-page URL, --ads MODE, --ad-consent STATE, --offline (no value).
     // True when `flag` is one of them; `error` is set when its value is refused.
     bool ApplyFlag(std::string_view flag, std::string_view value, std::string& error);
     static const std::vector<std::pair<std::string, std::string>>& FlagHelp();
 
     // Hands the settings to the services below the game: the save-key override (refused with
-    // an error when it is not 32 ASCII characters), the launch link, the desktop advertising id.
+    // an error when it is not 32 ASCII characters), the launch link, the desktop advertising id,
+    // the ad simulation and the forced offline state.
     // Call once at start-up, after Load() and the flags, before the start-up scene is built.
     bool ApplyToPlatform() const;
 

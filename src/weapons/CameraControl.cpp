@@ -1,7 +1,10 @@
 #include "weapons/CameraControl.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+
+#include "data/SaveData.h"
 
 #include "core/GameManager.h"
 #include "platform/input/Input.h"
@@ -46,6 +49,12 @@ bool CameraControl::InMoveZone(float x, bool& left) {
     return f <= 0.2f || f >= 0.8f;
 }
 
+float CameraControl::AimSensitivity() {
+    // 1 is the rate the drag always had; a damaged record cannot stop the view or spin it wildly.
+    const float s = SaveData::Instance().SensitivityVolume;
+    return std::isfinite(s) ? std::clamp(s, 0.1f, 3.f) : 1.f;
+}
+
 void CameraControl::Update() {
     if (Input::GetKeyDown(KeyCode::G)) GameExit(nullptr);
     if (GameManager::Instance().CantMoveScreen) return;
@@ -53,7 +62,7 @@ void CameraControl::Update() {
     const float dt = Time::deltaTime();
     if (Input::GetMouseButton(0)) {
         // The press itself is no drag: the pointer may have jumped there.
-        const Vector2 d = held_ && !Input::GetMouseButtonDown(0) ? Input::mouseDelta() : Vector2(0.f);
+        const Vector2 d = held_ && !Input::GetMouseButtonDown(0) ? Input::mouseDelta() * AimSensitivity() : Vector2(0.f);
         held_ = true;
         if (dt > 0.f) {
             currentXSpeed = Mathf::Lerp(currentXSpeed, d.x / dt, dt * recoverTime);

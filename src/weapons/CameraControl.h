@@ -35,6 +35,8 @@ public:
     void SetMaxYValue(const std::string& str);
     void SetMoveScale(const std::string& str);
     static bool InMoveZone(float x, bool& left);
+    // The player's aim sensitivity: the factor on the drag's turn rate.
+    static float AimSensitivity();
 
     static float ClampAngle(float a) { return a > 180.f ? a - 360.f : a; }
 

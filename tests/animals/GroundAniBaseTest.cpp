@@ -253,6 +253,7 @@ public:
         ++asked;
         return spot;
     }
+    bool HasFreeSpot() const override { return true; }
 };
 }  // namespace
 

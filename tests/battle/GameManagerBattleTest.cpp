@@ -5,6 +5,7 @@
 #include "animals/MyBloodUI.h"
 #include "weapons/IBattleHud.h"
 #include "battle/PlayerRole.h"
+#include "data/SaveData2.h"
 #include "core/UIManager.h"
 #include "data/MyData.h"
 #include "platform/log/GameError.h"
@@ -242,13 +243,14 @@ TEST_F(BattleWeapon, TheCrossHairDescribesTheAnimalOnTheBattleScreen) {
     }
 }
 
-TEST_F(BattleWeapon, AThrowWithoutACanManagerLetsNothingGo) {
+TEST_F(BattleWeapon, AThrowTakesOneCanAndIgnoresASecondPressUntilTheRelease) {
     Battle(0);
     auto* role = gm().gunObj->GetComponentInChildren<game::PlayerRole>();
     ASSERT_TRUE(role && role->hand);
-    role->ThrowCan("can_fish");
+    game::SaveData2::Instance().AddFoods(game::MyEnemyData::Food::can_fish);
+    role->ThrowCan(game::MyEnemyData::Food::can_fish);
     EXPECT_FALSE(role->canthrow);
-    role->ThrowCan("can_mutton");  // busy: ignored
+    role->ThrowCan(game::MyEnemyData::Food::can_mutton);  // busy: ignored
     EXPECT_EQ(role->canname, "can_fish");
     Seconds(0.8f);
     EXPECT_TRUE(role->canthrow) << "the throw's clip reached OnThrowOver";

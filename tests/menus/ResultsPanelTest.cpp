@@ -2,6 +2,9 @@
 
 #include "battle/AddMoneyTween.h"
 #include "platform/scene/Scene.h"
+#include "platform/sdk/AdMediation.h"
+#include "menus/TipsPanel.h"
+#include "platform/ui/Text.h"
 
 using game::GameState;
 using game::UIPanelType;
@@ -35,6 +38,7 @@ TEST_F(ResultsTest, APlainRewardPaysTheScoreWithFiveCoinsAndTheListMovesOn) {
 }
 
 TEST_F(ResultsTest, ADoubleRewardPaysTwiceTheScoreWithTenCoinsAfterTheVideo) {
+    platform::AdMediation::Settings().fill = platform::AdMediation::Fill::None;  // no video comes
     PlayLevel();
     Win(1000);
     auto& save = game::SaveData::Instance();
@@ -45,7 +49,9 @@ TEST_F(ResultsTest, ADoubleRewardPaysTwiceTheScoreWithTenCoinsAfterTheVideo) {
     EXPECT_EQ(TopName(), "SuccessPanel(Clone)");
     EXPECT_EQ(menu().lastTips, "No video is available right now. Please try again later.");
     Seconds(0.3f);
-    EXPECT_GT(menu().toast()->alpha, 0.9f) << "the tip shows on the screen";
+    auto* tips = platform::GameObject::FindObjectOfType<game::TipsPanel>();
+    ASSERT_NE(tips, nullptr) << "the tip shows on the screen";
+    EXPECT_EQ(tips->tipsText->text, "No video is available right now. Please try again later.");
     game::EventCenter::Broadcast(game::EventTypeEnum::AdDoubleLevelReward);  // the video paid out
     EXPECT_EQ(save.Money(), money + 2000);
     EXPECT_EQ(Coins(), 10);

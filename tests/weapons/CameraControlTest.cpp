@@ -3,6 +3,8 @@
 
 #include "support/HuntFixture.h"
 
+#include "data/SaveData.h"
+
 using namespace platform;
 using game::CameraControl;
 
@@ -103,6 +105,35 @@ TEST_F(AimCamera, TuningTextsThatAreNoNumberChangeNothing) {
     EXPECT_FLOAT_EQ(aim().maxXValue, 12.5f);
     EXPECT_FLOAT_EQ(aim().minYValue, -45.f);
     (void)before;
+}
+
+}  // namespace
+
+namespace {
+
+// The same drag at half the aim sensitivity turns the view half as far; the saved default turns it
+// as the drag always did.
+TEST_F(AimCamera, HalfTheSensitivityTurnsHalfAsFar) {
+    Battle(0);
+    aim().recoverTime = 1e6f;  // the speed follows the drag at once, so turns add up exactly
+    auto turn = [this](float sensitivity) {
+        game::SaveData::Instance().SensitivityVolume = sensitivity;
+        aim().transform().SetLocalEulerAngles({0, 0, 0});
+        Press(Centre() - Vector2(60, 0));
+        const float yaw0 = Yaw();
+        Drag({3, 0}, 20);
+        const float turned = Yaw() - yaw0;
+        Release();
+        return turned;
+    };
+    const float full = turn(1.f);
+    ASSERT_GT(full, 1.f);
+    EXPECT_NEAR(turn(0.5f), full / 2, full * 0.02f);
+    EXPECT_EQ(CameraControl::AimSensitivity(), 0.5f);
+    game::SaveData::Instance().SensitivityVolume = -4.f;  // a damaged record
+    EXPECT_EQ(CameraControl::AimSensitivity(), 0.1f);
+    game::SaveData::Instance().SensitivityVolume = std::nanf("");
+    EXPECT_EQ(CameraControl::AimSensitivity(), 1.f);
 }
 
 }  // namespace

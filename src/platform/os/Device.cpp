@@ -1,5 +1,9 @@
 #include "platform/os/Device.h"
 
+#include <ifaddrs.h>
+#include <net/if.h>
+
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -13,6 +17,7 @@ namespace {
 
 std::mutex gMutex;
 std::string gAdvertisingId;
+std::atomic<bool> gForcedOffline{false};
 
 bool IsHexId(const std::string& s) {
     if (s.size() != 32) return false;
@@ -57,5 +62,20 @@ void Device::SetAdvertisingIdentifier(std::string id) {
     std::lock_guard lock(gMutex);
     gAdvertisingId = std::move(id);
 }
+
+bool Device::InternetReachable() {
+    if (gForcedOffline) return false;
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) return false;
+    bool up = false;
+    for (ifaddrs* a = list; a && !up; a = a->ifa_next) {
+        const unsigned flags = a->ifa_flags;
+        up = (flags & IFF_UP) && (flags & IFF_RUNNING) && !(flags & IFF_LOOPBACK);
+    }
+    freeifaddrs(list);
+    return up;
+}
+
+void Device::SetForcedOffline(bool offline) { gForcedOffline = offline; }
 
 }  // namespace platform

@@ -21,6 +21,11 @@ public:
     // Answers synchronously on desktop; the callback may run during the call.
     static bool RequestAdvertisingIdentifier(const std::function<void(const AdvertisingAnswer&)>& callback);
     static void SetAdvertisingIdentifier(std::string id);
+
+    // Internet reachability as the operating system sees it: some network interface other than
+    // loopback is up and running. SetForcedOffline(true) makes it report none (--offline).
+    static bool InternetReachable();
+    static void SetForcedOffline(bool offline);
 };
 
 }  // namespace platform

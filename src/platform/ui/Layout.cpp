@@ -225,6 +225,7 @@ private:
                 std::optional<std::string> s = Lookup() ? Lookup()(id) : std::nullopt;
                 if (!s) w.Fail("textId", "no text with id " + std::to_string(id));
                 t->text = *s;
+                t->textId = id;
             }
             t->fontSize = w.Int("size", 1, 512, 30);
             t->color = Col(w, "color", {1, 1, 1, 1});

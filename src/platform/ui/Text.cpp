@@ -1,5 +1,7 @@
 #include "platform/ui/Text.h"
 
+#include "platform/ui/ArabicShaping.h"
+
 #include <algorithm>
 
 #include "platform/scene/GameObject.h"
@@ -97,6 +99,7 @@ std::vector<std::string> Text::Lines() const {
         }
         out.push_back(line.substr(0, line.find_last_not_of(' ') + 1));
     }
+    for (std::string& l : out) l = ShapeForDisplay(l);
     return out;
 }
 

@@ -15,6 +15,7 @@ public:
     enum class Overflow { Wrap, Overflow };
 
     std::string text;
+    int textId = 0;  // the translated text it was built from ("textId" in a layout); 0: none
     std::string font;  // font resource name; empty: the default font
     int fontSize = 30;
     float lineSpacing = 1;

@@ -1,0 +1,77 @@
+#include "content/GalleryModels.h"
+
+#include <algorithm>
+
+#include "content/AnimalTemplate.h"
+#include "data/MyData.h"
+#include "platform/log/Log.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Resources.h"
+#include "platform/scene/Transform.h"
+#include "platform/ui/DisplaySlot.h"
+#include "platform/ui/RawImage.h"
+#include "platform/ui/RectTransform.h"
+
+namespace content {
+
+using namespace platform;
+
+namespace {
+
+constexpr int kLayer = 11;
+
+void SetLayer(GameObject& go) {
+    go.layer = kLayer;
+    for (int i = 0; i < go.transform().childCount(); ++i) SetLayer(*go.transform().GetChild(i)->gameObject());
+}
+
+// Stands the model on the stage's floor and scales it to about 2 units across.
+void Frame(GameObject& holder, GameObject& model) {
+    Vector3 lo(1e9f), hi(-1e9f);
+    for (MeshRenderer* m : model.GetComponentsInChildren<MeshRenderer>(true)) {
+        const Vector3 c = holder.transform().InverseTransformPoint(m->transform().position());
+        const float r = m->mesh.BoundingRadius() * m->transform().lossyScale().x;
+        lo = glm::min(lo, c - Vector3(r));
+        hi = glm::max(hi, c + Vector3(r));
+    }
+    if (lo.x > hi.x) return;
+    const float extent = std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z, 1e-3f});
+    const float s = 2.f / extent;
+    holder.transform().SetLocalScale(Vector3(s));
+    const Vector3 centre = (lo + hi) * 0.5f;
+    model.transform().SetLocalPosition(-centre);
+}
+
+}  // namespace
+
+void BuildGalleryDisplays(GameObject& pageRoot) {
+    Transform* displays = pageRoot.transform().Find("Displays");
+    if (!displays) return;
+    int n = 0;
+    for (const auto& species : game::MyData::myenemydatas) {
+        const std::string path = DisplayAnimalPath(species.name);
+        GameObject* go = RectTransform::Create(species.name, displays);
+        go->SetActive(false);  // the slot wakes once its fields are set
+        auto* slot = go->AddComponent<DisplaySlot>();
+        slot->textureSize = {900, 700};
+        slot->layer = kLayer;
+        slot->background = {0, 0, 0, 0};
+        slot->stagePosition = {60.f * n++, -1600, 0};
+        slot->cameraOffset = {0, 0.5f, -3.4f};
+        slot->lookAt = {0, 0, 0};
+        slot->fieldOfView = 40;
+        GameObject* holder = GameObject::Create("Model", slot->stage());
+        holder->transform().SetLocalEulerAngles({0, 140, 0});
+        if (GameObject* model =
+                Resources::HasTemplate(path) ? Resources::Instantiate(path, &holder->transform()) : nullptr) {
+            Frame(*holder, *model);
+        } else {
+            Log::Warning("gallery: no display model " + path);
+        }
+        SetLayer(*holder);
+        if (auto* raw = go->GetComponent<RawImage>()) raw->SetEnabled(false);
+    }
+}
+
+}  // namespace content

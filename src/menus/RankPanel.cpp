@@ -1,0 +1,222 @@
+#include "menus/RankPanel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/UIEventListener.h"
+#include "core/UIManager.h"
+#include "data/SaveData.h"
+#include "data/SaveData2.h"
+#include "menus/RankItem.h"
+#include "menus/UIController.h"
+#include "platform/log/Log.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Resources.h"
+#include "platform/time/Time.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/LayoutBinder.h"
+#include "platform/ui/LoopListView.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "services/AudioManager.h"
+
+namespace game {
+
+using namespace platform;
+
+void RankPanel::Awake() {
+    UIBase::Awake();
+    LayoutBinder bind(*this);
+    group_ = bind.Get<CanvasGroup>("bg");
+    rankListView = bind.Get<LoopListView>("bg/Body/List");
+    Ref<RankPanel> self(this);
+    UIEventListener::GET(bind.Get<Button>("bg/Body/Close")->gameObject())->OnClick += [self](GameObject*) {
+        if (self) UIManager::Instance().PopPanel(self->gameObject()->name);
+    };
+    Transform* space = &bind.Object("bg/Body/MyRankSpace")->transform();
+    GameObject* mine = Resources::Instantiate("Prefabs/UI/item_Rank", space);
+    if (!mine) bind.Fail("bg/Body/MyRankSpace", "no row template Prefabs/UI/item_Rank");
+    mine->name = "MyRank";
+    MyRank = mine->GetComponent<RankItem>();
+    if (RectTransform* r = RectTransform::Of(mine)) {
+        r->SetAnchors({0.5f, 0}, {0.5f, 0});
+        r->SetPivot({0.5f, 0});
+    }
+    // The row lives in the spot's units (scaled 1.5 against the list), drawn at the list's size.
+    mine->transform().SetLocalScale({1 / 1.5f, 1 / 1.5f, 1});
+    if (Transform* bgT = mine->transform().Find("Bg"))
+        if (auto* img = bgT->gameObject()->GetComponent<Image>()) img->color = {1.f, 0.86f, 0.35f, 1};
+    // The tick gap shrinks as the climb speeds up, then grows as it slows.
+    curve = [](float t) { return 0.6f + 1.4f * std::sin(std::clamp(t / kClimbTime, 0.f, 1.f) * 3.14159f); };
+}
+
+void RankPanel::Start() {
+    rankListView->InitListView(RankItem::Length(),
+                               [this](LoopListView& l, int i) { return OnGetItemByIndex(l, i); });
+    rankListView->userScrollEnabled = false;
+    RankContent = rankListView->content();
+    listReady_ = true;
+}
+
+int RankPanel::RankOf(int stars, int length) {
+    length = std::max(1, length);
+    const double steps = std::nearbyint(stars / (15000.0 / length));
+    const double r = length - steps;
+    return r <= 0 ? 1 : static_cast<int>(std::min<double>(r, length));
+}
+
+float RankPanel::YOf(int r) {
+    if (r >= 5) return 400;
+    return 400 - 80.f * r + (r == 1 ? 380 : r == 2 ? 390 : 400);
+}
+
+int RankPanel::StarTotal() {
+    long long s = 0;
+    for (const auto& [level, count] : SaveData2::Instance().List_LevelStarCount())
+        s += std::clamp(count, 0, 3);
+    return static_cast<int>(std::min<long long>(s, 1000000000));
+}
+
+void RankPanel::OnEnter() {
+    gameObject()->SetActive(true);
+    transform().SetLocalScale(Vec3::one);
+    if (Transform* b = body()) b->SetLocalScale(Vec3::one);
+    CanvasGroup* g = group_.get();
+    g->alpha = 0;
+    Tweens::Kill(g);
+    Ref<CanvasGroup> rg(g);
+    Tweens::To([rg] { return rg ? rg->alpha : 1.f; },
+               [rg](float a) {
+                   if (rg) rg->alpha = a;
+               },
+               1.f, 0.3f)
+        ->SetTarget(g);
+    Ref<RankPanel> self(this);
+    StartRoutine([](Ref<RankPanel> self) -> Routine {
+        co_await WaitForEndOfFrame{};
+        if (self) self->SetMyData();
+    }(self));
+}
+
+void RankPanel::OnExit() {
+    CanvasGroup* g = group_.get();
+    Tweens::Kill(g);
+    Ref<CanvasGroup> rg(g);
+    Ref<RankPanel> self(this);
+    Tweens::To([rg] { return rg ? rg->alpha : 0.f; },
+               [rg](float a) {
+                   if (rg) rg->alpha = a;
+               },
+               0.f, 0.01f)
+        ->SetTarget(g)
+        .OnComplete([self] {
+            if (self) self->transform().SetLocalScale(Vec3::zero);
+        });
+}
+
+LoopListViewItem* RankPanel::OnGetItemByIndex(LoopListView& listView, int index) {
+    const int length = RankItem::Length();
+    if (index < 0 || index >= length) return nullptr;
+    LoopListViewItem* cell = listView.NewListViewItem("item_Rank");
+    if (!cell) return nullptr;
+    // List row 0 is place 1: row p shows leaderboard item length - 1 - p.
+    if (auto* item = cell->gameObject()->GetComponent<RankItem>())
+        item->SetItemData(length - 1 - index, length);
+    return cell;
+}
+
+void RankPanel::ShowAtBottom(int itemIndex, bool glide) {
+    const int length = RankItem::Length();
+    const int row = std::clamp(length - 1 - itemIndex, 0, length - 1);
+    RectTransform* view = RectTransform::Of(rankListView->gameObject());
+    const float offset = (view ? view->rect().height : kRowPitch) - kRowPitch;
+    if (glide)
+        rankListView->ScrollToItemIndex(row, offset);
+    else
+        rankListView->MovePanelToItemIndex(row, offset);
+}
+
+void RankPanel::PlaceMyRank(int shownRank, bool slide) {
+    RectTransform* r = MyRank ? RectTransform::Of(MyRank->gameObject()) : nullptr;
+    if (!r) return;
+    if (shownRank >= 5 || !slide) {
+        Tweens::Kill(r);
+        r->SetAnchoredPosition({20, YOf(shownRank)});
+        return;
+    }
+    Ref<RectTransform> rr(r);
+    const float y = YOf(shownRank);
+    Tweens::Kill(r);
+    Tweens::To([rr] { return rr ? rr->anchoredPosition().y : 0.f; },
+               [rr](float v) {
+                   if (rr) rr->SetAnchoredPosition({20, v});
+               },
+               y, 0.2f)
+        ->SetTarget(r);
+}
+
+void RankPanel::SetMyData() {
+    if (!listReady_) Start();
+    auto& save = SaveData::Instance();
+    const int length = RankItem::Length();
+    const int S = StarTotal();
+    RankItem* me = MyRank.get();
+    me->text_Name->text = save.PlayerName();
+    me->image_Country->sprite = UIController::FlagSprite(save.Country());
+    me->text_Star->text = std::to_string(S);
+    me->text_Rank->text = "NO." + std::to_string(save.NowRank());
+    const int R = RankOf(S, length);
+    const int from = save.NowRank();
+    if (R >= from) {
+        me->text_Up->gameObject()->SetActive(false);
+        me->image_Rank->SetActive(false);
+        ShowAtBottom(length - R - 5, false);
+        PlaceMyRank(R, false);
+        return;
+    }
+    me->image_Rank->SetActive(true);
+    me->text_Up->gameObject()->SetActive(true);
+    tempTime = tempTime2 = 0;
+    Ref<RankPanel> self(this);
+    lastShown_ = from;
+    PlaceMyRank(from, false);
+    // Both run on the record, so the climb is stored even when the panel closes before it ends.
+    Tweens::To([from] { return from; },
+               [self](int v) {
+                   if (!self) return;
+                   self->MyRank->text_Rank->text = "NO." + std::to_string(v);
+                   self->PlaceMyRank(v, v != self->lastShown_);
+                   self->lastShown_ = v;
+               },
+               R, kClimbTime)
+        ->SetEase(Ease::Linear);
+    Tweens::To([] { return 0; },
+               [self](int v) {
+                   if (!self) return;
+                   self->MyRank->text_Up->text = "+" + std::to_string(v);
+                   self->UpdateListItem();
+               },
+               from - R, kClimbTime)
+        ->SetEase(Ease::Linear)
+        .OnComplete([R, S] {
+            SaveData::Instance().SetNowRank(R);
+            SaveData::Instance().lastTotalStar = S;
+        });
+    ShowAtBottom(length - R - 55, false);
+    ShowAtBottom(length - R - 5, true);
+}
+
+void RankPanel::UpdateListItem() {
+    const float dt = Time::deltaTime();
+    tempTime += dt;
+    tempTime2 += dt;
+    if (tempTime2 > 0.1f / std::max(0.05f, curve ? curve(tempTime) : 1.f)) {
+        AudioManager::Instance().PlaySound(AudioType::名次, 1.f);
+        tempTime2 = 0;
+    }
+}
+
+}  // namespace game
