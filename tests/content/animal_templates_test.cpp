@@ -9,14 +9,15 @@
 #include "animals/GroundAniBase.h"
 #include "animals/MyBloodUI.h"
 #include "battle/WaveManager.h"
-#include "content/AnimalPose.h"
 #include "content/AnimalTemplate.h"
 #include "data/MyData.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/io/Paths.h"
 #include "platform/log/GameError.h"
+#include "platform/model/Model.h"
 #include "platform/nav/NavMeshAgent.h"
+#include "platform/render/ModelRenderer.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
@@ -58,7 +59,11 @@ TEST_F(AnimalTemplates, EveryTableSpeciesIsBuiltWithItsBodyAndValues) {
         const nlohmann::json f = File(row.name);
         auto* an = go->GetComponent<Animator>();
         ASSERT_TRUE(an && an->controller()) << row.name;
-        ASSERT_TRUE(go->GetComponent<content::AnimalPose>());
+        // Its model is loaded and has every clip its states play.
+        auto* model = go->GetComponent<ModelRenderer>();
+        ASSERT_TRUE(model && model->model) << row.name;
+        for (const auto& [state, clip] : f["clips"].items())
+            EXPECT_TRUE(model->model->FindClip(clip["clip"].get<std::string>())) << row.name << " " << state;
         if (row.bird) {
             EXPECT_EQ(go->tag, "Bird");
             EXPECT_TRUE(go->GetComponent<SphereCollider>());
@@ -121,10 +126,10 @@ TEST(AnimalTemplate, BadFilesAreRejectedSayingWhatAndWhere) {
         {R"({"name":"deer","wanderSpeed":"fast"})", "wanderSpeed: expected a number, found text"},
         {R"({"name":"deer","fleeSpeed":0})", "fleeSpeed: 0 is below the bound 0.01"},
         {R"({"name":"deer","clips":{"walk":{"length":0}}})", "clips.walk.length: 0 is below the bound 0.01"},
-        {R"({"name":"deer","model":{"body":{"size":[1,2]}}})",
-         "model.body.size: expected [x, y, z], found a list"},
-        {R"({"name":"deer","model":{"head":{"color":"red"}}})",
-         "model.head.color: expected a colour \"#rrggbb\" or \"#rrggbbaa\", found \"red\""},
+        {R"({"name":"deer","modelFile":"models/../../deer.glb"})",
+         "modelFile: \"models/../../deer.glb\" is not a .glb file under models/"},
+        {R"({"name":"deer","modelFile":"models/deer.obj"})",
+         "modelFile: \"models/deer.obj\" is not a .glb file under models/"},
         {R"({"name":"deer","colliders":{"body":{"radius":-1}}})",
          "colliders.body.radius: -1 is below the bound 0.01"},
         {R"({"name":"deer","sounds":{"hitedSound":3}})", "sounds.hitedSound: expected text, found a number"},
@@ -138,28 +143,4 @@ TEST(AnimalTemplate, BadFilesAreRejectedSayingWhatAndWhere) {
             EXPECT_EQ(std::string(e.what()), std::string("templates/x.json: ") + c.message);
         }
     }
-}
-
-TEST(AnimalPoseTest, CyclesSwingLegsAndDeathRollsTheBody) {
-    Engine::Instance().Reset();
-    GameObject* root = GameObject::Create("deer");
-    auto* pose = root->AddComponent<content::AnimalPose>();
-    GameObject* model = GameObject::Create("Model", &root->transform());
-    pose->model = &model->transform();
-    for (int i = 0; i < 4; ++i) pose->legs[i] = &GameObject::Create("leg", &model->transform())->transform();
-    auto swing = [&](int i) { return Mathf::DeltaAngle(0.f, pose->legs[i]->localEulerAngles().x); };
-    pose->Apply("walk", 0.25f);
-    EXPECT_NEAR(swing(0), 25.f, 0.01f);
-    EXPECT_NEAR(swing(1), -25.f, 0.01f);  // the other diagonal swings the other way
-    pose->Apply("run", 1.25f);
-    EXPECT_NEAR(swing(3), 45.f, 0.01f);
-    pose->Apply("attack", 0.5f);
-    EXPECT_GT(model->transform().localPosition().z, 0.f);  // lunges forward
-    pose->Apply("die", 1.f);
-    EXPECT_NEAR(Mathf::DeltaAngle(0.f, model->transform().localEulerAngles().z), 88.f, 0.5f);
-    pose->bird = true;
-    pose->wings[0] = &GameObject::Create("wing", &model->transform())->transform();
-    pose->Apply("fly", 0.25f);
-    EXPECT_NEAR(Mathf::DeltaAngle(0.f, pose->wings[0]->localEulerAngles().z), 35.f, 0.01f);
-    Engine::Instance().Reset();
 }
