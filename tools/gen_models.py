@@ -38,13 +38,16 @@ class Mesh:
     def __init__(self):
         self.pos, self.nrm, self.col, self.jnt = [], [], [], []
 
-    def tri(self, a, b, c, color, joint, centre):
+    def tri(self, a, b, c, color, joint, centre, axis=None):
         a, b, c = np.asarray(a, float), np.asarray(b, float), np.asarray(c, float)
         n = np.cross(b - a, c - a)
         ln = np.linalg.norm(n)
         if ln < 1e-12:
             return
         n /= ln
+        if axis is not None:  # sides of a limb: outward from the axis at the triangle's height
+            g = (a + b + c) / 3
+            centre = axis[0] + axis[1] * np.dot(g - axis[0], axis[1])
         # Counter-clockwise seen from outside: flip when the normal points into the shape.
         if np.dot(n, (a + b + c) / 3 - centre) < 0:
             b, c, n = c, b, -n
@@ -101,8 +104,8 @@ class Mesh:
         A, B = ring(a, ra), ring(b, max(rb, 1e-4))
         for k in range(sides):
             k2 = (k + 1) % sides
-            self.tri(A[k], A[k2], B[k2], color, joint, centre)
-            self.tri(A[k], B[k2], B[k], color, joint, centre)
+            self.tri(A[k], A[k2], B[k2], color, joint, centre, (a, axis))
+            self.tri(A[k], B[k2], B[k], color, joint, centre, (a, axis))
             if cap:
                 self.tri(a, A[k2], A[k], color, joint, centre)
                 if rb > 1e-3:
@@ -163,6 +166,7 @@ class Glb:
 
     def add(self, arr, ctype, typ, target=None, minmax=False):
         arr = np.ascontiguousarray(arr)
+        assert arr.dtype == {FLOAT: np.float32, UBYTE: np.uint8, UINT: np.uint32}[ctype], arr.dtype
         while len(self.bin) % 4:
             self.bin.append(0)
         view = {"buffer": 0, "byteOffset": len(self.bin), "byteLength": arr.nbytes}
@@ -251,7 +255,8 @@ def write_skinned(path, mesh, joints, clips):
                 times = np.array([k[0] for k in keys[path_key]], np.float32)
                 vals = np.array([k[1] for k in keys[path_key]], np.float32)
                 if path_key == "t":
-                    vals = vals + (world[ji] - (world[joints[ji][1]] if joints[ji][1] >= 0 else 0))
+                    rest = world[ji] - (world[joints[ji][1]] if joints[ji][1] >= 0 else 0)
+                    vals = (vals + rest).astype(np.float32)
                 samplers.append({"input": g.add(times, FLOAT, "SCALAR", None, True),
                                  "output": g.add(vals, FLOAT, width), "interpolation": "LINEAR"})
                 channels.append({"sampler": len(samplers) - 1, "target": {"node": ji + 1, "path": gl_path}})
@@ -467,12 +472,14 @@ def quadruped(t):
         for s in (-1, 1):
             base = top + np.array([s * hw * 0.3, 0, 0])
             me.limb(base, base + np.array([s * S * 0.3, S * 0.05, 0]), 0.05, 0.04, gearc, J["head"], 5)
-            palm_c = base + np.array([s * S * 0.55, S * 0.22, -S * 0.05])
-            me.ellipsoid(palm_c, np.array([S * 0.32, S * 0.2, S * 0.06]), gearc, J["head"], 7, 3,
-                         rot=rot_z(s * 25) @ rot_x(-20))
-            for k in range(4):
-                a = palm_c + rot_z(s * 25) @ np.array([s * S * (0.0 + k * 0.1) - s * 0.08, S * 0.17, 0])
-                me.limb(a, a + np.array([s * 0.03, S * 0.16, 0]), 0.03, 0.003, gearc, J["head"], 4)
+            # A broad flat palm reaching out sideways and tipped up, with a fringe of points.
+            palm_c = base + np.array([s * S * 0.6, S * 0.2, -S * 0.08])
+            tilt = rot_z(s * 30)
+            me.ellipsoid(palm_c, np.array([S * 0.42, S * 0.08, S * 0.3]), gearc, J["head"], 8, 4, rot=tilt)
+            for k in range(5):
+                edge = tilt @ np.array([s * S * 0.38, 0, S * (0.24 - k * 0.12)])
+                a = palm_c + edge * 0.8
+                me.limb(a, a + edge * 0.35 + np.array([0, S * 0.18, 0]), 0.035, 0.003, gearc, J["head"], 4)
     elif gear == "curved":  # goat: horns sweeping back over the neck
         S = gear_size
         for s in (-1, 1):
@@ -771,6 +778,29 @@ def nature():
         me.ellipsoid(c, np.array([r, r * 0.85, r]), rgb(col), 0, 7, 5, under=shade(rgb(col), 0.75), jitter=0.12,
                      seed=i)
     out["broadleaf"] = me
+    # The same tree in autumn: orange and red crowns.
+    autumn = Mesh()
+    autumn.limb((0, 0, 0), (0, 0.45, 0), 0.06, 0.045, rgb("#5e4330"), 0, 7)
+    for a, h in ((0, 0.6), (130, 0.55), (250, 0.58)):
+        d = rot_y(a) @ np.array([0.16, 0, 0])
+        autumn.limb((0, 0.4, 0), d + (0, h, 0), 0.035, 0.02, rgb("#5e4330"), 0, 5)
+    for i, (c, r, col) in enumerate([((0, 0.72, 0), 0.3, "#d06a28"), ((0.18, 0.62, 0.08), 0.2, "#c8502a"),
+                                     ((-0.16, 0.64, -0.06), 0.22, "#e0902e"), ((0.02, 0.62, -0.2), 0.2, "#b8442a"),
+                                     ((-0.05, 0.6, 0.2), 0.2, "#d8782c"), ((0.05, 0.88, 0.02), 0.17, "#e8a838")]):
+        autumn.ellipsoid(c, np.array([r, r * 0.85, r]), rgb(col), 0, 7, 5, under=shade(rgb(col), 0.75), jitter=0.12,
+                         seed=30 + i)
+    out["broadleaf_autumn"] = autumn
+    # A dead tree: grey crooked trunk with bare forking branches.
+    dead = Mesh()
+    dc = rgb("#7a6a5a")
+    dead.chain([(0, 0, 0), (0.03, 0.4, 0), (-0.02, 0.75, 0.02), (0.01, 1.0, 0)], [0.05, 0.04, 0.025, 0.008], dc, 0)
+    for y, a, l in ((0.35, 20, 0.3), (0.5, 150, 0.28), (0.65, 260, 0.22), (0.8, 80, 0.16)):
+        d = rot_y(a) @ np.array([1.0, 0, 0])
+        base = np.array([0.0, y, 0.0])
+        mid = base + d * l * 0.6 + np.array([0, l * 0.5, 0])
+        dead.chain([base, mid, mid + d * l * 0.4 + np.array([0, l * 0.4, 0])], [0.025, 0.015, 0.004], dc, 0, 4)
+        dead.limb(mid, mid + rot_y(40) @ d * l * 0.3 + np.array([0, l * 0.3, 0]), 0.012, 0.003, dc, 0, 3)
+    out["deadtree"] = dead
 
     def pine(snow):
         me = Mesh()
@@ -779,8 +809,8 @@ def nature():
         for i, (y, h, r) in enumerate(tiers):
             green = rgb("#2f5a2c") if not snow else rgb("#3c5e4a")
             me.limb((0, y, 0), (0, y + h, 0), r, 0.0, shade(green, 0.9 + 0.06 * i), 0, 8)
-            if snow:  # a white cap on each tier
-                me.limb((0, y + h * 0.45, 0), (0, y + h + 0.005, 0), r * 0.58, 0.0, rgb("#eef3f6"), 0, 8)
+            if snow:  # a white cap on each tier, just outside the green
+                me.limb((0, y + h * 0.35, 0), (0, y + h + 0.01, 0), r * 0.74, 0.0, rgb("#eef3f6"), 0, 8)
         return me
 
     out["pine"] = pine(False)

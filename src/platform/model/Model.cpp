@@ -338,7 +338,10 @@ Model Model::FromGlb(const std::string& bytes, const std::string& where) {
                 for (uint32_t i = 0; i < n; ++i) idx.push_back(i);
             }
             if (model.indices.size() + idx.size() > ModelBounds::maxIndices) rd.Fail("too many triangles");
-            for (uint32_t i : idx) model.indices.push_back(base + i);
+            // Mirroring x turns counter-clockwise faces into the game's clockwise ones only if
+            // the order is reversed as well: (b - a) x (c - a) must point along the normal.
+            for (size_t i = 0; i + 2 < idx.size(); i += 3)
+                model.indices.insert(model.indices.end(), {base + idx[i], base + idx[i + 2], base + idx[i + 1]});
         }
     }
     if (model.vertices.empty() || model.indices.empty()) rd.Fail("no triangles");
