@@ -437,8 +437,8 @@ def quadruped(t):
         base = hc + np.array([s * hw * 0.3, hh * 0.4, -hl * 0.12])
         if kind == "long":
             tip = base + np.array([s * 0.04, esz, -esz * 0.25])
-            me.limb(base, tip, esz * 0.12, esz * 0.07, headc, J["head"], 5, flat=0.45)
-            me.limb(base + (0, 0.02, 0.012), tip + (0, -0.02, 0.01), esz * 0.07, esz * 0.04, [0.9, 0.72, 0.7],
+            me.limb(base, tip, esz * 0.16, esz * 0.11, headc, J["head"], 6, flat=0.4)
+            me.limb(base + (0, 0.02, 0.018), tip + (0, -0.03, 0.016), esz * 0.1, esz * 0.06, [0.92, 0.72, 0.7],
                     J["head"], 4, flat=0.3)
         elif kind == "point":
             me.limb(base, base + np.array([s * esz * 0.25, esz, -esz * 0.1]), esz * 0.42, 0.0, headc, J["head"], 4,

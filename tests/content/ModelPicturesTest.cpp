@@ -102,8 +102,8 @@ std::vector<Spot> AnimalLineup() {
     row(kFront, 7, 0.f, 2.5f);
     for (int i = 0; i < 4; ++i) {
         const float x = (i - 1.5f) * 4.2f;
-        Place(std::string("models/animals/") + kBirds[i] + ".glb", {x, 3.4f, 7.5f}, 150.f, "Glide", 0.5f);
-        spots.push_back({kBirds[i], {x, 3.4f, 7.5f}});
+        Place(std::string("models/animals/") + kBirds[i] + ".glb", {x, 3.6f, 3.f}, 150.f, "Glide", 0.5f);
+        spots.push_back({kBirds[i], {x, 3.6f, 3.f}});
     }
     return spots;
 }
@@ -156,7 +156,7 @@ int RenderAll(const std::string& dir) {
         return true;
     };
     engine.Reset();
-    Studio({0, 6.5f, -12.5f}, {0, 1.6f, 2.f}, 45.f);
+    Studio({-0.6f, 6.f, -12.5f}, {-0.6f, 1.9f, 2.f}, 46.f);
     if (!shoot("animals-lineup.png", AnimalLineup())) return 6;
     engine.Reset();
     Studio({0, 6.f, -21.f}, {0, 2.6f, 0.f}, 42.f);
