@@ -61,6 +61,9 @@ std::shared_ptr<const Model> NatureModel(const std::string& path) {
     }
 }
 
+const char* const kRockFiles[] = {"models/nature/rock.glb", "models/nature/rock2.glb",
+                                  "models/nature/rock_sand.glb"};
+
 std::shared_ptr<const Model> TreeModel(const std::string& kind) {
     const auto& files = TreeFiles();
     auto it = files.find(kind);
@@ -98,6 +101,12 @@ bool Snowy(const std::string& biome) {
 }
 
 }  // namespace
+
+void LevelDresser::Awake() {
+    // Read the nature models with the start-up scene, not in the middle of a level's load.
+    for (const auto& [kind, file] : TreeFiles()) NatureModel(file);
+    for (const char* file : kRockFiles) NatureModel(file);
+}
 
 void LevelDresser::LateUpdate() {
     game::LevelSceneDescription* level = game::LevelSceneDescription::Current();
@@ -137,8 +146,7 @@ void LevelDresser::Dress(game::LevelSceneDescription& d) {
     GameObject* rocks = GameObject::Create("RockModels", &look->transform());
     int n = 0;
     for (const game::LevelRock& r : d.rocks) {
-        const char* file = desert ? "models/nature/rock_sand.glb"
-                                  : (n++ % 2 ? "models/nature/rock2.glb" : "models/nature/rock.glb");
+        const char* file = desert ? kRockFiles[2] : kRockFiles[n++ % 2];
         GameObject* rock = PlaceModel(&rocks->transform(), "Boulder", NatureModel(file), r.size * 1.15f);
         // The model stands on its base; the collider's box is centred a quarter of it up.
         rock->transform().SetPosition(r.position - Vector3(0, r.size.y * 0.25f, 0));
