@@ -153,6 +153,33 @@ void LevelDresser::Dress(game::LevelSceneDescription& d) {
         rock->transform().SetRotation(Euler(0, r.yaw, 0));
     }
 
+    // Grass tufts in the view ahead of the player where grass grows: one instanced model.
+    GameObject* stand = d.transforms.get();
+    if (stand && d.heightfield && d.biome != "DesertCanyon" && !Snowy(d.biome)) {
+        std::shared_ptr<const Model> grass = NatureModel("models/nature/grass.glb");
+        GameObject* tufts = GameObject::Create("GrassTufts", &look->transform());
+        const Vector3 origin = stand->transform().position();
+        const Vector3 ahead = stand->transform().forward(), side = stand->transform().right();
+        uint32_t seed = 2166136261u;
+        auto next = [&] {  // a small fixed sequence: the same tufts every time the level loads
+            seed = seed * 1664525u + 1013904223u;
+            return static_cast<float>(seed >> 8) / 16777216.f;
+        };
+        for (int i = 0; i < 260; ++i) {
+            const float along = 6.f + next() * 44.f, across = (next() - 0.5f) * along * 1.6f;
+            const Vector3 p = origin + ahead * along + side * across;
+            float y = 0.f;
+            if (!d.heightfield->HeightAt(p.x, p.z, y)) continue;
+            GameObject* tuft = PlaceModel(&tufts->transform(), "Tuft", grass, Vector3(0.35f + next() * 0.3f));
+            tuft->transform().SetPosition({p.x, y, p.z});
+            tuft->transform().SetRotation(Euler(0, next() * 360.f, 0));
+            if (auto* r = tuft->GetComponent<ModelRenderer>()) {
+                r->castShadows = false;
+                if (d.biome == "Savanna") r->material.color = Color{1.9f, 1.25f, 0.7f, 1};  // dry, golden
+            }
+        }
+    }
+
     for (size_t i = 0; i < d.lights.size() && i < d.lightData.size(); ++i) {
         GameObject* go = d.lights[i].get();
         if (!go || go->GetComponent<Light>()) continue;
