@@ -79,6 +79,10 @@ static void BM_Level10Frame300SkinnedAnimals(benchmark::State& state) {
     NavSystem::Clear();
     Log::SetEnabled(true);
 }
-BENCHMARK(BM_Level10Frame300SkinnedAnimals)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(60)->Repetitions(3);
+BENCHMARK(BM_Level10Frame300SkinnedAnimals)
+    ->Arg(300)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(60)
+    ->Repetitions(3);
 
 BENCHMARK_MAIN();

@@ -8,10 +8,10 @@
 #include <unordered_map>
 
 #include "battle/LevelSceneDescription.h"
-#include "platform/log/Log.h"
-#include "platform/render/Light.h"
 #include "platform/log/GameError.h"
+#include "platform/log/Log.h"
 #include "platform/model/Model.h"
+#include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ModelRenderer.h"
 #include "platform/render/ParticleEmitter.h"
@@ -71,7 +71,8 @@ std::shared_ptr<const Model> TreeModel(const std::string& kind) {
     return NatureModel(it != files.end() ? it->second : "models/nature/broadleaf.glb");
 }
 
-GameObject* PlaceModel(Transform* parent, const char* name, std::shared_ptr<const Model> model, Vector3 scale) {
+GameObject* PlaceModel(Transform* parent, const char* name, std::shared_ptr<const Model> model,
+                       Vector3 scale) {
     GameObject* go = GameObject::Create(name, parent);
     go->transform().SetLocalScale(scale);
     if (model) go->AddComponent<ModelRenderer>()->model = std::move(model);

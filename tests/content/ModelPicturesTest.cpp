@@ -1,6 +1,6 @@
 // The model set rendered with the GL backend under Xvfb: every species side by side, and the
-// trees, rocks and grass of the biomes. Checked for each model showing up where it stands; TRAILSCOPE_UPDATE_DOCS=1 copies the
-// pictures to docs/models/.
+// trees, rocks and grass of the biomes. Checked for each model showing up where it stands;
+// TRAILSCOPE_UPDATE_DOCS=1 copies the pictures to docs/models/.
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 #include <unistd.h>
@@ -35,8 +35,8 @@ constexpr int kW = 1280, kH = 720;
 const char* kBack[] = {"moose", "elk", "bison", "rhino", "bear", "lion", "deer"};
 const char* kFront[] = {"antelope", "cougar", "wolf", "goat", "boar", "fox", "rabbit"};
 const char* kBirds[] = {"eagle", "vulture", "duck", "pheasant"};
-const char* kNature[] = {"broadleaf", "birch", "pine", "snowpine", "acacia", "cactus",
-                         "rock", "rock2", "rock_sand", "grass"};
+const char* kNature[] = {"broadleaf", "birch", "pine",  "snowpine",  "acacia",
+                         "cactus",    "rock",  "rock2", "rock_sand", "grass"};
 
 std::string Shell(const std::string& cmd, int* rc = nullptr) {
     std::string out;
@@ -94,7 +94,8 @@ std::vector<Spot> AnimalLineup() {
     auto row = [&](const char* const* names, int n, float z, float spacing) {
         for (int i = 0; i < n; ++i) {
             const float x = (i - (n - 1) * 0.5f) * spacing;
-            auto* r = Place(std::string("models/animals/") + names[i] + ".glb", {x, 0, z}, -120.f, "Walk", 0.3f);
+            auto* r =
+                Place(std::string("models/animals/") + names[i] + ".glb", {x, 0, z}, -120.f, "Walk", 0.3f);
             spots.push_back({names[i], Vector3(x, r->model->BoundsCentre().y, z)});
         }
     };
@@ -192,7 +193,8 @@ struct Picture {
             }
             for (int xx = std::max(0, x - r); xx < std::min(w, x + r); ++xx) {
                 const unsigned char* p = Px(xx, yy);
-                hit += std::abs(p[0] - median[0]) + std::abs(p[1] - median[1]) + std::abs(p[2] - median[2]) > 40;
+                hit +=
+                    std::abs(p[0] - median[0]) + std::abs(p[1] - median[1]) + std::abs(p[2] - median[2]) > 40;
                 ++n;
             }
         }
@@ -216,14 +218,15 @@ TEST(ModelPicturesTest, LineupsShowEveryModelWhereItStands) {
     if (std::getenv("TRAILSCOPE_MODEL_RENDER_DIR")) GTEST_SKIP() << "the rendering child";
     if (Shell("command -v xvfb-run").empty()) GTEST_SKIP() << "xvfb-run is not installed";
     const std::string dir =
-        (std::filesystem::temp_directory_path() / ("trailscope-models-" + std::to_string(::getpid()))).string();
+        (std::filesystem::temp_directory_path() / ("trailscope-models-" + std::to_string(::getpid())))
+            .string();
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     int rc = -1;
-    const std::string log = Shell("TRAILSCOPE_MODEL_RENDER_DIR='" + dir +
-                                      "' xvfb-run -a -s '-screen 0 1280x1024x24' /proc/" + std::to_string(::getpid()) +
-                                      "/exe --gtest_filter=ModelPicturesChild.Render 2>&1",
-                                  &rc);
+    const std::string log =
+        Shell("TRAILSCOPE_MODEL_RENDER_DIR='" + dir + "' xvfb-run -a -s '-screen 0 1280x1024x24' /proc/" +
+                  std::to_string(::getpid()) + "/exe --gtest_filter=ModelPicturesChild.Render 2>&1",
+              &rc);
     ASSERT_EQ(rc, 0) << log;
     for (const char* file : {"animals-lineup.png", "nature-lineup.png"}) {
         Picture p;
@@ -234,7 +237,8 @@ TEST(ModelPicturesTest, LineupsShowEveryModelWhereItStands) {
         int x = 0, y = 0, n = 0;
         while (std::fscanf(f, "%63s %d %d", name, &x, &y) == 3) {
             const int r = std::string(file) == "animals-lineup.png" ? 10 : 4;
-            EXPECT_GT(p.Covered(x, y, r), 0.25f) << file << ": " << name << " is not drawn at " << x << "," << y;
+            EXPECT_GT(p.Covered(x, y, r), 0.25f)
+                << file << ": " << name << " is not drawn at " << x << "," << y;
             ++n;
         }
         std::fclose(f);

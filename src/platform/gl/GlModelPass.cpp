@@ -182,7 +182,8 @@ void GlModelPass::Gather(Camera& cam, const Sees& inView, const Sees& castsNear,
         const auto& palette = r->Palette();
         if (!palette.empty()) {
             inst.jointBase[0] = static_cast<float>(joints_.size() / 16);
-            for (const Matrix4x4& j : palette) joints_.insert(joints_.end(), glm::value_ptr(j), glm::value_ptr(j) + 16);
+            for (const Matrix4x4& j : palette)
+                joints_.insert(joints_.end(), glm::value_ptr(j), glm::value_ptr(j) + 16);
         }
         GpuModel* gpu = GpuFor(r->model);
         const GLuint tex = textures_->Get(r->material.texture);
@@ -211,8 +212,8 @@ void GlModelPass::UploadJoints() {
     joints_.resize(rows * kJointTexWidth * 4, 0.f);
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, jointTex_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kJointTexWidth, static_cast<GLsizei>(rows), 0, GL_RGBA, GL_FLOAT,
-                 joints_.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kJointTexWidth, static_cast<GLsizei>(rows), 0, GL_RGBA,
+                 GL_FLOAT, joints_.data());
     glActiveTexture(GL_TEXTURE0);
 }
 
@@ -221,7 +222,8 @@ void GlModelPass::DrawList(std::unordered_map<std::string, Batch>& batches, Rend
     std::vector<Instance> all;
     for (auto& [k, b] : batches) all.insert(all.end(), b.instances.begin(), b.instances.end());
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(Instance)), all.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(Instance)), all.data(),
+                 GL_STREAM_DRAW);
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, jointTex_);
     size_t first = 0;

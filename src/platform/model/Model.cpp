@@ -50,16 +50,19 @@ struct Reader {
 
     // An accessor's elements as floats, `comps` per element, bounds-checked against its buffer.
     std::vector<float> Floats(int index, int comps, const char* what, size_t maxCount) const {
-        if (index < 0 || index >= static_cast<int>(m.accessors.size())) Fail(std::string(what) + ": no accessor");
+        if (index < 0 || index >= static_cast<int>(m.accessors.size()))
+            Fail(std::string(what) + ": no accessor");
         const auto& a = m.accessors[static_cast<size_t>(index)];
         if (tinygltf::GetNumComponentsInType(static_cast<uint32_t>(a.type)) != comps)
             Fail(std::string(what) + ": expected " + std::to_string(comps) + " components");
-        if (a.count > maxCount) Fail(std::string(what) + ": " + std::to_string(a.count) + " elements, more than " +
-                                     std::to_string(maxCount));
+        if (a.count > maxCount)
+            Fail(std::string(what) + ": " + std::to_string(a.count) + " elements, more than " +
+                 std::to_string(maxCount));
         if (a.bufferView < 0 || a.bufferView >= static_cast<int>(m.bufferViews.size()))
             Fail(std::string(what) + ": no buffer view");
         const auto& v = m.bufferViews[static_cast<size_t>(a.bufferView)];
-        if (v.buffer < 0 || v.buffer >= static_cast<int>(m.buffers.size())) Fail(std::string(what) + ": no buffer");
+        if (v.buffer < 0 || v.buffer >= static_cast<int>(m.buffers.size()))
+            Fail(std::string(what) + ": no buffer");
         const auto& buf = m.buffers[static_cast<size_t>(v.buffer)].data;
         const int csize = tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(a.componentType));
         if (csize <= 0) Fail(std::string(what) + ": bad component type");
@@ -76,8 +79,12 @@ struct Reader {
                 const unsigned char* q = p + static_cast<size_t>(c * csize);
                 float f = 0.f;
                 switch (a.componentType) {
-                    case TINYGLTF_COMPONENT_TYPE_FLOAT: std::memcpy(&f, q, 4); break;
-                    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: f = *q / (a.normalized ? 255.f : 1.f); break;
+                    case TINYGLTF_COMPONENT_TYPE_FLOAT:
+                        std::memcpy(&f, q, 4);
+                        break;
+                    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+                        f = *q / (a.normalized ? 255.f : 1.f);
+                        break;
                     case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
                         uint16_t s;
                         std::memcpy(&s, q, 2);
@@ -90,7 +97,8 @@ struct Reader {
                         f = static_cast<float>(u);
                         break;
                     }
-                    default: Fail(std::string(what) + ": unsupported component type");
+                    default:
+                        Fail(std::string(what) + ": unsupported component type");
                 }
                 if (!std::isfinite(f)) Fail(std::string(what) + ": a value is not a number");
                 out[i * static_cast<size_t>(comps) + static_cast<size_t>(c)] = f;
@@ -104,7 +112,8 @@ struct Reader {
         std::vector<float> f = Floats(index, 1, "indices", ModelBounds::maxIndices);
         std::vector<uint32_t> out(f.size());
         for (size_t i = 0; i < f.size(); ++i) {
-            if (f[i] < 0 || f[i] >= static_cast<float>(vertexCount)) Fail("indices: an index is past the vertices");
+            if (f[i] < 0 || f[i] >= static_cast<float>(vertexCount))
+                Fail("indices: an index is past the vertices");
             out[i] = static_cast<uint32_t>(f[i]);
         }
         if (out.size() % 3) Fail("indices: not whole triangles");
@@ -116,7 +125,8 @@ JointPose RestOf(const tinygltf::Node& n) {
     JointPose p;
     if (n.matrix.size() == 16) {
         Matrix4x4 mat;
-        for (int i = 0; i < 16; ++i) glm::value_ptr(mat)[i] = static_cast<float>(n.matrix[static_cast<size_t>(i)]);
+        for (int i = 0; i < 16; ++i)
+            glm::value_ptr(mat)[i] = static_cast<float>(n.matrix[static_cast<size_t>(i)]);
         Vector3 skew;
         Vector4 persp;
         glm::decompose(Flip(mat), p.scale, p.rotation, p.translation, skew, persp);
@@ -191,7 +201,8 @@ Model Model::FromGlb(const std::string& bytes, const std::string& where) {
     if (bytes.size() > ModelBounds::maxBytes) throw GameError(where + ": file is larger than 16 MB");
     tinygltf::TinyGLTF loader;
     loader.SetImageLoader(
-        [](tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int, void*) {
+        [](tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int,
+           void*) {
             return true;  // images are skipped
         },
         nullptr);
@@ -210,13 +221,15 @@ Model Model::FromGlb(const std::string& bytes, const std::string& where) {
     std::vector<int> nodeParent(gm.nodes.size(), -1);
     for (size_t i = 0; i < gm.nodes.size(); ++i)
         for (int c : gm.nodes[i].children)
-            if (c >= 0 && c < static_cast<int>(gm.nodes.size())) nodeParent[static_cast<size_t>(c)] = static_cast<int>(i);
+            if (c >= 0 && c < static_cast<int>(gm.nodes.size()))
+                nodeParent[static_cast<size_t>(c)] = static_cast<int>(i);
     std::vector<int> skinJointOfNode(gm.nodes.size(), -1);  // node -> index in the skin's list
-    std::vector<int> newIndex;                               // skin index -> joint index
+    std::vector<int> newIndex;                              // skin index -> joint index
     if (!gm.skins.empty()) {
         const auto& skin = gm.skins[0];
         if (skin.joints.size() > ModelBounds::maxJoints)
-            rd.Fail(std::to_string(skin.joints.size()) + " joints, more than " + std::to_string(ModelBounds::maxJoints));
+            rd.Fail(std::to_string(skin.joints.size()) + " joints, more than " +
+                    std::to_string(ModelBounds::maxJoints));
         for (size_t i = 0; i < skin.joints.size(); ++i) {
             int n = skin.joints[i];
             if (n < 0 || n >= static_cast<int>(gm.nodes.size())) rd.Fail("skin: a joint is not a node");
@@ -225,20 +238,24 @@ Model Model::FromGlb(const std::string& bytes, const std::string& where) {
         std::vector<float> ibm;
         if (skin.inverseBindMatrices >= 0)
             ibm = rd.Floats(skin.inverseBindMatrices, 16, "inverse bind matrices", ModelBounds::maxJoints);
-        if (!ibm.empty() && ibm.size() != skin.joints.size() * 16) rd.Fail("skin: one inverse bind matrix per joint");
+        if (!ibm.empty() && ibm.size() != skin.joints.size() * 16)
+            rd.Fail("skin: one inverse bind matrix per joint");
         // Depth of each joint below its top joint gives a parents-first order.
         auto depth = [&](int n) {
             int d = 0;
-            for (int p = nodeParent[static_cast<size_t>(n)]; p >= 0 && d <= 64; p = nodeParent[static_cast<size_t>(p)])
+            for (int p = nodeParent[static_cast<size_t>(n)]; p >= 0 && d <= 64;
+                 p = nodeParent[static_cast<size_t>(p)])
                 if (skinJointOfNode[static_cast<size_t>(p)] >= 0) ++d;
             return d;
         };
         std::vector<int> order(skin.joints.size());
         for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
-        std::stable_sort(order.begin(), order.end(),
-                         [&](int a, int b) { return depth(skin.joints[static_cast<size_t>(a)]) < depth(skin.joints[static_cast<size_t>(b)]); });
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return depth(skin.joints[static_cast<size_t>(a)]) < depth(skin.joints[static_cast<size_t>(b)]);
+        });
         newIndex.assign(skin.joints.size(), -1);
-        for (size_t k = 0; k < order.size(); ++k) newIndex[static_cast<size_t>(order[k])] = static_cast<int>(k);
+        for (size_t k = 0; k < order.size(); ++k)
+            newIndex[static_cast<size_t>(order[k])] = static_cast<int>(k);
         for (int si : order) {
             const int n = skin.joints[static_cast<size_t>(si)];
             const auto& node = gm.nodes[static_cast<size_t>(n)];
@@ -270,13 +287,15 @@ Model Model::FromGlb(const std::string& bytes, const std::string& where) {
     for (size_t ni = 0; ni < gm.nodes.size(); ++ni) {
         const auto& node = gm.nodes[ni];
         if (node.mesh < 0) continue;
-        if (node.mesh >= static_cast<int>(gm.meshes.size())) rd.Fail("node " + std::to_string(ni) + ": no such mesh");
+        if (node.mesh >= static_cast<int>(gm.meshes.size()))
+            rd.Fail("node " + std::to_string(ni) + ": no such mesh");
         const bool skinned = node.skin >= 0;
         if (skinned && node.skin != 0) rd.Fail("only one skin per model");
         const Matrix4x4 place = skinned ? Matrix4x4(1.f) : worldOf(static_cast<int>(ni));
         const glm::mat3 normalPlace = glm::transpose(glm::inverse(glm::mat3(place)));
         for (const auto& prim : gm.meshes[static_cast<size_t>(node.mesh)].primitives) {
-            if (prim.mode != TINYGLTF_MODE_TRIANGLES && prim.mode != -1) rd.Fail("only triangle meshes are drawn");
+            if (prim.mode != TINYGLTF_MODE_TRIANGLES && prim.mode != -1)
+                rd.Fail("only triangle meshes are drawn");
             auto attr = [&](const char* name) {
                 auto it = prim.attributes.find(name);
                 return it == prim.attributes.end() ? -1 : it->second;
@@ -285,7 +304,8 @@ Model Model::FromGlb(const std::string& bytes, const std::string& where) {
             const size_t room = ModelBounds::maxVertices - model.vertices.size();
             std::vector<float> pos = rd.Floats(attr("POSITION"), 3, "positions", room);
             const size_t n = pos.size() / 3;
-            std::vector<float> nrm = attr("NORMAL") >= 0 ? rd.Floats(attr("NORMAL"), 3, "normals", n) : std::vector<float>();
+            std::vector<float> nrm =
+                attr("NORMAL") >= 0 ? rd.Floats(attr("NORMAL"), 3, "normals", n) : std::vector<float>();
             std::vector<float> col;
             if (attr("COLOR_0") >= 0) {
                 const auto& ca = gm.accessors.at(static_cast<size_t>(attr("COLOR_0")));
@@ -293,13 +313,15 @@ Model Model::FromGlb(const std::string& bytes, const std::string& where) {
                 col = rd.Floats(attr("COLOR_0"), cc, "colours", n);
                 if (cc == 3) {
                     std::vector<float> c4;
-                    for (size_t i = 0; i < n; ++i) c4.insert(c4.end(), {col[i * 3], col[i * 3 + 1], col[i * 3 + 2], 1.f});
+                    for (size_t i = 0; i < n; ++i)
+                        c4.insert(c4.end(), {col[i * 3], col[i * 3 + 1], col[i * 3 + 2], 1.f});
                     col.swap(c4);
                 }
             }
             std::vector<float> jn, wt;
             if (skinned) {
-                if (attr("JOINTS_0") < 0 || attr("WEIGHTS_0") < 0) rd.Fail("a skinned mesh has no joints or weights");
+                if (attr("JOINTS_0") < 0 || attr("WEIGHTS_0") < 0)
+                    rd.Fail("a skinned mesh has no joints or weights");
                 jn = rd.Floats(attr("JOINTS_0"), 4, "joints", n);
                 wt = rd.Floats(attr("WEIGHTS_0"), 4, "weights", n);
             }
@@ -310,7 +332,8 @@ Model Model::FromGlb(const std::string& bytes, const std::string& where) {
             for (size_t i = 0; i < n; ++i) {
                 ModelVertex v;
                 Vector3 p(pos[i * 3], pos[i * 3 + 1], pos[i * 3 + 2]);
-                Vector3 nm = nrm.empty() ? Vector3(0, 1, 0) : Vector3(nrm[i * 3], nrm[i * 3 + 1], nrm[i * 3 + 2]);
+                Vector3 nm =
+                    nrm.empty() ? Vector3(0, 1, 0) : Vector3(nrm[i * 3], nrm[i * 3 + 1], nrm[i * 3 + 2]);
                 p = Vector3(place * Vector4(p, 1.f));
                 nm = normalPlace * nm;
                 v.position = Flip(p);
@@ -320,7 +343,8 @@ Model Model::FromGlb(const std::string& bytes, const std::string& where) {
                     float sum = 0.f;
                     for (int k = 0; k < 4; ++k) {
                         const float ji = jn[i * 4 + static_cast<size_t>(k)];
-                        if (ji >= static_cast<float>(newIndex.size())) rd.Fail("joints: a vertex names a joint the skin lacks");
+                        if (ji >= static_cast<float>(newIndex.size()))
+                            rd.Fail("joints: a vertex names a joint the skin lacks");
                         v.joints[k] = static_cast<float>(newIndex[static_cast<size_t>(ji)]);
                         v.weights[k] = std::max(0.f, wt[i * 4 + static_cast<size_t>(k)]);
                         sum += v.weights[k];
@@ -341,7 +365,8 @@ Model Model::FromGlb(const std::string& bytes, const std::string& where) {
             // Mirroring x turns counter-clockwise faces into the game's clockwise ones only if
             // the order is reversed as well: (b - a) x (c - a) must point along the normal.
             for (size_t i = 0; i + 2 < idx.size(); i += 3)
-                model.indices.insert(model.indices.end(), {base + idx[i], base + idx[i + 2], base + idx[i + 1]});
+                model.indices.insert(model.indices.end(),
+                                     {base + idx[i], base + idx[i + 2], base + idx[i + 1]});
         }
     }
     if (model.vertices.empty() || model.indices.empty()) rd.Fail("no triangles");
@@ -349,25 +374,34 @@ Model Model::FromGlb(const std::string& bytes, const std::string& where) {
 
     // Clips: channels aimed at joints; anything else in the file is ignored.
     if (gm.animations.size() > ModelBounds::maxClips)
-        rd.Fail(std::to_string(gm.animations.size()) + " clips, more than " + std::to_string(ModelBounds::maxClips));
+        rd.Fail(std::to_string(gm.animations.size()) + " clips, more than " +
+                std::to_string(ModelBounds::maxClips));
     for (const auto& anim : gm.animations) {
         ModelClip clip;
         clip.name = anim.name;
-        if (anim.channels.size() > ModelBounds::maxChannels) rd.Fail("clip " + anim.name + ": too many channels");
+        if (anim.channels.size() > ModelBounds::maxChannels)
+            rd.Fail("clip " + anim.name + ": too many channels");
         for (const auto& ch : anim.channels) {
             const int tn = ch.target_node;
-            if (tn < 0 || tn >= static_cast<int>(gm.nodes.size()) || skinJointOfNode[static_cast<size_t>(tn)] < 0) continue;
+            if (tn < 0 || tn >= static_cast<int>(gm.nodes.size()) ||
+                skinJointOfNode[static_cast<size_t>(tn)] < 0)
+                continue;
             ModelChannel mc;
             mc.joint = newIndex[static_cast<size_t>(skinJointOfNode[static_cast<size_t>(tn)])];
             int comps = 3;
-            if (ch.target_path == "rotation") mc.path = ChannelPath::Rotation, comps = 4;
-            else if (ch.target_path == "translation") mc.path = ChannelPath::Translation;
-            else if (ch.target_path == "scale") mc.path = ChannelPath::Scale;
-            else continue;  // morph weights
+            if (ch.target_path == "rotation")
+                mc.path = ChannelPath::Rotation, comps = 4;
+            else if (ch.target_path == "translation")
+                mc.path = ChannelPath::Translation;
+            else if (ch.target_path == "scale")
+                mc.path = ChannelPath::Scale;
+            else
+                continue;  // morph weights
             if (ch.sampler < 0 || ch.sampler >= static_cast<int>(anim.samplers.size()))
                 rd.Fail("clip " + anim.name + ": a channel has no sampler");
             const auto& s = anim.samplers[static_cast<size_t>(ch.sampler)];
-            if (s.interpolation == "CUBICSPLINE") rd.Fail("clip " + anim.name + ": cubic-spline keys are not supported");
+            if (s.interpolation == "CUBICSPLINE")
+                rd.Fail("clip " + anim.name + ": cubic-spline keys are not supported");
             mc.step = s.interpolation == "STEP";
             mc.times = rd.Floats(s.input, 1, "key times", ModelBounds::maxKeys);
             std::vector<float> v = rd.Floats(s.output, comps, "key values", ModelBounds::maxKeys);
@@ -375,10 +409,12 @@ Model Model::FromGlb(const std::string& bytes, const std::string& where) {
                 rd.Fail("clip " + anim.name + ": keys and values differ in count");
             for (size_t i = 1; i < mc.times.size(); ++i)
                 if (mc.times[i] < mc.times[i - 1]) rd.Fail("clip " + anim.name + ": key times go backwards");
-            if (mc.times.back() > 3600.f || mc.times.front() < 0.f) rd.Fail("clip " + anim.name + ": key times out of range");
+            if (mc.times.back() > 3600.f || mc.times.front() < 0.f)
+                rd.Fail("clip " + anim.name + ": key times out of range");
             for (size_t i = 0; i < mc.times.size(); ++i) {
                 if (comps == 4) {
-                    Quaternion q = glm::normalize(Flip(Quaternion(v[i * 4 + 3], v[i * 4], v[i * 4 + 1], v[i * 4 + 2])));
+                    Quaternion q =
+                        glm::normalize(Flip(Quaternion(v[i * 4 + 3], v[i * 4], v[i * 4 + 1], v[i * 4 + 2])));
                     mc.values.emplace_back(q.x, q.y, q.z, q.w);
                 } else {
                     Vector3 t(v[i * 3], v[i * 3 + 1], v[i * 3 + 2]);

@@ -46,7 +46,7 @@ struct ModelChannel {
     int joint = 0;
     ChannelPath path = ChannelPath::Rotation;
     bool step = false;
-    std::vector<float> times;    // ascending
+    std::vector<float> times;     // ascending
     std::vector<Vector4> values;  // xyz (translation, scale) or a quaternion's xyzw
 };
 
@@ -62,7 +62,7 @@ class Model {
 public:
     std::string file;
     std::vector<ModelVertex> vertices;
-    std::vector<uint32_t> indices;  // clockwise seen from outside, like the procedural meshes
+    std::vector<uint32_t> indices;   // clockwise seen from outside, like the procedural meshes
     std::vector<ModelJoint> joints;  // parents before children
     std::vector<ModelClip> clips;
     Vector3 boundsMin{0.f}, boundsMax{0.f};  // of the rest pose

@@ -38,7 +38,8 @@ int JointIndex(const Model& m, const std::string& name) {
 TEST(ModelTest, GeneratedSpeciesReadsBackWithSkeletonClipsAndBounds) {
     const Model m = Model::FromGlb(Bytes("models/animals/deer.glb"), "models/animals/deer.glb");
     ASSERT_EQ(m.joints.size(), 13u);
-    for (size_t i = 0; i < m.joints.size(); ++i) EXPECT_LT(m.joints[i].parent, static_cast<int>(i)) << "parents first";
+    for (size_t i = 0; i < m.joints.size(); ++i)
+        EXPECT_LT(m.joints[i].parent, static_cast<int>(i)) << "parents first";
     const int root = JointIndex(m, "root"), head = JointIndex(m, "head"), neck = JointIndex(m, "neck");
     const int legFL = JointIndex(m, "legFL"), shinFL = JointIndex(m, "shinFL");
     ASSERT_GE(root, 0);
@@ -49,7 +50,8 @@ TEST(ModelTest, GeneratedSpeciesReadsBackWithSkeletonClipsAndBounds) {
     struct {
         const char* name;
         float duration;
-    } clips[] = {{"Idle", 2.4f}, {"Walk", 1.0f}, {"Run", 0.55f}, {"Attack", 1.1f}, {"Hit", 0.6f}, {"Death", 1.4f}};
+    } clips[] = {{"Idle", 2.4f},   {"Walk", 1.0f}, {"Run", 0.55f},
+                 {"Attack", 1.1f}, {"Hit", 0.6f},  {"Death", 1.4f}};
     EXPECT_EQ(m.clips.size(), std::size(clips));
     for (const auto& c : clips) {
         const ModelClip* clip = m.FindClip(c.name);
@@ -91,8 +93,8 @@ TEST(ModelTest, BrokenFilesAreRefusedNamingTheFile) {
     const uint32_t jsonLen = *reinterpret_cast<const uint32_t*>(&good[12]);
     const size_t binHeader = 20 + jsonLen;
     *reinterpret_cast<uint32_t*>(&pastBuffer[binHeader]) = 0x7fffffff;
-    const std::string cases[] = {"", "not a model", good.substr(0, good.size() / 2), badChunk, pastBuffer,
-                                 std::string(ModelBounds::maxBytes + 1, 'x')};
+    const std::string cases[] = {"",       "not a model", good.substr(0, good.size() / 2),
+                                 badChunk, pastBuffer,    std::string(ModelBounds::maxBytes + 1, 'x')};
     for (const std::string& bytes : cases) {
         try {
             Model::FromGlb(bytes, "models/animals/rabbit.glb");
