@@ -1,10 +1,9 @@
 // One frame of a level with many animals: behaviour, trigger feeders, navigation agents, animator
-// state machines and procedural poses, on the real level scene and its walkable mesh.
+// state machines and skinned poses, on the real level scene and its walkable mesh.
 #include <benchmark/benchmark.h>
 
 #include "animals/GroundAniBase.h"
 #include "battle/WaveManager.h"
-#include "content/AnimalPose.h"
 #include "content/LevelScenes.h"
 #include "content/AnimalTemplate.h"
 #include "core/GameManager.h"
@@ -13,6 +12,8 @@
 #include "platform/io/Paths.h"
 #include "platform/log/Log.h"
 #include "platform/math/Random.h"
+#include "platform/model/Model.h"
+#include "platform/render/ModelRenderer.h"
 #include "platform/nav/NavSystem.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
@@ -63,27 +64,27 @@ static void BM_LevelFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelFrame)->Arg(30)->Arg(300)->Unit(benchmark::kMicrosecond);
 
-// The animation share of that frame: 300 animators advancing one frame and their poses.
+// The animation share of that frame: 300 animators advancing one frame and their skinning
+// matrices sampled, cross-faded and composed (the renderer asks each drawn model for them).
 static void BM_AnimatorsAndPoses(benchmark::State& state) {
     Engine::Instance().Reset();
     Paths::SetAssetsPath(TRAILSCOPE_SOURCE_ASSETS);
     auto controller = AnimatorController::Load("animators/ground_animal");
+    auto model = Model::Load("models/animals/deer.glb");
     std::vector<Animator*> animators;
-    std::vector<content::AnimalPose*> poses;
+    std::vector<ModelRenderer*> renderers;
     for (int i = 0; i < state.range(0); ++i) {
         GameObject* go = GameObject::Create("a");
         auto* an = go->AddComponent<Animator>(controller);
         an->Play(i % 2 ? "walk" : "run", 0, static_cast<float>(i) / 300.f);
-        auto* pose = go->AddComponent<content::AnimalPose>();
-        GameObject* model = GameObject::Create("Model", &go->transform());
-        pose->model = &model->transform();
-        for (auto& leg : pose->legs) leg = &GameObject::Create("leg", &model->transform())->transform();
+        auto* r = go->AddComponent<ModelRenderer>();
+        r->model = model;
         animators.push_back(an);
-        poses.push_back(pose);
+        renderers.push_back(r);
     }
     for (auto _ : state) {
         for (auto* an : animators) an->Advance(1.f / 60.f);
-        for (auto* p : poses) p->LateUpdate();
+        for (auto* r : renderers) benchmark::DoNotOptimize(r->Palette().data());
     }
     Engine::Instance().Reset();
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes assets/templates/<species>.json: one file per animal with its tunable values, body
-colliders and procedural model. Edit the tables below and run again; the outputs are committed."""
+colliders, model file and the proportions tools/gen_models.py builds the model to. Edit the tables below and run again; the outputs are committed."""
 import json
 import os
 
@@ -71,6 +71,7 @@ def ground(name, v):
             "footStepSound": "Animals/footstep",
         },
         "animator": "animators/ground_animal",
+        "modelFile": "models/animals/" + name + ".glb",
         "clips": {
             "idel": {"clip": "Idle", "length": 2.4},
             "walk": {"clip": "Walk", "length": 1.0},
@@ -118,6 +119,7 @@ def bird(name, v):
             "deathSound": "Animals/" + VOICE[name] + "_death",
         },
         "animator": "animators/bird",
+        "modelFile": "models/animals/" + name + ".glb",
         "clips": {
             "fly": {"clip": "Fly", "length": 0.5},
             "hited": {"clip": "Hit", "length": 0.3},

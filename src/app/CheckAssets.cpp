@@ -16,6 +16,7 @@
 #include "platform/anim/AnimatorController.h"
 #include "platform/io/Paths.h"
 #include "platform/log/Log.h"
+#include "platform/model/Model.h"
 #include "platform/render/SpriteAtlas.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
@@ -127,6 +128,12 @@ int CheckAssets(std::ostream& out) {
             AnimatorController::Parse(*text, f);
         });
 
+    // Every model file, animals and nature alike (the species' clips are checked as they register).
+    std::vector<std::string> models;
+    for (const char* folder : {"models/animals", "models/nature"})
+        for (const std::string& f : FilesIn(folder, ".glb")) models.push_back(f);
+    for (const std::string& f : models) c.Run(f, [&] { Model::Load(f); });
+
     SpriteAtlas& atlas = SpriteAtlas::Current();
     c.Run("sprites", [&] {
         for (const std::string& p : atlas.problems()) Log::Error(p);
@@ -157,7 +164,7 @@ int CheckAssets(std::ostream& out) {
         return 2;
     }
     out << "assets ok: " << tables << " tables, " << scenes.size() << " scenes, " << animators.size()
-        << " animators, " << atlas.Names().size() << " sprites, " << paths.size() - layouts << " templates, "
+        << " animators, " << models.size() << " models, " << atlas.Names().size() << " sprites, " << paths.size() - layouts << " templates, "
         << layouts << " layouts\n";
     return 0;
 }

@@ -10,7 +10,6 @@
 #include "animals/GroundAniBase.h"
 #include "animals/MyBloodUI.h"
 #include "battle/WaveManager.h"
-#include "content/AnimalPose.h"
 #include "content/HealthBar.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/Audio.h"
@@ -25,7 +24,8 @@
 #include "platform/scene/Resources.h"
 #include "platform/scene/Transform.h"
 
-#include "platform/render/MeshRenderer.h"
+#include "platform/model/Model.h"
+#include "platform/render/ModelRenderer.h"
 
 namespace content {
 
@@ -38,7 +38,6 @@ constexpr float kMaxSize = 100.f;
 constexpr float kMaxSpeed = 100.f;
 constexpr float kMaxRatio = 100.f;
 constexpr size_t kMaxEntries = 64;  // sounds, clips
-const Color kGrey{128 / 255.f, 128 / 255.f, 128 / 255.f, 1.f};
 
 }  // namespace
 
@@ -89,148 +88,14 @@ AnimalTemplate AnimalTemplate::Parse(const std::string& text, const std::string&
     t.headRadius = head.Float("radius", 0, kMaxSize, 0.f);
     t.headCenter = head.Vec3("center", -kMaxSize, kMaxSize, Vector3(0.f));
 
-    const JsonNode model = j.ObjectOrEmpty("model");
-    // Parts with a box size; the others (neck, legs, tail, crest) give a length and a thickness.
-    auto part = [&](const char* key, ModelPart& p, bool boxed) {
-        const JsonNode m = model.ObjectOrEmpty(key);
-        if (boxed) p.size = m.Vec3("size", 0, kMaxSize, Vector3(0.f));
-        p.color = m.Colour("color", kGrey);
-    };
-    part("body", t.body, true);
-    part("neck", t.neck, false);
-    part("head", t.head, true);
-    part("legs", t.legs, false);
-    part("tail", t.tail, false);
-    part("crest", t.crest, false);
-    part("wings", t.wings, false);
-    const JsonNode bodyPart = model.ObjectOrEmpty("body"), headPart = model.ObjectOrEmpty("head");
-    const JsonNode neck = model.ObjectOrEmpty("neck"), legs = model.ObjectOrEmpty("legs");
-    const JsonNode tail = model.ObjectOrEmpty("tail"), crest = model.ObjectOrEmpty("crest");
-    const JsonNode wings = model.ObjectOrEmpty("wings");
-    t.bodyY = bodyPart.Float("y", -kMaxSize, kMaxSize, t.body.size.y);
-    t.headY = headPart.Float("y", -kMaxSize, kMaxSize, t.bodyY);
-    t.headZ = headPart.Float("z", -kMaxSize, kMaxSize, t.body.size.z * 0.5f);
-    t.neckLength = neck.Float("length", 0, kMaxSize, 0.f);
-    t.neck.size = Vector3(neck.Float("thickness", 0, kMaxSize, 0.1f));
-    t.legLength = legs.Float("length", 0, kMaxSize, 0.5f);
-    t.legs.size = Vector3(legs.Float("thickness", 0, kMaxSize, 0.1f));
-    t.tailLength = tail.Float("length", 0, kMaxSize, 0.f);
-    t.tail.size = Vector3(tail.Float("thickness", 0, kMaxSize, 0.05f));
-    t.crestKind = crest.String("kind", "");
-    t.crestSize = crest.Float("size", 0, kMaxSize, 0.f);
-    t.wingSpan = wings.Float("span", 0, kMaxSize, 0.f);
-    t.wingChord = wings.Float("chord", 0, kMaxSize, 0.f);
+    t.modelFile = j.String("modelFile", "models/animals/" + t.name + ".glb");
+    const bool plain = t.modelFile.rfind("models/", 0) == 0 && t.modelFile.find("..") == std::string::npos &&
+                       t.modelFile.size() > 4 && t.modelFile.compare(t.modelFile.size() - 4, 4, ".glb") == 0;
+    if (!plain) j.Fail("modelFile", "\"" + t.modelFile + "\" is not a .glb file under models/");
     return t;
 }
 
 namespace {
-
-// A model part: an object with a box or capsule renderer where the renderer is built.
-GameObject* Part(const char* name, Transform* parent, Vector3 localPos, Vector3 size, const Color& color,
-                 bool round) {
-    GameObject* go = GameObject::Create(name, parent);
-    go->transform().SetLocalPosition(localPos);
-    auto* r = go->AddComponent<MeshRenderer>();
-    r->mesh.kind = round ? MeshKind::Capsule : MeshKind::Box;
-    r->mesh.size = size;
-    r->mesh.segments = 8;  // small on screen: keep the triangle count low
-    r->material.color = color;
-    return go;
-}
-
-void BuildGroundModel(const AnimalTemplate& t, GameObject& root, AnimalPose& pose) {
-    GameObject* model = GameObject::Create("Model", &root.transform());
-    pose.model = &model->transform();
-    Transform* m = &model->transform();
-    const Vector3 b = t.body.size;
-    Part("Body", m, Vector3(0.f, t.bodyY, 0.f), b, t.body.color, false);
-    // Legs hang from pivots at the hips so that rotating a pivot swings the leg.
-    const float hipY = t.legLength;
-    const float dx = b.x * 0.35f, dz = b.z * 0.38f;
-    const Vector3 hips[4] = {{-dx, hipY, dz}, {dx, hipY, dz}, {-dx, hipY, -dz}, {dx, hipY, -dz}};
-    const char* legNames[4] = {"LegFL", "LegFR", "LegBL", "LegBR"};
-    for (int i = 0; i < 4; ++i) {
-        GameObject* pivot = GameObject::Create(legNames[i], m);
-        pivot->transform().SetLocalPosition(hips[i]);
-        Part("Leg", &pivot->transform(), Vector3(0.f, -t.legLength * 0.5f, 0.f),
-             Vector3(t.legs.size.x, t.legLength, t.legs.size.x), t.legs.color, true);
-        pose.legs[i] = &pivot->transform();
-    }
-    // Neck and head on one pivot at the front of the back, so the head can nod.
-    GameObject* headPivot = GameObject::Create("HeadPivot", m);
-    headPivot->transform().SetLocalPosition(Vector3(0.f, t.bodyY + b.y * 0.3f, b.z * 0.45f));
-    pose.headPivot = &headPivot->transform();
-    Transform* hp = &headPivot->transform();
-    const Vector3 headLocal = Vector3(0.f, t.headY, t.headZ) - headPivot->transform().localPosition();
-    if (t.neckLength > 0.f) {
-        GameObject* neck = Part("Neck", hp, headLocal * 0.5f,
-                                Vector3(t.neck.size.x, t.neckLength, t.neck.size.x), t.neck.color, true);
-        neck->transform().SetLocalEulerAngles(Vector3(40.f, 0.f, 0.f));
-    }
-    GameObject* head = Part("Head", hp, headLocal, t.head.size, t.head.color, false);
-    if (!t.crestKind.empty() && t.crestSize > 0.f) {
-        const float s = t.crestSize;
-        const Vector3 top(0.f, t.head.size.y * 0.5f, -t.head.size.z * 0.2f);
-        Transform* h = &head->transform();
-        if (t.crestKind == "antlers" || t.crestKind == "palmate" || t.crestKind == "horns" ||
-            t.crestKind == "ears") {
-            const bool flat = t.crestKind == "palmate";
-            const Vector3 sz =
-                flat ? Vector3(s * 0.6f, s * 0.15f, s * 0.4f) : Vector3(s * 0.12f, s, s * 0.12f);
-            for (int side = -1; side <= 1; side += 2) {
-                GameObject* c =
-                    Part(side < 0 ? "CrestL" : "CrestR", h,
-                         top + Vector3(side * t.head.size.x * 0.35f, s * (flat ? 0.2f : 0.45f), 0.f), sz,
-                         t.crest.color, !flat);
-                c->transform().SetLocalEulerAngles(
-                    Vector3(-15.f, 0.f, side * (t.crestKind == "ears" ? 10.f : 28.f)));
-            }
-        } else if (t.crestKind == "horn") {
-            Part("Horn", h, Vector3(0.f, t.head.size.y * 0.45f, t.head.size.z * 0.35f),
-                 Vector3(s * 0.25f, s, s * 0.25f), t.crest.color, true);
-        } else if (t.crestKind == "tusks") {
-            for (int side = -1; side <= 1; side += 2)
-                Part(side < 0 ? "TuskL" : "TuskR", h,
-                     Vector3(side * t.head.size.x * 0.4f, -t.head.size.y * 0.2f, t.head.size.z * 0.45f),
-                     Vector3(0.04f, s, 0.04f), t.crest.color, true);
-        } else if (t.crestKind == "mane") {
-            Part("Mane", h, Vector3(0.f, 0.f, -t.head.size.z * 0.3f), Vector3(s, s, s * 0.6f), t.crest.color,
-                 true);
-        }
-    }
-    if (t.tailLength > 0.f) {
-        GameObject* tailPivot = GameObject::Create("TailPivot", m);
-        tailPivot->transform().SetLocalPosition(Vector3(0.f, t.bodyY + b.y * 0.3f, -b.z * 0.5f));
-        GameObject* tail =
-            Part("Tail", &tailPivot->transform(), Vector3(0.f, -t.tailLength * 0.3f, -t.tailLength * 0.4f),
-                 Vector3(t.tail.size.x, t.tailLength, t.tail.size.x), t.tail.color, true);
-        tail->transform().SetLocalEulerAngles(Vector3(-50.f, 0.f, 0.f));
-        pose.tailPivot = &tailPivot->transform();
-    }
-    pose.size = std::max(b.z, 0.3f);
-}
-
-void BuildBirdModel(const AnimalTemplate& t, GameObject& root, AnimalPose& pose) {
-    GameObject* model = GameObject::Create("Model", &root.transform());
-    pose.model = &model->transform();
-    pose.bird = true;
-    Transform* m = &model->transform();
-    const Vector3 b = t.body.size;
-    Part("Body", m, Vector3(0.f), b, t.body.color, true);
-    Part("Head", m, Vector3(0.f, b.y * 0.35f, b.z * 0.55f), t.head.size, t.head.color, true);
-    for (int side = 0; side < 2; ++side) {
-        const float sgn = side == 0 ? -1.f : 1.f;
-        GameObject* pivot = GameObject::Create(side == 0 ? "WingL" : "WingR", m);
-        pivot->transform().SetLocalPosition(Vector3(sgn * b.x * 0.4f, b.y * 0.2f, 0.f));
-        Part("Wing", &pivot->transform(), Vector3(sgn * t.wingSpan * 0.25f, 0.f, 0.f),
-             Vector3(t.wingSpan * 0.5f, 0.03f, std::max(t.wingChord, 0.1f)), t.wings.color, false);
-        pose.wings[side] = &pivot->transform();
-    }
-    if (t.tailLength > 0.f)
-        Part("Tail", m, Vector3(0.f, 0.f, -b.z * 0.5f - t.tailLength * 0.4f),
-             Vector3(b.x * 0.8f, 0.03f, t.tailLength), t.wings.color, false);
-    pose.size = std::max(b.z, 0.2f);
-}
 
 std::shared_ptr<AudioClip> Sound(const AnimalTemplate& t, const char* field) {
     auto it = t.sounds.find(field);
@@ -252,28 +117,38 @@ std::shared_ptr<const AnimatorController> Patched(const AnimalTemplate& t,
     return c;
 }
 
+// The species' model, checked for the clips its states play; null (with the error logged once)
+// when the file is missing or broken.
+std::shared_ptr<const Model> LoadModel(const AnimalTemplate& t) {
+    try {
+        auto m = Model::Load(t.modelFile);
+        for (const auto& [state, clip] : t.clips)
+            if (!m->FindClip(clip.clip))
+                Log::Error(t.modelFile + ": no clip \"" + clip.clip + "\" for the state " + state);
+        return m;
+    } catch (const GameError& e) {
+        Log::Error(std::string(e.what()) + " (species " + t.name + ")");
+        return nullptr;
+    }
+}
+
 }  // namespace
 
 void BuildDisplayAnimal(const AnimalTemplate& t, std::shared_ptr<const AnimatorController> controller,
-                        GameObject& root) {
+                        std::shared_ptr<const Model> model, GameObject& root) {
     root.AddComponent<Animator>(Patched(t, controller));
-    auto* pose = root.AddComponent<AnimalPose>();
-    if (t.bird)
-        BuildBirdModel(t, root, *pose);
-    else
-        BuildGroundModel(t, root, *pose);
+    if (model) root.AddComponent<ModelRenderer>()->model = std::move(model);
 }
 
 void BuildSpecies(const AnimalTemplate& t, std::shared_ptr<const AnimatorController> controller,
-                  GameObject& root) {
+                  std::shared_ptr<const Model> model, GameObject& root) {
     root.tag = t.bodyTag;
-    auto* animator = root.AddComponent<Animator>(Patched(t, controller));
-    (void)animator;
-    auto* pose = root.AddComponent<AnimalPose>();
+    root.AddComponent<Animator>(Patched(t, controller));
+    // The model sits on the root beside the animator, whose states it plays by clip name.
+    if (model) root.AddComponent<ModelRenderer>()->model = std::move(model);
     game::MyBloodUI* blood = BuildHealthBar(root, t.healthBarOffset);
 
     if (t.bird) {
-        BuildBirdModel(t, root, *pose);
         root.AddComponent<SphereCollider>(t.bodyRadius, t.bodyCenter);
         root.AddComponent<AudioSource>();
         auto* b = root.AddComponent<game::BirdBase>();
@@ -293,7 +168,6 @@ void BuildSpecies(const AnimalTemplate& t, std::shared_ptr<const AnimatorControl
         return;
     }
 
-    BuildGroundModel(t, root, *pose);
     root.AddComponent<CapsuleCollider>(t.bodyRadius, t.bodyHeight, t.bodyCenter);
     if (t.headRadius > 0.f) {
         GameObject* head = GameObject::Create("head", &root.transform());
@@ -348,10 +222,13 @@ int RegisterAnimalTemplates() {
             auto& ctrl = controllers[t->animator];
             if (!ctrl) ctrl = AnimatorController::Load(t->animator);
             auto shared = ctrl;
-            Resources::RegisterTemplate(t->ResourcePath(),
-                                        [t, shared](GameObject& root) { BuildSpecies(*t, shared, root); });
-            Resources::RegisterTemplate(DisplayAnimalPath(t->name),
-                                        [t, shared](GameObject& root) { BuildDisplayAnimal(*t, shared, root); });
+            std::shared_ptr<const Model> model = LoadModel(*t);
+            Resources::RegisterTemplate(t->ResourcePath(), [t, shared, model](GameObject& root) {
+                BuildSpecies(*t, shared, model, root);
+            });
+            Resources::RegisterTemplate(DisplayAnimalPath(t->name), [t, shared, model](GameObject& root) {
+                BuildDisplayAnimal(*t, shared, model, root);
+            });
             ++count;
         } catch (const std::exception& e) {
             Log::Error(e.what());

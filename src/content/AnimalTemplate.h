@@ -9,15 +9,10 @@
 namespace platform {
 struct AnimatorController;
 class GameObject;
+class Model;
 }  // namespace platform
 
 namespace content {
-
-// One procedural body part: a box or capsule of `size` at `offset` from the model's origin.
-struct ModelPart {
-    platform::Vector3 size{0.f};
-    platform::Color color;
-};
 
 // A species as its data file under assets/templates/ describes it.
 struct AnimalTemplate {
@@ -45,30 +40,28 @@ struct AnimalTemplate {
     platform::Vector3 bodyCenter{0.f};
     float headRadius = 0.f;
     platform::Vector3 headCenter{0.f};
-    // Model.
-    ModelPart body, neck, head, legs, tail, crest, wings;
-    float bodyY = 0.5f, headY = 1.f, headZ = 0.5f;
-    float neckLength = 0.f, legLength = 0.5f, tailLength = 0.f, crestSize = 0.f;
-    float wingSpan = 0.f, wingChord = 0.f;
-    std::string crestKind;
+    // The skinned model (a .glb under assets/models/); its clips are named by `clips`.
+    std::string modelFile;
 
     // Throws platform::GameError naming `where` and the field on bad input.
     static AnimalTemplate Parse(const std::string& text, const std::string& where);
     std::string ResourcePath() const;
 };
 
-// Builds one animal from its template onto `root` (the template builder's root object).
+// Builds one animal from its template onto `root` (the template builder's root object); without
+// a model (it failed to load, already reported) the animal is built unseen but whole.
 void BuildSpecies(const AnimalTemplate& t, std::shared_ptr<const platform::AnimatorController> controller,
-                  platform::GameObject& root);
+                  std::shared_ptr<const platform::Model> model, platform::GameObject& root);
 
-// The species' model alone (animator and pose, no behaviour, colliders or sounds), for galleries.
+// The species' model alone (animator and model, no behaviour, colliders or sounds), for galleries.
 void BuildDisplayAnimal(const AnimalTemplate& t, std::shared_ptr<const platform::AnimatorController> controller,
-                        platform::GameObject& root);
+                        std::shared_ptr<const platform::Model> model, platform::GameObject& root);
 inline std::string DisplayAnimalPath(const std::string& name) { return "Display/Animals/" + name; }
 
 // Registers every species file under assets/templates/: ground animals at
 // "EnemyPrefab/My/GroundAnimal/<name>_fixed", birds at "EnemyPrefab/My/Bird/<name>_fixed". A file
-// that fails to parse is logged with what was wrong and skipped. Returns how many registered.
+// that fails to parse is logged with what was wrong and skipped; a model that is missing or broken,
+// or lacks a clip the template names, is logged naming its file. Returns how many registered.
 int RegisterAnimalTemplates();
 
 }  // namespace content

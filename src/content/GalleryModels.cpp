@@ -5,7 +5,9 @@
 #include "content/AnimalTemplate.h"
 #include "data/MyData.h"
 #include "platform/log/Log.h"
+#include "platform/model/Model.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ModelRenderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/Transform.h"
@@ -32,6 +34,15 @@ void Frame(GameObject& holder, GameObject& model) {
     for (MeshRenderer* m : model.GetComponentsInChildren<MeshRenderer>(true)) {
         const Vector3 c = holder.transform().InverseTransformPoint(m->transform().position());
         const float r = m->mesh.BoundingRadius() * m->transform().lossyScale().x;
+        lo = glm::min(lo, c - Vector3(r));
+        hi = glm::max(hi, c + Vector3(r));
+    }
+    // Animals are glTF models: framed by their bounds.
+    for (ModelRenderer* m : model.GetComponentsInChildren<ModelRenderer>(true)) {
+        if (!m->model) continue;
+        const Vector3 c = holder.transform().InverseTransformPoint(
+            m->transform().TransformPoint(m->model->BoundsCentre()));
+        const float r = m->model->BoundingRadius() * m->transform().lossyScale().x;
         lo = glm::min(lo, c - Vector3(r));
         hi = glm::max(hi, c + Vector3(r));
     }

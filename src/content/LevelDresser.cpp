@@ -4,12 +4,16 @@
 
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <unordered_map>
 
 #include "battle/LevelSceneDescription.h"
+#include "platform/log/GameError.h"
 #include "platform/log/Log.h"
+#include "platform/model/Model.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ModelRenderer.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/scene/GameObject.h"
@@ -21,104 +25,57 @@ using namespace platform;
 
 namespace {
 
-struct Part {
-    MeshKind shape = MeshKind::Cylinder;
-    float width = 0.1f;  // < 0: the trunk's diameter
-    float height = 0.5f;
-    float y = 0.25f;
-    Color color;
-};
-using Models = std::unordered_map<std::string, std::vector<Part>>;
-
-Color Hex(const std::string& s, Color fallback) {
-    if (s.size() != 7 || s[0] != '#') return fallback;
-    unsigned v = 0;
-    for (size_t i = 1; i < 7; ++i) {
-        char c = s[i];
-        int d = c >= '0' && c <= '9'   ? c - '0'
-                : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                       : -1;
-        if (d < 0) return fallback;
-        v = v * 16 + static_cast<unsigned>(d);
-    }
-    return Color{((v >> 16) & 255) / 255.0f, ((v >> 8) & 255) / 255.0f, (v & 255) / 255.0f, 1};
-}
-
-// Reads the tree models; a bad entry is skipped with a line naming it, the rest still load.
-const Models& TreeModels() {
-    static Models models = [] {
-        Models m;
+// The tree kinds' models (render/trees.json); a bad entry is logged naming it and the kind
+// takes the default model.
+const std::unordered_map<std::string, std::string>& TreeFiles() {
+    static const std::unordered_map<std::string, std::string> files = [] {
+        std::unordered_map<std::string, std::string> m;
         const std::string file = "render/trees.json";
         auto text = Resources::LoadText(file);
-        if (!text) {
-            Log::Warning(file + ": missing; trees drawn with the default model");
-            return m;
-        }
-        auto j = nlohmann::json::parse(*text, nullptr, false);
+        auto j = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
         if (!j.is_object()) {
-            Log::Warning(file + ": not a JSON object; trees drawn with the default model");
+            Log::Error(file + ": missing or not a JSON object; trees drawn with the default model");
             return m;
         }
-        static const std::unordered_map<std::string, MeshKind> shapes = {{"cylinder", MeshKind::Cylinder},
-                                                                         {"sphere", MeshKind::Sphere},
-                                                                         {"cone", MeshKind::Cone},
-                                                                         {"capsule", MeshKind::Capsule},
-                                                                         {"box", MeshKind::Box}};
-        for (auto& [kind, parts] : j.items()) {
-            if (!parts.is_array()) continue;
-            std::vector<Part> list;
-            for (size_t i = 0; i < parts.size(); ++i) {
-                const auto& p = parts[i];
-                std::string where = file + ": " + kind + "[" + std::to_string(i) + "]";
-                auto shape = p.is_object() ? shapes.find(p.value("shape", "")) : shapes.end();
-                if (shape == shapes.end()) {
-                    Log::Warning(where + ": unknown or missing shape; part skipped");
-                    continue;
-                }
-                Part part;
-                part.shape = shape->second;
-                const auto& w = p.contains("width") ? p["width"] : nlohmann::json();
-                part.width = w.is_number() ? w.get<float>() : (w == "trunk" ? -1.0f : 0.1f);
-                part.height = p.value("height", 0.5f);
-                part.y = p.value("y", 0.5f);
-                part.color = Hex(p.value("color", ""), Color{0.4f, 0.4f, 0.4f, 1});
-                if (!std::isfinite(part.width) || !std::isfinite(part.height) || !std::isfinite(part.y) ||
-                    part.height <= 0 || part.height > 4 || part.width > 4) {
-                    Log::Warning(where + ": size out of range; part skipped");
-                    continue;
-                }
-                list.push_back(part);
+        for (auto& [kind, path] : j.items()) {
+            if (kind == "comment") continue;
+            if (!path.is_string()) {
+                Log::Error(file + ": " + kind + ": expected a model file");
+                continue;
             }
-            m[kind] = std::move(list);
+            m[kind] = path.get<std::string>();
         }
         return m;
     }();
-    return models;
+    return files;
 }
 
-const std::vector<Part>& ModelFor(const std::string& kind) {
-    static const std::vector<Part> builtin = {
-        {MeshKind::Cylinder, -1, 0.5f, 0.25f, {0.42f, 0.29f, 0.18f, 1}},
-        {MeshKind::Sphere, 0.5f, 0.55f, 0.7f, {0.25f, 0.48f, 0.18f, 1}}};
-    const Models& m = TreeModels();
-    auto it = m.find(kind);
-    if (it == m.end()) it = m.find("default");
-    return it != m.end() && !it->second.empty() ? it->second : builtin;
+// A model loaded once; null (the error logged once by the caller's first use) when broken.
+std::shared_ptr<const Model> NatureModel(const std::string& path) {
+    try {
+        return Model::Load(path);
+    } catch (const GameError& e) {
+        static std::set<std::string> told;
+        if (told.insert(path).second) Log::Error(e.what());
+        return nullptr;
+    }
 }
 
-// A unit shape scaled into place: every tree and rock of a level shares a handful of meshes, so
-// each shape is one instanced draw.
-GameObject* UnitShape(Transform* parent, const char* name, MeshKind kind, Vector3 localPos, Vector3 scale,
-                      Color c) {
+const char* const kRockFiles[] = {"models/nature/rock.glb", "models/nature/rock2.glb",
+                                  "models/nature/rock_sand.glb"};
+
+std::shared_ptr<const Model> TreeModel(const std::string& kind) {
+    const auto& files = TreeFiles();
+    auto it = files.find(kind);
+    if (it == files.end()) it = files.find("default");
+    return NatureModel(it != files.end() ? it->second : "models/nature/broadleaf.glb");
+}
+
+GameObject* PlaceModel(Transform* parent, const char* name, std::shared_ptr<const Model> model,
+                       Vector3 scale) {
     GameObject* go = GameObject::Create(name, parent);
-    go->transform().SetLocalPosition(localPos);
     go->transform().SetLocalScale(scale);
-    auto* r = go->AddComponent<MeshRenderer>();
-    r->mesh.kind = kind;
-    r->mesh.size = {1, 1, 1};
-    r->mesh.segments = kind == MeshKind::Sphere ? 14 : 10;
-    r->material.color = c;
+    if (model) go->AddComponent<ModelRenderer>()->model = std::move(model);
     return go;
 }
 
@@ -145,6 +102,12 @@ bool Snowy(const std::string& biome) {
 }
 
 }  // namespace
+
+void LevelDresser::Awake() {
+    // Read the nature models with the start-up scene, not in the middle of a level's load.
+    for (const auto& [kind, file] : TreeFiles()) NatureModel(file);
+    for (const char* file : kRockFiles) NatureModel(file);
+}
 
 void LevelDresser::LateUpdate() {
     game::LevelSceneDescription* level = game::LevelSceneDescription::Current();
@@ -176,18 +139,46 @@ void LevelDresser::Dress(game::LevelSceneDescription& d) {
         GameObject* tree = GameObject::Create("TreeModel", owner ? &owner->transform() : &trees->transform());
         tree->transform().SetPosition(t.position);
         tree->transform().SetRotation(Euler(0, t.yaw, 0));
-        float h = std::max(0.5f, t.height);
-        for (const Part& p : ModelFor(t.kind)) {
-            float w = p.width < 0 ? 2.0f * t.radius : p.width * h;
-            UnitShape(&tree->transform(), "Part", p.shape, {0, p.y * h, 0}, {w, p.height * h, w}, p.color);
-        }
+        const float h = std::max(0.5f, t.height);
+        PlaceModel(&tree->transform(), "Model", TreeModel(t.kind), Vector3(h));
     }
+    // Rocks: grey boulders, sandstone in the desert; two shapes in turn.
+    const bool desert = d.biome == "DesertCanyon";
     GameObject* rocks = GameObject::Create("RockModels", &look->transform());
+    int n = 0;
     for (const game::LevelRock& r : d.rocks) {
-        GameObject* rock = UnitShape(&rocks->transform(), "Boulder", MeshKind::Sphere, {0, 0, 0},
-                                     r.size * 1.15f, d.terrainColors.rock);
-        rock->transform().SetPosition(r.position);
+        const char* file = desert ? kRockFiles[2] : kRockFiles[n++ % 2];
+        GameObject* rock = PlaceModel(&rocks->transform(), "Boulder", NatureModel(file), r.size * 1.15f);
+        // The model stands on its base; the collider's box is centred a quarter of it up.
+        rock->transform().SetPosition(r.position - Vector3(0, r.size.y * 0.25f, 0));
         rock->transform().SetRotation(Euler(0, r.yaw, 0));
+    }
+
+    // Grass tufts in the view ahead of the player where grass grows: one instanced model.
+    GameObject* stand = d.transforms.get();
+    if (stand && d.heightfield && d.biome != "DesertCanyon" && !Snowy(d.biome)) {
+        std::shared_ptr<const Model> grass = NatureModel("models/nature/grass.glb");
+        GameObject* tufts = GameObject::Create("GrassTufts", &look->transform());
+        const Vector3 origin = stand->transform().position();
+        const Vector3 ahead = stand->transform().forward(), side = stand->transform().right();
+        uint32_t seed = 2166136261u;
+        auto next = [&] {  // a small fixed sequence: the same tufts every time the level loads
+            seed = seed * 1664525u + 1013904223u;
+            return static_cast<float>(seed >> 8) / 16777216.f;
+        };
+        for (int i = 0; i < 260; ++i) {
+            const float along = 6.f + next() * 44.f, across = (next() - 0.5f) * along * 1.6f;
+            const Vector3 p = origin + ahead * along + side * across;
+            float y = 0.f;
+            if (!d.heightfield->HeightAt(p.x, p.z, y)) continue;
+            GameObject* tuft = PlaceModel(&tufts->transform(), "Tuft", grass, Vector3(0.35f + next() * 0.3f));
+            tuft->transform().SetPosition({p.x, y, p.z});
+            tuft->transform().SetRotation(Euler(0, next() * 360.f, 0));
+            if (auto* r = tuft->GetComponent<ModelRenderer>()) {
+                r->castShadows = false;
+                if (d.biome == "Savanna") r->material.color = Color{1.9f, 1.25f, 0.7f, 1};  // dry, golden
+            }
+        }
     }
 
     for (size_t i = 0; i < d.lights.size() && i < d.lightData.size(); ++i) {

@@ -9,13 +9,14 @@ class LevelSceneDescription;
 namespace content {
 
 // Gives each level scene its look when it loads: the terrain mesh coloured by height and slope,
-// tree models (assets/render/trees.json), boulders, the lights' colours, sky, fog and the weather
+// tree models (assets/render/trees.json), boulders (assets/models/nature/), the lights' colours, sky, fog and the weather
 // emitters. Lives in the start-up scene; what it adds sits under the level's root and leaves with it.
 class LevelDresser : public platform::Component {
 public:
     // Until the start point moves the menu camera, the dresser puts it at the player's place.
     bool placeMenuCamera = true;
 
+    void Awake() override;
     void LateUpdate() override;
     // True once the level in force has its look (a level without a description needs none).
     bool Dressed() const;

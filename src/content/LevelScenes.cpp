@@ -90,8 +90,10 @@ void BuildLevel(Scene&, std::shared_ptr<void> prepared) {
 
     GameObject* point = Child("PlayerPoint", &root->transform());
     point->transform().SetPosition(level->playerPosition);
+    // The hunter stands on a raised stand: animals that spawn or wander close pass below the
+    // lens instead of walking into it, and the eye sees over the grass to the far ones.
     GameObject* pos = Child("PlayerPos", &point->transform());
-    pos->transform().SetPosition(level->playerPosition);
+    pos->transform().SetPosition(level->playerPosition + Vector3(0.f, kPlayerStandHeight, 0.f));
     pos->transform().SetRotation(Euler(0.f, d.playerYaw, 0.f));
     desc->playerPoint = point;
     desc->transforms = pos;

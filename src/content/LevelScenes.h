@@ -19,6 +19,9 @@ void RegisterLevelScenes();
 // Scene of a level number: ((level - 1) mod 6) + 1, as text.
 std::string LevelSceneName(int level);
 
+// Metres from the ground to the hunter's eye: the player stands on a raised stand.
+constexpr float kPlayerStandHeight = 2.5f;
+
 // Share of `count` spawn candidates, drawn as the wave spawner draws them (distance in
 // [dir - 8, dir + 8], whole-degree offset in [-40, 40) from the player's facing, a ray straight
 // down from 2000 above), that land on walkable ground: the ground object, not rock or tree, and on

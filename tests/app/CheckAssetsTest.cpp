@@ -65,6 +65,9 @@ TEST(CheckAssets, ABrokenCopyNamesEveryProblemByFileAndPlace) {
     Replace(assets / "ui/SuccessPanel.json", "\"ui/panel_wood\"", "\"ui/no_such_card\"");
     Replace(assets / "scenes/4.json", "\"resolution\": ", "\"resolution\": 9");
     std::ofstream(assets / "sprites/broken.png") << "not a picture";
+    std::ofstream(assets / "models/nature/pine.glb", std::ios::binary) << "glTF but not really";
+    fs::remove(assets / "models/animals/rabbit.glb");
+    Replace(assets / "templates/boar.json", "\"clip\": \"Hit\"", "\"clip\": \"Flinch\"");
     std::ofstream(assets / "ui/Extra.json")
         << R"({"children": [{"name": "Known", "label": {"textId": 1043}}, {"name": "Unknown", "label": {"textId": 99}}]})";
     Result r = Check(assets.string(), (fs::path(dir.path()) / "data").string());
@@ -75,6 +78,9 @@ TEST(CheckAssets, ABrokenCopyNamesEveryProblemByFileAndPlace) {
              "scenes/4.json: terrain.resolution: ",
              "sprites/broken.png: not a readable PNG",
              "ui/Extra.json: Unknown: label.textId: no text with id 99",
+             "models/nature/pine.glb: not a glTF binary",
+             "models/animals/rabbit.glb: model file is missing (species rabbit)",
+             "models/animals/boar.glb: no clip \"Flinch\" for the state attacked",
          })
         EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
     // The sprite stops the menu's layout before its panel wakes; with the sprite mended the

@@ -9,14 +9,15 @@
 #include "animals/GroundAniBase.h"
 #include "animals/MyBloodUI.h"
 #include "battle/WaveManager.h"
-#include "content/AnimalPose.h"
 #include "content/AnimalTemplate.h"
 #include "data/MyData.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/io/Paths.h"
 #include "platform/log/GameError.h"
+#include "platform/model/Model.h"
 #include "platform/nav/NavMeshAgent.h"
+#include "platform/render/ModelRenderer.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
@@ -58,7 +59,11 @@ TEST_F(AnimalTemplates, EveryTableSpeciesIsBuiltWithItsBodyAndValues) {
         const nlohmann::json f = File(row.name);
         auto* an = go->GetComponent<Animator>();
         ASSERT_TRUE(an && an->controller()) << row.name;
-        ASSERT_TRUE(go->GetComponent<content::AnimalPose>());
+        // Its model is loaded and has every clip its states play.
+        auto* model = go->GetComponent<ModelRenderer>();
+        ASSERT_TRUE(model && model->model) << row.name;
+        for (const auto& [state, clip] : f["clips"].items())
+            EXPECT_TRUE(model->model->FindClip(clip["clip"].get<std::string>())) << row.name << " " << state;
         if (row.bird) {
             EXPECT_EQ(go->tag, "Bird");
             EXPECT_TRUE(go->GetComponent<SphereCollider>());
@@ -121,10 +126,10 @@ TEST(AnimalTemplate, BadFilesAreRejectedSayingWhatAndWhere) {
         {R"({"name":"deer","wanderSpeed":"fast"})", "wanderSpeed: expected a number, found text"},
         {R"({"name":"deer","fleeSpeed":0})", "fleeSpeed: 0 is below the bound 0.01"},
         {R"({"name":"deer","clips":{"walk":{"length":0}}})", "clips.walk.length: 0 is below the bound 0.01"},
-        {R"({"name":"deer","model":{"body":{"size":[1,2]}}})",
-         "model.body.size: expected [x, y, z], found a list"},
-        {R"({"name":"deer","model":{"head":{"color":"red"}}})",
-         "model.head.color: expected a colour \"#rrggbb\" or \"#rrggbbaa\", found \"red\""},
+        {R"({"name":"deer","modelFile":"models/../../deer.glb"})",
+         "modelFile: \"models/../../deer.glb\" is not a .glb file under models/"},
+        {R"({"name":"deer","modelFile":"models/deer.obj"})",
+         "modelFile: \"models/deer.obj\" is not a .glb file under models/"},
         {R"({"name":"deer","colliders":{"body":{"radius":-1}}})",
          "colliders.body.radius: -1 is below the bound 0.01"},
         {R"({"name":"deer","sounds":{"hitedSound":3}})", "sounds.hitedSound: expected text, found a number"},

@@ -75,8 +75,8 @@ TEST_F(LevelScenesTest, EverySceneBuildsItsWorld) {
         EXPECT_GT(d->rocks.size(), 20u);
         EXPECT_GT(d->trees.size(), 20u);
 
-        // The player stands on walkable ground inside the rectangle.
-        const Vector3 p = d->transforms->transform().position();
+        // The player's stand stands on walkable ground inside the rectangle.
+        const Vector3 p = d->transforms->transform().position() - Vector3(0, content::kPlayerStandHeight, 0);
         Vector3 on;
         EXPECT_TRUE(NavSystem::navMesh()->SamplePosition(p, 0.5f, on)) << name;
         EXPECT_TRUE(InRect(*d, p));

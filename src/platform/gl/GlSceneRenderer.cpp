@@ -84,8 +84,14 @@ void main() {
         if (uShadows == 1) {
             vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
             if (p.z < 1.0 && p.x > 0.0 && p.y > 0.0 && p.x < 1.0 && p.y < 1.0) {
-                float bias = 0.0008 + 0.002 * (1.0 - nd);
-                sh = texture(uShadow, vec3(p.xy, p.z - bias));
+                float bias = 0.0006 + 0.0015 * (1.0 - nd);
+                // 3x3 filtered taps: soft edges instead of the shadow map's stair steps.
+                vec2 texel = 1.0 / vec2(textureSize(uShadow, 0));
+                sh = 0.0;
+                for (int y = -1; y <= 1; ++y)
+                    for (int x = -1; x <= 1; ++x)
+                        sh += texture(uShadow, vec3(p.xy + vec2(x, y) * texel, p.z - bias));
+                sh /= 9.0;
             }
         }
         vec3 light = uAmbient + uSunColor * nd * sh + uFillColor * max(dot(n, -uFillDir), 0.0);
@@ -318,7 +324,8 @@ bool GlSceneRenderer::Init(GlTextureCache* textures, std::string& error) {
         !shadowShader_.Build("shadow", kShadowVs, kShadowFs, error) ||
         !skyShader_.Build("sky", kSkyVs, kSkyFs, error) ||
         !particleShader_.Build("particle", kParticleVs, kParticleFs, error) ||
-        !ribbonShader_.Build("ribbon", kRibbonVs, kRibbonFs, error) || !worldUi_.Init(textures, error))
+        !ribbonShader_.Build("ribbon", kRibbonVs, kRibbonFs, error) || !worldUi_.Init(textures, error) ||
+        !modelPass_.Init(textures, kMeshFs, error))
         return false;
     glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &emptyVao_);
@@ -492,6 +499,7 @@ void GlSceneRenderer::RenderCameras(int screenW, int screenH, RenderStats& stats
     for (Camera* c : cams)
         if (!c->targetTexture) RenderCamera(*c, screenW, screenH, stats, true);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    modelPass_.EndFrame(frame_);
     // Drop meshes nothing drew for a while (terrains of unloaded levels).
     for (auto it = meshes_.begin(); it != meshes_.end();) {
         if (frame_ - it->second.lastUsedFrame > 300) {
@@ -516,6 +524,7 @@ void GlSceneRenderer::RenderShadowMap(const std::vector<Batch*>& batches, Render
     shadowShader_.Use();
     glUniformMatrix4fv(shadowShader_.Loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj_));
     DrawBatches(batches, stats, true);
+    modelPass_.DrawShadows(lightViewProj_, stats);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
@@ -534,7 +543,7 @@ void GlSceneRenderer::RenderCamera(Camera& cam, int w, int h, RenderStats& stats
     std::vector<std::pair<float, Batch>> blended;
     std::unordered_map<std::string, Batch> casters;
     // The shadow map covers a square around the point the camera looks at.
-    const float shadowRadius = 60.0f;
+    const float shadowRadius = 40.0f;
     Vector3 focus = camPos + cam.transform().forward() * shadowRadius * 0.6f;
     bool doShadows = sun.shadows && glm::length(sun.color) > 0.0f && toScreen && !haveShadow_;
     for (MeshRenderer* r : MeshRenderer::All()) {
@@ -574,6 +583,10 @@ void GlSceneRenderer::RenderCamera(Camera& cam, int w, int h, RenderStats& stats
             b.instances.push_back(inst);
         }
     }
+
+    modelPass_.Gather(
+        cam, [&](Vector3 c, float r) { return frustum.Sees(c, r); },
+        [&](Vector3 c, float r) { return Distance(c, focus) < shadowRadius * 1.5f + r; }, doShadows);
 
     if (doShadows) {
         Vector3 up = std::fabs(sun.dir.y) > 0.99f ? Vector3{0, 0, 1} : Vector3{0, 1, 0};
@@ -628,46 +641,52 @@ void GlSceneRenderer::RenderCamera(Camera& cam, int w, int h, RenderStats& stats
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);  // the meshes wind clockwise seen from outside (left-handed space)
     glDisable(GL_BLEND);
-    meshShader_.Use();
-    glUniformMatrix4fv(meshShader_.Loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniformMatrix4fv(meshShader_.Loc("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj_));
-    glUniform1i(meshShader_.Loc("uTex"), 0);
-    glUniform1i(meshShader_.Loc("uShadow"), 1);
-    glUniform1i(meshShader_.Loc("uShadows"), haveShadow_ ? 1 : 0);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    glUniform3fv(meshShader_.Loc("uSunDir"), 1, glm::value_ptr(sun.dir));
-    glUniform3fv(meshShader_.Loc("uSunColor"), 1, glm::value_ptr(sun.color));
-    glUniform3fv(meshShader_.Loc("uAmbient"), 1, glm::value_ptr(Rgb(env.ambientLight)));
-    glUniform3fv(meshShader_.Loc("uCamPos"), 1, glm::value_ptr(camPos));
-    glUniform3fv(meshShader_.Loc("uFogColor"), 1, glm::value_ptr(Rgb(env.fogColor)));
-    glUniform1f(meshShader_.Loc("uFogDensity"), env.fog ? std::max(0.0f, env.fogDensity) : 0.0f);
-    glUniform1i(meshShader_.Loc("uFogMode"), env.fog && env.fogMode == FogMode::Linear ? 1 : 0);
-    glUniform2f(meshShader_.Loc("uFogLinear"), env.fogStart, std::max(env.fogStart + 0.01f, env.fogEnd));
-    glUniform3fv(meshShader_.Loc("uFillDir"), 1, glm::value_ptr(sun.fillDir));
-    glUniform3fv(meshShader_.Loc("uFillColor"), 1, glm::value_ptr(sun.fillColor));
-    // The four point lights nearest the camera.
-    std::vector<std::pair<float, Light*>> points;
-    for (Light* l : Light::All())
-        if (l->isLit() && l->type == LightType::Point)
-            points.emplace_back(Distance(l->transform().position(), camPos), l);
-    std::sort(points.begin(), points.end(), [](auto& a, auto& b) { return a.first < b.first; });
-    int pc = static_cast<int>(std::min<size_t>(4, points.size()));
-    Vector4 ppos[4];
-    Vector3 pcol[4];
-    for (int i = 0; i < pc; ++i) {
-        Light* l = points[static_cast<size_t>(i)].second;
-        ppos[i] = Vector4(l->transform().position(), std::max(0.01f, l->range));
-        pcol[i] = Rgb(l->color) * l->intensity;
-    }
-    glUniform1i(meshShader_.Loc("uPointCount"), pc);
-    if (pc) {
-        glUniform4fv(meshShader_.Loc("uPointPos"), pc, glm::value_ptr(ppos[0]));
-        glUniform3fv(meshShader_.Loc("uPointColor"), pc, glm::value_ptr(pcol[0]));
-    }
+    // Light, fog and shadow uniforms, the same for shapes and loaded models.
+    auto setScene = [&](GlShader& sh) {
+        sh.Use();
+        glUniformMatrix4fv(sh.Loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniformMatrix4fv(sh.Loc("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj_));
+        glUniform1i(sh.Loc("uTex"), 0);
+        glUniform1i(sh.Loc("uShadow"), 1);
+        glUniform1i(sh.Loc("uShadows"), haveShadow_ ? 1 : 0);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadowTex_);
+        glUniform3fv(sh.Loc("uSunDir"), 1, glm::value_ptr(sun.dir));
+        glUniform3fv(sh.Loc("uSunColor"), 1, glm::value_ptr(sun.color));
+        glUniform3fv(sh.Loc("uAmbient"), 1, glm::value_ptr(Rgb(env.ambientLight)));
+        glUniform3fv(sh.Loc("uCamPos"), 1, glm::value_ptr(camPos));
+        glUniform3fv(sh.Loc("uFogColor"), 1, glm::value_ptr(Rgb(env.fogColor)));
+        glUniform1f(sh.Loc("uFogDensity"), env.fog ? std::max(0.0f, env.fogDensity) : 0.0f);
+        glUniform1i(sh.Loc("uFogMode"), env.fog && env.fogMode == FogMode::Linear ? 1 : 0);
+        glUniform2f(sh.Loc("uFogLinear"), env.fogStart, std::max(env.fogStart + 0.01f, env.fogEnd));
+        glUniform3fv(sh.Loc("uFillDir"), 1, glm::value_ptr(sun.fillDir));
+        glUniform3fv(sh.Loc("uFillColor"), 1, glm::value_ptr(sun.fillColor));
+        // The four point lights nearest the camera.
+        std::vector<std::pair<float, Light*>> points;
+        for (Light* l : Light::All())
+            if (l->isLit() && l->type == LightType::Point)
+                points.emplace_back(Distance(l->transform().position(), camPos), l);
+        std::sort(points.begin(), points.end(), [](auto& a, auto& b) { return a.first < b.first; });
+        int pc = static_cast<int>(std::min<size_t>(4, points.size()));
+        Vector4 ppos[4];
+        Vector3 pcol[4];
+        for (int i = 0; i < pc; ++i) {
+            Light* l = points[static_cast<size_t>(i)].second;
+            ppos[i] = Vector4(l->transform().position(), std::max(0.01f, l->range));
+            pcol[i] = Rgb(l->color) * l->intensity;
+        }
+        glUniform1i(sh.Loc("uPointCount"), pc);
+        if (pc) {
+            glUniform4fv(sh.Loc("uPointPos"), pc, glm::value_ptr(ppos[0]));
+            glUniform3fv(sh.Loc("uPointColor"), pc, glm::value_ptr(pcol[0]));
+        }
+    };
+    setScene(meshShader_);
     std::vector<Batch*> opaque;
     for (auto& [k, b] : groups) opaque.push_back(&b);
     DrawBatches(opaque, stats, false);
+    setScene(modelPass_.shader());
+    modelPass_.Draw(stats);
 
     // Blended meshes far to near, then particles and ribbons over them.
     glEnable(GL_BLEND);
@@ -676,6 +695,7 @@ void GlSceneRenderer::RenderCamera(Camera& cam, int w, int h, RenderStats& stats
     std::sort(blended.begin(), blended.end(), [](auto& a, auto& b) { return a.first > b.first; });
     std::vector<Batch*> sorted;
     for (auto& [d, b] : blended) sorted.push_back(&b);
+    meshShader_.Use();
     DrawBatches(sorted, stats, false);
     glDisable(GL_CULL_FACE);
     DrawParticles(cam, viewProj, stats);

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/gl/GlModelPass.h"
 #include "platform/gl/GlShader.h"
 #include "platform/gl/GlTextureCache.h"
 #include "platform/gl/GlWorldUiRenderer.h"
@@ -22,7 +23,7 @@ class RenderTexture;
 namespace platform::gl {
 
 // Draws the 3D world for each camera: shadow map from the sun, sky gradient, opaque meshes
-// instanced by mesh and texture, then blended meshes, particles, trails and lines, with fog.
+// instanced by mesh and texture, loaded models (skinned on the GPU), then blended meshes, particles, trails and lines, with fog.
 class GlSceneRenderer {
 public:
     bool Init(GlTextureCache* textures, std::string& error);
@@ -68,6 +69,7 @@ private:
 
     GlTextureCache* textures_ = nullptr;
     GlWorldUiRenderer worldUi_;
+    GlModelPass modelPass_;
     GlShader meshShader_, shadowShader_, skyShader_, particleShader_, ribbonShader_;
     std::unordered_map<std::string, GpuMesh> meshes_;
     GLuint instanceVbo_ = 0;

@@ -1,0 +1,256 @@
+// The model set rendered with the GL backend under Xvfb: every species side by side, and the
+// trees, rocks and grass of the biomes. Checked for each model showing up where it stands;
+// TRAILSCOPE_UPDATE_DOCS=1 copies the pictures to docs/models/.
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/gl/GlBackend.h"
+#include "platform/io/Paths.h"
+#include "platform/model/Model.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ModelRenderer.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr int kW = 1280, kH = 720;
+
+// Line-up order: big to small, ground animals in two rows, birds above.
+const char* kBack[] = {"moose", "elk", "bison", "rhino", "bear", "lion", "deer"};
+const char* kFront[] = {"antelope", "cougar", "wolf", "goat", "boar", "fox", "rabbit"};
+const char* kBirds[] = {"eagle", "vulture", "duck", "pheasant"};
+const char* kNature[] = {"broadleaf", "birch", "pine",  "snowpine",  "acacia",
+                         "cactus",    "rock",  "rock2", "rock_sand", "grass"};
+
+std::string Shell(const std::string& cmd, int* rc = nullptr) {
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return out;
+    std::array<char, 4096> buf{};
+    while (fgets(buf.data(), buf.size(), p)) out += buf.data();
+    const int status = pclose(p);
+    if (rc) *rc = WEXITSTATUS(status);
+    return out;
+}
+
+// A studio: grass-green floor, sun with shadows, a camera looking down at the line-up.
+Camera* Studio(Vector3 eye, Vector3 at, float fov) {
+    GameObject* floor = GameObject::Create("Floor");
+    auto* f = floor->AddComponent<MeshRenderer>();
+    f->mesh.kind = MeshKind::Box;
+    f->mesh.size = {200, 0.1f, 200};
+    f->material.color = Color{0.50f, 0.62f, 0.36f, 1};
+    floor->transform().SetPosition({0, -0.05f, 0});
+    GameObject* sun = GameObject::Create("Sun");
+    sun->AddComponent<Light>()->intensity = 1.25f;
+    sun->transform().SetRotation(Euler(45, 25, 0));
+    GameObject* cam = GameObject::Create("Camera");
+    cam->tag = "MainCamera";
+    auto* c = cam->AddComponent<Camera>();
+    c->fieldOfView = fov;
+    cam->transform().SetPosition(eye);
+    cam->transform().LookAt(at);
+    return c;
+}
+
+ModelRenderer* Place(const std::string& file, Vector3 at, float yaw, const char* clip, float time,
+                     float scale = 1.f) {
+    GameObject* go = GameObject::Create(file);
+    go->transform().SetPosition(at);
+    go->transform().SetRotation(Euler(0, yaw, 0));
+    go->transform().SetLocalScale(Vector3(scale));
+    auto* r = go->AddComponent<ModelRenderer>();
+    r->model = Model::Load(file);
+    r->followAnimator = false;
+    r->playback.clip = clip;
+    r->playback.time = time;
+    return r;
+}
+
+struct Spot {
+    std::string name;
+    Vector3 world;
+};
+
+// Lays out the 18 species; returns where each one's middle stands.
+std::vector<Spot> AnimalLineup() {
+    std::vector<Spot> spots;
+    auto row = [&](const char* const* names, int n, float z, float spacing) {
+        for (int i = 0; i < n; ++i) {
+            const float x = (i - (n - 1) * 0.5f) * spacing;
+            auto* r =
+                Place(std::string("models/animals/") + names[i] + ".glb", {x, 0, z}, -120.f, "Walk", 0.3f);
+            spots.push_back({names[i], Vector3(x, r->model->BoundsCentre().y, z)});
+        }
+    };
+    row(kBack, 7, 3.5f, 3.1f);
+    row(kFront, 7, 0.f, 2.5f);
+    for (int i = 0; i < 4; ++i) {
+        const float x = (i - 1.5f) * 4.2f;
+        Place(std::string("models/animals/") + kBirds[i] + ".glb", {x, 3.6f, 3.f}, 150.f, "Glide", 0.5f);
+        spots.push_back({kBirds[i], {x, 3.6f, 3.f}});
+    }
+    return spots;
+}
+
+std::vector<Spot> NatureLineup() {
+    std::vector<Spot> spots;
+    const float heights[] = {6, 7, 9, 8, 5, 4, 1.4f, 1.1f, 1.2f, 1.2f};
+    float x = -14.5f;
+    for (int i = 0; i < 10; ++i) {
+        const float h = heights[i], w = i < 6 ? 3.9f : 1.6f;
+        x += w * 0.5f;
+        Place(std::string("models/nature/") + kNature[i] + ".glb", {x, 0, 0}, 30.f * i, "", 0.f, h);
+        spots.push_back({kNature[i], {x, h * (i < 6 ? 0.7f : 0.3f), 0}});
+        x += w * 0.5f;
+    }
+    return spots;
+}
+
+int RenderAll(const std::string& dir) {
+    auto backend = gl::CreateGlBackend();
+    WindowOptions wo;
+    wo.width = kW;
+    wo.height = kH;
+    wo.vsync = false;
+    wo.allowOffscreen = true;
+    std::string error;
+    if (!backend->Open(wo, error)) {
+        std::fprintf(stderr, "no window: %s\n", error.c_str());
+        return 3;
+    }
+    auto& engine = Engine::Instance();
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            backend->PumpEvents();
+            engine.Frame(1 / 60.f);
+            backend->Render();
+        }
+    };
+    auto shoot = [&](const std::string& file, const std::vector<Spot>& spots) {
+        frames(2);
+        if (!backend->SaveScreenshot(dir + "/" + file, error)) return false;
+        // Where each model stands on the picture, for the parent's check.
+        FILE* f = std::fopen((dir + "/" + file + ".spots").c_str(), "w");
+        for (const Spot& s : spots) {
+            Vector3 p = Camera::main()->WorldToScreenPoint(s.world);
+            std::fprintf(f, "%s %d %d\n", s.name.c_str(), static_cast<int>(p.x), static_cast<int>(p.y));
+        }
+        std::fclose(f);
+        backend->Present();
+        return true;
+    };
+    engine.Reset();
+    Studio({-0.6f, 6.f, -12.5f}, {-0.6f, 1.9f, 2.f}, 46.f);
+    if (!shoot("animals-lineup.png", AnimalLineup())) return 6;
+    engine.Reset();
+    Studio({0, 6.f, -21.f}, {0, 2.6f, 0.f}, 42.f);
+    if (!shoot("nature-lineup.png", NatureLineup())) return 6;
+
+    engine.Reset();
+    return 0;
+}
+
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<unsigned char> px;
+    bool Load(const std::string& file) {
+        int n = 0;
+        unsigned char* d = stbi_load(file.c_str(), &w, &h, &n, 3);
+        if (!d) return false;
+        px.assign(d, d + static_cast<size_t>(w) * h * 3);
+        stbi_image_free(d);
+        return true;
+    }
+    const unsigned char* Px(int x, int y) const { return &px[(static_cast<size_t>(h - 1 - y) * w + x) * 3]; }
+    // Share of pixels in a box round (x, y) (y from the bottom) unlike the floor or sky of their
+    // row (the row's median: the models cover less than half of any row).
+    float Covered(int x, int y, int r) const {
+        int hit = 0, n = 0;
+        for (int yy = std::max(0, y - r); yy < std::min(h, y + r); ++yy) {
+            int median[3];
+            for (int c = 0; c < 3; ++c) {
+                std::vector<unsigned char> row;
+                for (int xx = 0; xx < w; xx += 4) row.push_back(Px(xx, yy)[c]);
+                std::nth_element(row.begin(), row.begin() + row.size() / 2, row.end());
+                median[c] = row[row.size() / 2];
+            }
+            for (int xx = std::max(0, x - r); xx < std::min(w, x + r); ++xx) {
+                const unsigned char* p = Px(xx, yy);
+                hit +=
+                    std::abs(p[0] - median[0]) + std::abs(p[1] - median[1]) + std::abs(p[2] - median[2]) > 40;
+                ++n;
+            }
+        }
+        return n ? static_cast<float>(hit) / n : 0.f;
+    }
+};
+
+}  // namespace
+
+TEST(ModelPicturesChild, Render) {
+    const char* dir = std::getenv("TRAILSCOPE_MODEL_RENDER_DIR");
+    if (!dir) GTEST_SKIP() << "runs only inside the Xvfb child";
+    Paths::SetAssetsPath(TRAILSCOPE_SOURCE_ASSETS);
+    Paths::SetPersistentDataPath(std::string(dir) + "/data");
+    ASSERT_EQ(RenderAll(dir), 0);
+}
+
+// Every species and every nature model is drawn where it stands (not lost to a broken skin, an
+// inside-out winding or a bad bind pose), and the level pictures come out.
+TEST(ModelPicturesTest, LineupsShowEveryModelWhereItStands) {
+    if (std::getenv("TRAILSCOPE_MODEL_RENDER_DIR")) GTEST_SKIP() << "the rendering child";
+    if (Shell("command -v xvfb-run").empty()) GTEST_SKIP() << "xvfb-run is not installed";
+    const std::string dir =
+        (std::filesystem::temp_directory_path() / ("trailscope-models-" + std::to_string(::getpid())))
+            .string();
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    int rc = -1;
+    const std::string log =
+        Shell("TRAILSCOPE_MODEL_RENDER_DIR='" + dir + "' xvfb-run -a -s '-screen 0 1280x1024x24' /proc/" +
+                  std::to_string(::getpid()) + "/exe --gtest_filter=ModelPicturesChild.Render 2>&1",
+              &rc);
+    ASSERT_EQ(rc, 0) << log;
+    for (const char* file : {"animals-lineup.png", "nature-lineup.png"}) {
+        Picture p;
+        ASSERT_TRUE(p.Load(dir + "/" + file)) << file;
+        FILE* f = std::fopen((dir + "/" + file + ".spots").c_str(), "r");
+        ASSERT_TRUE(f);
+        char name[64];
+        int x = 0, y = 0, n = 0;
+        while (std::fscanf(f, "%63s %d %d", name, &x, &y) == 3) {
+            const int r = std::string(file) == "animals-lineup.png" ? 10 : 4;
+            EXPECT_GT(p.Covered(x, y, r), 0.25f)
+                << file << ": " << name << " is not drawn at " << x << "," << y;
+            ++n;
+        }
+        std::fclose(f);
+        EXPECT_EQ(n, std::string(file) == "animals-lineup.png" ? 18 : 10);
+    }
+    if (std::getenv("TRAILSCOPE_UPDATE_DOCS")) {
+        const auto docs = std::filesystem::path(TRAILSCOPE_SOURCE_ASSETS).parent_path() / "docs/models";
+        std::filesystem::create_directories(docs);
+        for (const auto& e : std::filesystem::directory_iterator(dir))
+            if (e.path().extension() == ".png")
+                std::filesystem::copy_file(e.path(), docs / e.path().filename(),
+                                           std::filesystem::copy_options::overwrite_existing);
+    }
+    std::filesystem::remove_all(dir);
+}
