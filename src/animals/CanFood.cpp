@@ -68,7 +68,7 @@ void CanFood::Land() {
             pos[k].push_back(here + Vector3(std::sin(alpha), 0, std::cos(alpha)) * radius);
         }
     }
-    if (AudioManager::HasInstance()) AudioManager::Instance().PlaySound(AudioType::can_on_floor, 1.f);
+    AudioManager::Instance().PlaySound(AudioType::can_on_floor, 1.f);
     move = false;
     if (ParticleEmitter* p = pt.get()) {
         p->transform().SetEulerAngles({-90, 1, 0});

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <set>
 
 namespace app {
 
@@ -40,7 +41,10 @@ std::string HelpText() {
            "start\n"
            "  --battle            start the level (--level, default 1) as the play button would\n"
            "  --weapon ID         the battle's weapon id from the weapon table (default: the selected one)\n"
-           "  --demo NAME         desktop pictures: levels (some levels done), star (a star mid-hunt), won, defeat\n"
+           "  --demo NAME         desktop pictures: levels (some levels done), star (a star mid-hunt), won, "
+           "defeat,\n"
+           "                      weapons, shop, video (the sponsor card), wheel (mid-turn), can (a thrown "
+           "can's plume)\n"
            "  --data-dir D        persistent data folder (default $XDG_DATA_HOME/trailscope)\n"
            "  --assets-dir A      assets folder (default: installed assets, else the source tree's assets/)\n"
            "  --realtime          headless: pace frames to the wall clock (for runs that talk to servers)\n"
@@ -104,15 +108,18 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             o.weapon = static_cast<int>(n);
         } else if (a == "--demo") {
             if (!value(o.demo)) return std::nullopt;
-            if (o.demo != "levels" && o.demo != "star" && o.demo != "won" && o.demo != "defeat") {
-                error = "flag --demo: '" + o.demo + "' is not levels, star, won or defeat";
+            static const std::set<std::string> kDemos = {"levels", "star",  "won",   "defeat", "weapons",
+                                                         "shop",   "video", "wheel", "can"};
+            if (!kDemos.count(o.demo)) {
+                error = "flag --demo: '" + o.demo +
+                        "' is not levels, star, won, defeat, weapons, shop, video, wheel or can";
                 return std::nullopt;
             }
-            if (o.demo != "levels") o.battle = true;
+            if (o.demo == "star" || o.demo == "won" || o.demo == "defeat" || o.demo == "can") o.battle = true;
         } else if (a == "--realtime") {
             o.realtime = true;
-        } else if (a == "--event-server" || a == "--cross-server" || a == "--deeplink" || a == "--store-page" ||
-                   a == "--ads" || a == "--ad-consent") {
+        } else if (a == "--event-server" || a == "--cross-server" || a == "--deeplink" ||
+                   a == "--store-page" || a == "--ads" || a == "--ad-consent") {
             if (!value(v)) return std::nullopt;
             o.serviceFlags.emplace_back(a, v);
         } else if (a == "--offline") {

@@ -2,38 +2,44 @@
 
 #include "animals/CanPanel.h"
 #include "battle/AddMoneyTween.h"
-#include "battle/BattleStart.h"
-#include "core/EventCenter.h"
-#include "core/GameManager.h"
-#include "data/SaveData.h"
-#include "data/SaveData2.h"
 #include "battle/BattlePanel.h"
+#include "battle/BattleStart.h"
 #include "battle/FailPanel.h"
+#include "battle/PlayerRole.h"
 #include "battle/SuccessPanel.h"
 #include "content/LevelScenes.h"
 #include "content/PreviewLevel.h"
 #include "content/SponsorCard.h"
 #include "content/WeaponModels.h"
+#include "core/EventCenter.h"
+#include "core/GameManager.h"
+#include "core/UIManager.h"
 #include "data/MyData.h"
+#include "data/SaveData.h"
+#include "data/SaveData2.h"
 #include "data/WeaponType.h"
 #include "menus/LevelItem.h"
 #include "menus/MainButtonTween.h"
 #include "menus/StagePanel.h"
 #include "menus/UIController.h"
 #include "platform/log/Log.h"
-#include "services/MaxAskPanel.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/Transform.h"
+#include "platform/sdk/AdMediation.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/DisplaySlot.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RectTransform.h"
+#include "services/MaxAskPanel.h"
+#include "shop/ShopPanel.h"
+#include "shop/WeaponItem.h"
+#include "shop/WeaponPanel.h"
 
 namespace content {
 
@@ -43,12 +49,14 @@ namespace {
 
 template <class T>
 void Plain(const char* name) {
-    Layout::RegisterComponent(name, [](GameObject& root, const JsonNode&) -> Component* { return root.AddComponent<T>(); });
+    Layout::RegisterComponent(
+        name, [](GameObject& root, const JsonNode&) -> Component* { return root.AddComponent<T>(); });
 }
 
 void SetLayer(GameObject& go, int layer) {
     go.layer = layer;
-    for (int i = 0; i < go.transform().childCount(); ++i) SetLayer(*go.transform().GetChild(i)->gameObject(), layer);
+    for (int i = 0; i < go.transform().childCount(); ++i)
+        SetLayer(*go.transform().GetChild(i)->gameObject(), layer);
 }
 
 // Centres a model on its holder and scales it to about 1.6 units across, from its parts' bounds.
@@ -56,7 +64,8 @@ void FrameModel(GameObject& holder) {
     Vector3 lo(1e9f), hi(-1e9f);
     for (MeshRenderer* m : holder.GetComponentsInChildren<MeshRenderer>(true)) {
         const Vector3 c = holder.transform().InverseTransformPoint(m->transform().position());
-        const float r = m->mesh.BoundingRadius() * m->transform().lossyScale().x / std::max(1e-4f, holder.transform().lossyScale().x);
+        const float r = m->mesh.BoundingRadius() * m->transform().lossyScale().x /
+                        std::max(1e-4f, holder.transform().lossyScale().x);
         lo = glm::min(lo, c - Vector3(r));
         hi = glm::max(hi, c + Vector3(r));
     }
@@ -70,9 +79,10 @@ void FrameModel(GameObject& holder) {
     holder.transform().SetLocalScale(Vector3(1.6f / extent));
 }
 
-// One model per weapon row on the level page's display stage, named like the row's prefab.
-void BuildWeaponModels(GameObject& root) {
-    Transform* slotT = root.transform().Find("Down/Weapon/Model");
+// One model per weapon row on a display stage (the level page's, each weapon card's), named like
+// the row's prefab.
+void BuildWeaponModels(GameObject& root, const char* slotPath = "Down/Weapon/Model") {
+    Transform* slotT = root.transform().Find(slotPath);
     auto* slot = slotT ? slotT->gameObject()->GetComponent<DisplaySlot>() : nullptr;
     if (!slot) return;
     Transform* stage = slot->stage();
@@ -101,6 +111,19 @@ void RegisterScreenComponents() {
     Plain<game::CanPanel>("CanPanel");
     Plain<SponsorCard>("SponsorCard");
     InstallAdContent();
+    Plain<game::ShopPanel>("ShopPanel");
+    Plain<game::WeaponPanel>("WeaponPanel");
+    Layout::RegisterComponent("WeaponItem", [](GameObject& root, const JsonNode&) -> Component* {
+        // Every card has its own stage, apart from the others, so each camera sees one card's model.
+        static int cards = 0;
+        if (Transform* t = root.transform().Find("Card/Gun"))
+            if (auto* slot = t->gameObject()->GetComponent<DisplaySlot>()) {  // its camera moves with it
+                const Vector3 shift(40.f * static_cast<float>(++cards % 1000), 0, 0);
+                slot->stage()->SetPosition(slot->stage()->position() + shift);
+            }
+        BuildWeaponModels(root, "Card/Gun");
+        return root.AddComponent<game::WeaponItem>();
+    });
     Layout::RegisterComponent("StagePanel", [](GameObject& root, const JsonNode&) -> Component* {
         BuildWeaponModels(root);
         return root.AddComponent<game::StagePanel>();
@@ -110,12 +133,19 @@ void RegisterScreenComponents() {
 bool ShowLevel(int level, std::string& error) {
     game::GameManager::Instance().SetNowLevel(level);
     auto* menu = GameObject::FindObjectOfType<game::UIController>(true);
-    if (auto* stage = menu ? dynamic_cast<game::StagePanel*>(menu->GetPanel(game::UIPanelType::StagePanel)) : nullptr)
+    if (auto* stage =
+            menu ? dynamic_cast<game::StagePanel*>(menu->GetPanel(game::UIPanelType::StagePanel)) : nullptr)
         if (level > game::StagePanel::NextLevel()) stage->SetUnLockLevel(true);
     return SceneManager::LoadScene(LevelSceneName(level), error);
 }
 
 void ScreenDemoStart(const std::string& name) {
+    if (name == "video") AdMediation::Settings().loadSeconds = 0.2f;
+    if (name == "weapons") {
+        auto& save = game::SaveData::Instance();
+        save.SetMoney(4200);
+        for (int id : {2, 5}) save.List_WeaponGot().Add(id);
+    }
     if (name != "levels") return;
     auto& save = game::SaveData::Instance();
     save.CompleteLevel = 7;
@@ -128,8 +158,19 @@ void ScreenDemoStart(const std::string& name) {
 void ScreenDemoFrame(const std::string& name, long frame) {
     auto& gm = game::GameManager::Instance();
     const int pass = game::BattlePanel::PassScore();
-    if (name == "star" && frame == 100) game::EventCenter::Broadcast(game::EventTypeEnum::AddScore, pass / 2 + 1);
+    if (name == "star" && frame == 100)
+        game::EventCenter::Broadcast(game::EventTypeEnum::AddScore, pass / 2 + 1);
     if (name == "won" && frame == 100) game::EventCenter::Broadcast(game::EventTypeEnum::AddScore, pass);
+    if (name == "weapons" && frame == 20)
+        if (auto* menu = GameObject::FindObjectOfType<game::UIController>(true)) menu->btn_WeaponClick();
+    if (name == "shop" && frame == 20) game::UIManager::Instance().PushPanel(game::UIPanelType::ShopPanel);
+    if (name == "video" && frame == 40) gm.ShowRewardAD(6);
+    if (name == "wheel" && frame == 20) game::UIManager::Instance().PushPanel(game::UIPanelType::LucklyPanel);
+    if (name == "wheel" && frame == 40) game::EventCenter::Broadcast(game::EventTypeEnum::AdLuckyWheel);
+    if (name == "can" && frame == 90) {
+        game::SaveData2::Instance().AddFoods(game::MyEnemyData::Food::can_vegetables);
+        if (auto* role = game::PlayerRole::instance) role->ThrowCan(game::MyEnemyData::Food::can_vegetables);
+    }
     if (name == "defeat" && frame == 100) {
         game::EventCenter::Broadcast(game::EventTypeEnum::AddScore, pass / 2 + 1);
         gm.SetBulletNumber(0);
@@ -138,7 +179,8 @@ void ScreenDemoFrame(const std::string& name, long frame) {
 
 void PressPlay(int weaponIndex) {
     auto* menu = GameObject::FindObjectOfType<game::UIController>(true);
-    auto* stage = menu ? dynamic_cast<game::StagePanel*>(menu->GetPanel(game::UIPanelType::StagePanel)) : nullptr;
+    auto* stage =
+        menu ? dynamic_cast<game::StagePanel*>(menu->GetPanel(game::UIPanelType::StagePanel)) : nullptr;
     if (stage)
         stage->Play(weaponIndex);
     else
@@ -147,10 +189,14 @@ void PressPlay(int weaponIndex) {
 
 std::string BattleResult() {
     switch (game::GameManager::Instance().gameState) {
-        case game::GameState::Success: return "Success";
-        case game::GameState::Fail: return "Fail";
-        case game::GameState::Die: return "Die";
-        default: return "";
+        case game::GameState::Success:
+            return "Success";
+        case game::GameState::Fail:
+            return "Fail";
+        case game::GameState::Die:
+            return "Die";
+        default:
+            return "";
     }
 }
 
