@@ -37,6 +37,8 @@
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "services/MaxAskPanel.h"
+#include "shop/LucklyPanel.h"
+#include "shop/RewardPanels.h"
 #include "shop/ShopPanel.h"
 #include "shop/WeaponItem.h"
 #include "shop/WeaponPanel.h"
@@ -113,6 +115,10 @@ void RegisterScreenComponents() {
     InstallAdContent();
     Plain<game::ShopPanel>("ShopPanel");
     Plain<game::WeaponPanel>("WeaponPanel");
+    Plain<game::LucklyPanel>("LucklyPanel");
+    Plain<game::OnlineRevenuePanel>("OnlineRevenuePanel");
+    Plain<game::RewardMoneyPanel>("RewardMoneyPanel");
+    Plain<game::RatePanel>("RatePanel");
     Layout::RegisterComponent("WeaponItem", [](GameObject& root, const JsonNode&) -> Component* {
         // Every card has its own stage, apart from the others, so each camera sees one card's model.
         static int cards = 0;
