@@ -44,7 +44,9 @@ public:
 
 private:
     platform::Routine TimerCR();
+    bool OnGround() const;
     bool landed_ = false;
+    bool touching_ = false;
 };
 
 }  // namespace game
