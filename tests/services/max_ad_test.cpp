@@ -13,6 +13,7 @@
 #include "platform/render/Light.h"
 #include "platform/sdk/AdMediation.h"
 #include "platform/sdk/Attribution.h"
+#include "services/AudioManager.h"
 #include "services/MaxAdManager.h"
 #include "services/MaxAskPanel.h"
 
@@ -131,12 +132,20 @@ TEST_F(AdsTest, AVideoClosedEarlyPaysNothingAndGivesBackTheClockMusicAndAmbience
     Ambience()->SetClip(platform::Audio::LoadClip("Audio/Ambience/rainNoise"));
     Ambience()->Play();
     ASSERT_TRUE(Ambience()->isPlaying());
+    auto& audio = game::AudioManager::Instance();
+    ASSERT_TRUE(audio.bgm);
+    if (!audio.bgm->isPlaying()) {
+        audio.bgm->SetClip(platform::Audio::LoadClip("Audio/Ambience/snowNoise"));
+        audio.bgm->Play();
+    }
+    ASSERT_TRUE(audio.bgm->isPlaying());
     ASSERT_TRUE(Until([&] { return Ready(); }));
     Raised raised;
     gm().ShowRewardAD(6);
     Seconds(2);
     EXPECT_EQ(platform::Time::timeScale(), 0.f);
     EXPECT_TRUE(Ambience()->isPaused());
+    EXPECT_FALSE(audio.bgm->isPlaying()) << "the music is stopped";
     ASSERT_TRUE(Card());
     Click(platform::RectTransform::Of(Card()->gameObject())->transform().Find("bg/Body/Close")->gameObject());
     Frame();
@@ -145,6 +154,7 @@ TEST_F(AdsTest, AVideoClosedEarlyPaysNothingAndGivesBackTheClockMusicAndAmbience
     EXPECT_TRUE(AdReports().empty());
     EXPECT_EQ(platform::Time::timeScale(), 1.f);
     EXPECT_TRUE(Ambience()->isPlaying());
+    EXPECT_TRUE(audio.bgm->isPlaying()) << "the music is back";
 }
 
 TEST_F(AdsTest, FailedLoadsBackOffTwoFourUpToSixtyFourSecondsAndASuccessResetsTheWait) {
