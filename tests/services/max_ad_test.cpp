@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/SponsorCard.h"
+#include "data/ConfigManager.h"
 #include "data/DataManager.h"
 #include "menus/screens_fixture.h"
 #include "platform/audio/Audio.h"
@@ -26,6 +27,10 @@ namespace {
 
 class AdsTest : public ScreensFlow {
 protected:
+    void SetUp() override {
+        game::ConfigManager::ResetInstance();  // the game's own event table, whatever ran before
+        ScreensFlow::SetUp();
+    }
     void TearDown() override {
         platform::Device::SetForcedOffline(false);
         ScreensFlow::TearDown();
