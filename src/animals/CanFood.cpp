@@ -5,6 +5,7 @@
 #include "animals/CanManager.h"
 #include "animals/IEnemyAttracted.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
@@ -32,6 +33,7 @@ void CanFood::OnEnable() {
     v = 0;
     a = 2;
     landed_ = false;
+    touching_ = false;
 }
 
 void CanFood::FixedUpdate() {
@@ -41,6 +43,17 @@ void CanFood::FixedUpdate() {
     v = t * t * a / 2;
     transform().Translate(Vector3(0, -1, 0) * dt * v);
     transform().Translate(hdir * dt * hv);
+    // A trigger contact says the can is inside the ground's bounds; the ground itself is met when
+    // it is right under the can.
+    if (touching_ && OnGround()) Land();
+}
+
+bool CanFood::OnGround() const {
+    RaycastHit hit;
+    const Vector3 from = transform().position() + Vector3(0, 1, 0);
+    if (!Physics::Raycast(from, Vector3(0, -1, 0), hit, 1.2f)) return false;
+    GameObject* go = hit.collider ? hit.collider->gameObject() : nullptr;
+    return go && (go->CompareTag("sceneobj") || go->CompareTag("rock"));
 }
 
 void CanFood::AddHV(const Vector3& dir, float speed) {
@@ -52,7 +65,8 @@ void CanFood::OnTriggerEnter(Collider* other) {
     if (!other || landed_ || !move) return;
     GameObject* go = other->gameObject();
     if (!go->CompareTag("sceneobj") && !go->CompareTag("rock")) return;
-    Land();
+    touching_ = true;
+    if (OnGround()) Land();
 }
 
 void CanFood::Land() {
@@ -68,7 +82,7 @@ void CanFood::Land() {
             pos[k].push_back(here + Vector3(std::sin(alpha), 0, std::cos(alpha)) * radius);
         }
     }
-    if (AudioManager::HasInstance()) AudioManager::Instance().PlaySound(AudioType::can_on_floor, 1.f);
+    AudioManager::Instance().PlaySound(AudioType::can_on_floor, 1.f);
     move = false;
     if (ParticleEmitter* p = pt.get()) {
         p->transform().SetEulerAngles({-90, 1, 0});

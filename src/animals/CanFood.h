@@ -46,7 +46,9 @@ public:
 
 private:
     platform::Routine TimerCR();
+    bool OnGround() const;
     bool landed_ = false;
+    bool touching_ = false;
 };
 
 }  // namespace game

@@ -20,7 +20,7 @@ using Food = MyEnemyData::Food;
 
 namespace {
 void Click() {
-    if (AudioManager::HasInstance()) AudioManager::Instance().PlaySound(AudioType::按钮点击, 1.f);
+    AudioManager::Instance().PlaySound(AudioType::按钮点击, 1.f);
 }
 }  // namespace
 
@@ -48,7 +48,7 @@ void CanPanel::OnDestroy() {
 
 void CanPanel::OnEnter() {
     UIBase::OnEnter();
-    if (AudioManager::HasInstance()) AudioManager::Instance().PlaySound(AudioType::失败, 1.f);
+    AudioManager::Instance().PlaySound(AudioType::失败, 1.f);
 }
 
 void CanPanel::AddCanFood(Food food) {

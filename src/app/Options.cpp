@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <set>
 
 namespace app {
 
@@ -42,7 +43,8 @@ std::string HelpText() {
            "  --battle            start the level (--level, default 1) as the play button would\n"
            "  --weapon ID         the battle's weapon id from the weapon table (default: the selected one)\n"
            "  --demo NAME         desktop pictures: levels (some levels done), trophies, rank (mid-climb), profile,\n"
-           "                      settings, settings-zh, settings-ar, gallery, star (a star mid-hunt), won, defeat\n"
+           "                      settings, settings-zh, settings-ar, gallery, weapons, shop, video (the sponsor\n"
+           "                      card), wheel (mid-turn), star (a star mid-hunt), won, defeat, can (a can's plume)\n"
            "  --data-dir D        persistent data folder (default $XDG_DATA_HOME/trailscope)\n"
            "  --assets-dir A      assets folder (default: installed assets, else the source tree's assets/)\n"
            "  --realtime          headless: pace frames to the wall clock (for runs that talk to servers)\n"
@@ -106,18 +108,21 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             o.weapon = static_cast<int>(n);
         } else if (a == "--demo") {
             if (!value(o.demo)) return std::nullopt;
-            static const std::set<std::string> kMenuDemos = {"levels", "trophies", "rank", "profile", "settings",
-                                                             "settings-zh", "settings-ar", "gallery"};
-            if (!kMenuDemos.count(o.demo) && o.demo != "star" && o.demo != "won" && o.demo != "defeat") {
+            static const std::set<std::string> kMenuDemos = {"levels",   "trophies",    "rank",        "profile",
+                                                             "settings", "settings-zh", "settings-ar", "gallery",
+                                                             "weapons",  "shop",        "video",       "wheel"};
+            static const std::set<std::string> kBattleDemos = {"star", "won", "defeat", "can"};
+            if (!kMenuDemos.count(o.demo) && !kBattleDemos.count(o.demo)) {
                 error = "flag --demo: '" + o.demo +
-                        "' is not levels, trophies, rank, profile, settings, settings-zh, settings-ar, gallery, star, won or defeat";
+                        "' is not levels, trophies, rank, profile, settings, settings-zh, settings-ar, gallery, "
+                        "weapons, shop, video, wheel, star, won, defeat or can";
                 return std::nullopt;
             }
-            if (!kMenuDemos.count(o.demo)) o.battle = true;
+            if (kBattleDemos.count(o.demo)) o.battle = true;
         } else if (a == "--realtime") {
             o.realtime = true;
-        } else if (a == "--event-server" || a == "--cross-server" || a == "--deeplink" || a == "--store-page" ||
-                   a == "--ads" || a == "--ad-consent") {
+        } else if (a == "--event-server" || a == "--cross-server" || a == "--deeplink" ||
+                   a == "--store-page" || a == "--ads" || a == "--ad-consent") {
             if (!value(v)) return std::nullopt;
             o.serviceFlags.emplace_back(a, v);
         } else if (a == "--offline") {

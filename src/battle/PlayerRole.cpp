@@ -83,7 +83,7 @@ void PlayerRole::OnThrowOver() {
         food->AddHV(glm::normalize(forward + Vector3(0, 0.25f, 0)), 8.f);
         food->pt = m->GetOnePt();
     }
-    if (AudioManager::HasInstance()) AudioManager::Instance().PlaySound(AudioType::throwcan, 1.f);
+    AudioManager::Instance().PlaySound(AudioType::throwcan, 1.f);
 }
 
 bool PlayerRole::OnAnimationEvent(const std::string& function) {

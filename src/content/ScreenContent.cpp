@@ -5,6 +5,7 @@
 #include "battle/BattlePanel.h"
 #include "battle/BattleStart.h"
 #include "battle/FailPanel.h"
+#include "battle/PlayerRole.h"
 #include "battle/SuccessPanel.h"
 #include "content/LevelScenes.h"
 #include "content/MenuCamera.h"
@@ -12,6 +13,7 @@
 #include "content/WeaponModels.h"
 #include "core/EventCenter.h"
 #include "core/GameManager.h"
+#include "core/UIManager.h"
 #include "data/MyData.h"
 #include "data/SaveData.h"
 #include "data/SaveData2.h"
@@ -34,19 +36,25 @@
 #include "content/TrophyModels.h"
 #include "menus/UIController.h"
 #include "platform/log/Log.h"
-#include "services/MaxAskPanel.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/Transform.h"
+#include "platform/sdk/AdMediation.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/DisplaySlot.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RectTransform.h"
+#include "services/MaxAskPanel.h"
+#include "shop/LucklyPanel.h"
+#include "shop/RewardPanels.h"
+#include "shop/ShopPanel.h"
+#include "shop/WeaponItem.h"
+#include "shop/WeaponPanel.h"
 
 namespace content {
 
@@ -86,7 +94,8 @@ void FrameModel(GameObject& holder) {
     holder.transform().SetLocalScale(Vector3(2.0f / extent));
 }
 
-// One model per weapon row on the level page's display stage, named like the row's prefab.
+// One model per weapon row on a display stage (the level page's, each weapon card's), named like
+// the row's prefab.
 void BuildWeaponModels(GameObject& root, const char* slotPath) {
     Transform* slotT = root.transform().Find(slotPath);
     auto* slot = slotT ? slotT->gameObject()->GetComponent<DisplaySlot>() : nullptr;
@@ -137,6 +146,23 @@ void RegisterScreenComponents() {
     Plain<game::CanPanel>("CanPanel");
     Plain<SponsorCard>("SponsorCard");
     InstallAdContent();
+    Plain<game::ShopPanel>("ShopPanel");
+    Plain<game::WeaponPanel>("WeaponPanel");
+    Plain<game::LucklyPanel>("LucklyPanel");
+    Plain<game::OnlineRevenuePanel>("OnlineRevenuePanel");
+    Plain<game::RewardMoneyPanel>("RewardMoneyPanel");
+    Plain<game::RatePanel>("RatePanel");
+    Layout::RegisterComponent("WeaponItem", [](GameObject& root, const JsonNode&) -> Component* {
+        // Every card has its own stage, apart from the others, so each camera sees one card's model.
+        static int cards = 0;
+        if (Transform* t = root.transform().Find("Card/Gun"))
+            if (auto* slot = t->gameObject()->GetComponent<DisplaySlot>()) {  // its camera moves with it
+                const Vector3 shift(40.f * static_cast<float>(++cards % 1000), 0, 0);
+                slot->stage()->SetPosition(slot->stage()->position() + shift);
+            }
+        BuildWeaponModels(root, "Card/Gun");
+        return root.AddComponent<game::WeaponItem>();
+    });
     Layout::RegisterComponent("StagePanel", [](GameObject& root, const JsonNode&) -> Component* {
         BuildWeaponModels(root, "Page/Down/Weapon/Model");
         return root.AddComponent<game::StagePanel>();
@@ -192,6 +218,12 @@ void ScreenDemoStart(const std::string& name) {
         }
         return;
     }
+    if (name == "video") AdMediation::Settings().loadSeconds = 0.2f;
+    if (name == "weapons") {
+        auto& save = game::SaveData::Instance();
+        save.SetMoney(4200);
+        for (int id : {2, 5}) save.List_WeaponGot().Add(id);
+    }
     if (name != "levels") return;
     auto& save = game::SaveData::Instance();
     save.CompleteLevel = 7;
@@ -207,6 +239,16 @@ void ScreenDemoFrame(const std::string& name, long frame) {
     if (name == "star" && frame == 100)
         game::EventCenter::Broadcast(game::EventTypeEnum::AddScore, pass / 2 + 1);
     if (name == "won" && frame == 100) game::EventCenter::Broadcast(game::EventTypeEnum::AddScore, pass);
+    if (name == "weapons" && frame == 20)
+        if (auto* menu = GameObject::FindObjectOfType<game::UIController>(true)) menu->btn_WeaponClick();
+    if (name == "shop" && frame == 20) game::UIManager::Instance().PushPanel(game::UIPanelType::ShopPanel);
+    if (name == "video" && frame == 40) gm.ShowRewardAD(6);
+    if (name == "wheel" && frame == 20) game::UIManager::Instance().PushPanel(game::UIPanelType::LucklyPanel);
+    if (name == "wheel" && frame == 40) game::EventCenter::Broadcast(game::EventTypeEnum::AdLuckyWheel);
+    if (name == "can" && frame == 90) {
+        game::SaveData2::Instance().AddFoods(game::MyEnemyData::Food::can_vegetables);
+        if (auto* role = game::PlayerRole::instance) role->ThrowCan(game::MyEnemyData::Food::can_vegetables);
+    }
     if (name == "defeat" && frame == 100) {
         game::EventCenter::Broadcast(game::EventTypeEnum::AddScore, pass / 2 + 1);
         gm.SetBulletNumber(0);

@@ -188,7 +188,7 @@ void MaxAdManager::ShowRewardedAd() {
     if (ready && online) {
         platform::Time::SetTimeScale(0);
         if (levelAmbience) levelAmbience(true);
-        if (AudioManager::HasInstance()) AudioManager::Instance().PauseBGM();
+        AudioManager::Instance().PauseBGM();
         AdMediation::ShowRewardedAd(RewardedAdUnitId);
         return;
     }
@@ -233,7 +233,7 @@ void MaxAdManager::OnRewardedAdFailedToDisplay(int errorCode) {
 
 void MaxAdManager::RestoreGame() {
     platform::Time::SetTimeScale(1);
-    if (AudioManager::HasInstance()) AudioManager::Instance().ResumeBGM();
+    AudioManager::Instance().ResumeBGM();
     if (levelAmbience) levelAmbience(false);
 }
 

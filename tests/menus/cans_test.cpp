@@ -7,6 +7,7 @@
 #include "animals/CanManager.h"
 #include "animals/CanPanel.h"
 #include "battle/PlayerRole.h"
+#include "data/ConfigManager.h"
 #include "data/MyData.h"
 #include "support/ScreensFixture.h"
 #include "platform/log/Log.h"
@@ -152,6 +153,10 @@ TEST_F(CansTest, AThrowWithNoCanHeldIsRefused) {
 
 class CanOffer : public CansTest {
 protected:
+    void SetUp() override {
+        game::ConfigManager::ResetInstance();  // the game's own event table
+        CansTest::SetUp();
+    }
     game::CanPanel& Open(int mode) {
         auto* ui = game::UIManager::Instance().GetUIAnyWay(game::UIPanelType::CanPanel);
         game::UIManager::Instance().OpenPanelAnyway(ui);

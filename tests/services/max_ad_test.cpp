@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/SponsorCard.h"
+#include "data/ConfigManager.h"
 #include "data/DataManager.h"
 #include "support/ScreensFixture.h"
 #include "platform/audio/Audio.h"
@@ -13,6 +14,7 @@
 #include "platform/render/Light.h"
 #include "platform/sdk/AdMediation.h"
 #include "platform/sdk/Attribution.h"
+#include "services/AudioManager.h"
 #include "services/MaxAdManager.h"
 #include "services/MaxAskPanel.h"
 
@@ -25,6 +27,10 @@ namespace {
 
 class AdsTest : public ScreensFlow {
 protected:
+    void SetUp() override {
+        game::ConfigManager::ResetInstance();  // the game's own event table, whatever ran before
+        ScreensFlow::SetUp();
+    }
     void TearDown() override {
         platform::Device::SetForcedOffline(false);
         ScreensFlow::TearDown();
@@ -131,12 +137,20 @@ TEST_F(AdsTest, AVideoClosedEarlyPaysNothingAndGivesBackTheClockMusicAndAmbience
     Ambience()->SetClip(platform::Audio::LoadClip("Audio/Ambience/rainNoise"));
     Ambience()->Play();
     ASSERT_TRUE(Ambience()->isPlaying());
+    auto& audio = game::AudioManager::Instance();
+    ASSERT_TRUE(audio.bgm);
+    if (!audio.bgm->isPlaying()) {
+        audio.bgm->SetClip(platform::Audio::LoadClip("Audio/Ambience/snowNoise"));
+        audio.bgm->Play();
+    }
+    ASSERT_TRUE(audio.bgm->isPlaying());
     ASSERT_TRUE(Until([&] { return Ready(); }));
     Raised raised;
     gm().ShowRewardAD(6);
     Seconds(2);
     EXPECT_EQ(platform::Time::timeScale(), 0.f);
     EXPECT_TRUE(Ambience()->isPaused());
+    EXPECT_FALSE(audio.bgm->isPlaying()) << "the music is stopped";
     ASSERT_TRUE(Card());
     Click(platform::RectTransform::Of(Card()->gameObject())->transform().Find("bg/Body/Close")->gameObject());
     Frame();
@@ -145,6 +159,7 @@ TEST_F(AdsTest, AVideoClosedEarlyPaysNothingAndGivesBackTheClockMusicAndAmbience
     EXPECT_TRUE(AdReports().empty());
     EXPECT_EQ(platform::Time::timeScale(), 1.f);
     EXPECT_TRUE(Ambience()->isPlaying());
+    EXPECT_TRUE(audio.bgm->isPlaying()) << "the music is back";
 }
 
 TEST_F(AdsTest, FailedLoadsBackOffTwoFourUpToSixtyFourSecondsAndASuccessResetsTheWait) {

@@ -37,6 +37,14 @@ void DisplaySlot::Ensure() {
     raw->texture = texture_->id();
 }
 
+void DisplaySlot::Apply() {
+    if (GameObject* s = stage_.get()) DestroyImmediate(s);
+    stage_ = nullptr;
+    camera_ = nullptr;
+    texture_.reset();
+    Ensure();
+}
+
 void DisplaySlot::OnDestroy() {
     if (GameObject* s = stage_.get()) Destroy(s);
 }

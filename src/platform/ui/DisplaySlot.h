@@ -27,6 +27,9 @@ public:
     void Awake() override { Ensure(); }
     void OnDestroy() override;
 
+    // Builds the stage and camera again from the fields above (after they were changed).
+    void Apply();
+
     Transform* stage();
     const std::shared_ptr<RenderTexture>& texture();
     GameObject* cameraObject();

@@ -335,6 +335,7 @@ private:
             d->fieldOfView = cam.Float("fieldOfView", 1, 179, d->fieldOfView);
             if (Distance(d->cameraOffset, d->lookAt) < 1e-3f)
                 cam.Fail("lookAt", "is where the camera stands");
+            d->Apply();  // it may have made its stage as it was added, before these values
         }
     }
 

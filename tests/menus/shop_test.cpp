@@ -1,0 +1,149 @@
+// The weapon page and the money shop through the menu and the pointer.
+#include "data/DataManager.h"
+#include "data/MyData.h"
+#include "data/SaveManager.h"
+#include "support/ScreensFixture.h"
+#include "platform/sdk/AdMediation.h"
+#include "platform/ui/LoopListView.h"
+#include "platform/ui/Text.h"
+#include "shop/ShopPanel.h"
+#include "shop/WeaponItem.h"
+#include "shop/WeaponPanel.h"
+
+using platform::DateTime;
+
+namespace {
+
+class ShopTest : public ScreensFlow {
+protected:
+    void TearDown() override {
+        game::ShopPanel::clock = [] { return DateTime::Now(); };
+        ScreensFlow::TearDown();
+    }
+    game::WeaponPanel& weapons() {
+        return *dynamic_cast<game::WeaponPanel*>(menu().GetPanel(game::UIPanelType::WeaponPanel));
+    }
+    game::WeaponItem* Card(int id) {
+        for (auto* c : platform::GameObject::FindObjectsOfType<game::WeaponItem>(false))
+            if (c->ID == id) return c;
+        return nullptr;
+    }
+    // The weapon page shown, scrolled until weapon `id`'s card is in view.
+    game::WeaponItem* ShowCard(int id) {
+        Frame();
+        menu().btn_WeaponClick();
+        Seconds(0.2f);
+        weapons().listView2->MovePanelToItemIndex(id, 0);
+        Seconds(0.2f);
+        return Card(id);
+    }
+    game::ShopPanel& shop() {
+        game::UIManager::Instance().PushPanel(game::UIPanelType::ShopPanel);
+        Seconds(0.4f);
+        return *dynamic_cast<game::ShopPanel*>(game::UIManager::Instance().Top());
+    }
+    static const game::MyWeaponData& Row(int id) {
+        for (auto& r : game::MyData::myweapondatas)
+            if (r.id == id) return r;
+        throw std::runtime_error("no weapon");
+    }
+    bool Owns(int id) {
+        auto& got = game::SaveData::Instance().List_WeaponGot();
+        return std::find(got.begin(), got.end(), id) != got.end();
+    }
+};
+
+TEST_F(ShopTest, AFreshSaveOwnsWeaponZeroAndEveryRowHasACardWithItsFigures) {
+    Frame();
+    EXPECT_TRUE(Owns(0));
+    game::WeaponItem* card = ShowCard(0);
+    ASSERT_TRUE(card);
+    EXPECT_TRUE(card->obj_Got->activeSelf());
+    EXPECT_FALSE(card->btn_Buy->gameObject()->activeSelf());
+    EXPECT_NE(card->mItemDataIndex, -1) << "a 3D model for the card";
+    const int last = static_cast<int>(game::MyData::myweapondatas.size()) - 1;
+    game::WeaponItem* far = ShowCard(last);
+    ASSERT_TRUE(far);
+    EXPECT_EQ(far->text_Money->text, std::to_string(Row(last).money));
+    EXPECT_EQ(far->text_Name->text, Row(last).name);
+    EXPECT_TRUE(far->btn_Buy->gameObject()->activeSelf());
+    EXPECT_EQ(weapons().OnGetItemByIndex(*weapons().listView2, last + 1), nullptr);
+    EXPECT_EQ(weapons().OnGetItemByIndex(*weapons().listView2, -1), nullptr);
+}
+
+TEST_F(ShopTest, BuyingWithTooLittleMoneyRefusesAndSpendsNothing) {
+    game::WeaponItem* card = ShowCard(1);
+    ASSERT_TRUE(card);
+    auto& save = game::SaveData::Instance();
+    save.SetMoney(Row(1).money - 1);
+    Click(card->btn_Buy->gameObject());
+    EXPECT_EQ(save.Money(), Row(1).money - 1);
+    EXPECT_FALSE(Owns(1));
+    EXPECT_EQ(menu().lastTips, *game::DataManager::Instance().GetLocalText("1047"));
+}
+
+TEST_F(ShopTest, BuyingWithExactlyThePriceOwnsSelectsAndSavesTheWeaponOnce) {
+    game::WeaponItem* card = ShowCard(3);
+    ASSERT_TRUE(card);
+    auto& save = game::SaveData::Instance();
+    save.SetMoney(Row(3).money);
+    Click(card->btn_Buy->gameObject());
+    Click(card->btn_Buy->gameObject());  // the button is gone: nothing more is spent
+    EXPECT_EQ(save.Money(), 0);
+    EXPECT_TRUE(Owns(3));
+    EXPECT_EQ(save.nowSelectWeapon, 3);
+    EXPECT_TRUE(card->obj_Got->activeSelf());
+    // Written at once: a new session reads it back.
+    ASSERT_TRUE(game::SaveManager::Flush());
+    game::SaveData::ResetInstance();
+    game::SaveData2::ResetInstance();
+    EXPECT_TRUE(Owns(3));
+    EXPECT_EQ(game::SaveData::Instance().nowSelectWeapon, 3);
+    EXPECT_EQ(game::SaveData::Instance().Money(), 0);
+}
+
+TEST_F(ShopTest, TheDailyGiftComesOncePerCalendarDayAndNotAgainWhenTheClockGoesBack) {
+    DateTime now = DateTime::Make(2026, 12, 31, 20);
+    game::ShopPanel::clock = [&] { return now; };
+    game::ShopPanel& s = shop();
+    s.CheckDailyGift();
+    auto& save = game::SaveData::Instance();
+    const int money = save.Money();
+    ASSERT_TRUE(s.btn_Free->gameObject()->activeSelf());
+    Click(s.btn_Free->gameObject());
+    Click(s.btn_Free->gameObject());
+    EXPECT_EQ(save.Money(), money + 300) << "once";
+    EXPECT_FALSE(s.btn_Free->gameObject()->activeSelf());
+    EXPECT_TRUE(s.obj_Received->activeSelf());
+    struct Case {
+        DateTime at;
+        bool available;
+    } cases[] = {
+        {DateTime::Make(2026, 12, 31, 23, 59), false},  // the same day
+        {DateTime::Make(2026, 6, 1), false},            // the clock set back
+        {DateTime::Make(2025, 12, 31), false},          // a year back, a later day of the year
+        {DateTime::Make(2027, 1, 1), true},             // 31 December, then 1 January
+    };
+    for (const Case& c : cases) {
+        now = c.at;
+        s.CheckDailyGift();
+        EXPECT_EQ(s.btn_Free->gameObject()->activeSelf(), c.available) << c.at.ToIso8601();
+    }
+}
+
+TEST_F(ShopTest, TheVideoPaysAWholeSumFrom100To1000AndShowsIt) {
+    game::ShopPanel& s = shop();
+    auto& save = game::SaveData::Instance();
+    for (int seed = 0; seed < 300; ++seed) {
+        platform::Random::Seed(seed);
+        const int before = save.Money();
+        game::EventCenter::Broadcast(game::EventTypeEnum::AdFreeMoney);
+        const int won = save.Money() - before;
+        ASSERT_GE(won, 100);
+        ASSERT_LE(won, 1000);
+        ASSERT_TRUE(s.obj_MoneyTween->activeSelf());
+        Frame();
+    }
+}
+
+}  // namespace
