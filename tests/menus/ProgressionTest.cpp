@@ -454,6 +454,20 @@ TEST_F(Progression, TheRookieOfferGivesItsWeaponForTheVideoAndTheLevelGoesOn) {
     EXPECT_EQ(SaveData::Instance().List_WeaponGot().Count(), count) << "an owned weapon is not added twice";
 }
 
+// A new player who runs out of bullets from level 13 on, with fewer than three weapons, is offered
+// the rookie weapon instead of the defeat panel, once a run.
+TEST_F(Progression, AnEarlyDefeatOffersTheRookieWeaponOnce) {
+    ASSERT_LT(SaveData::Instance().List_WeaponGot().Count(), 3);
+    GoToLevel(13);
+    PlayLevel();
+    gm().SetBulletNumber(0);
+    ASSERT_TRUE(Until([&] { return TopName() == "RookiePanel(Clone)"; }, 4.f)) << TopName();
+    auto* rookie = dynamic_cast<RookiePanel*>(UIManager::Instance().Top());
+    ASSERT_TRUE(rookie);
+    rookie->btn_NoClick();
+    ASSERT_TRUE(Until([&] { return TopName() == "FailPanel(Clone)"; }, 2.f)) << TopName();
+}
+
 TEST_F(Progression, DecliningTheRookieOfferOpensTheDefeatPanel) {
     Frame();
     PlayLevel();
