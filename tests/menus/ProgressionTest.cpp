@@ -455,8 +455,8 @@ TEST_F(Progression, TheRookieOfferGivesItsWeaponForTheVideoAndTheLevelGoesOn) {
 }
 
 // A new player who runs out of bullets from level 13 on, with fewer than three weapons, is offered
-// the rookie weapon instead of the defeat panel, once a run.
-TEST_F(Progression, AnEarlyDefeatOffersTheRookieWeaponOnce) {
+// the rookie weapon first; declining it opens the defeat panel.
+TEST_F(Progression, AnEarlyDefeatOffersTheRookieWeaponBeforeTheDefeatPanel) {
     ASSERT_LT(SaveData::Instance().List_WeaponGot().Count(), 3);
     GoToLevel(13);
     PlayLevel();
