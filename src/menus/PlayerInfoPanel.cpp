@@ -6,6 +6,7 @@
 #include "core/UIManager.h"
 #include "data/SaveData.h"
 #include "menus/UIController.h"
+#include "battle/UiTweens.h"
 #include "platform/log/Log.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Resources.h"
@@ -139,17 +140,15 @@ void PlayerInfoPanel::OnEnter() {
 void PlayerInfoPanel::OnExit() {
     CanvasGroup* g = group_.get();
     Tweens::Kill(g);
-    Ref<CanvasGroup> rg(g);
     Ref<PlayerInfoPanel> self(this);
-    Tweens::To([rg] { return rg ? rg->alpha : 0.f; },
-               [rg](float a) {
-                   if (rg) rg->alpha = a;
-               },
-               0.f, 0.3f)
-        ->SetTarget(g)
-        .OnComplete([self] {
-            if (self) self->transform().SetLocalScale(Vec3::zero);
-        });
+    TweenPtr fade = UiTweens::Fade(g, 0.f, 0.3f);
+    if (!fade) {
+        transform().SetLocalScale(Vec3::zero);
+        return;
+    }
+    fade->OnComplete([self] {
+        if (self) self->transform().SetLocalScale(Vec3::zero);
+    });
 }
 
 void PlayerInfoPanel::ClickCountry() {

@@ -9,6 +9,7 @@
 #include "data/SaveData2.h"
 #include "menus/RankItem.h"
 #include "menus/UIController.h"
+#include "battle/UiTweens.h"
 #include "platform/log/Log.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Resources.h"
@@ -104,17 +105,15 @@ void RankPanel::OnEnter() {
 void RankPanel::OnExit() {
     CanvasGroup* g = group_.get();
     Tweens::Kill(g);
-    Ref<CanvasGroup> rg(g);
     Ref<RankPanel> self(this);
-    Tweens::To([rg] { return rg ? rg->alpha : 0.f; },
-               [rg](float a) {
-                   if (rg) rg->alpha = a;
-               },
-               0.f, 0.01f)
-        ->SetTarget(g)
-        .OnComplete([self] {
-            if (self) self->transform().SetLocalScale(Vec3::zero);
-        });
+    TweenPtr fade = UiTweens::Fade(g, 0.f, 0.01f);
+    if (!fade) {
+        transform().SetLocalScale(Vec3::zero);
+        return;
+    }
+    fade->OnComplete([self] {
+        if (self) self->transform().SetLocalScale(Vec3::zero);
+    });
 }
 
 LoopListViewItem* RankPanel::OnGetItemByIndex(LoopListView& listView, int index) {
