@@ -118,7 +118,8 @@ bool DeploymentSettings::LoadText(const std::string& text, const std::string& wh
         return false;
     }
     bool ok = true;
-    for (const auto& [key, value] : j.items()) {
+    for (const auto& item : j.items()) {
+        const std::string& key = item.key();  // a named reference: clang 14 cannot capture bindings
         if (std::none_of(std::begin(kFields), std::end(kFields),
                          [&](const Field& f) { return key == f.key; }))
             platform::Log::Warning("settings: " + where + ": unknown key \"" + key + "\"; ignored");
