@@ -24,6 +24,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
+#include "support/WindowRun.h"
 
 using namespace platform;
 
@@ -224,7 +225,7 @@ TEST(ModelPicturesTest, LineupsShowEveryModelWhereItStands) {
     std::filesystem::create_directories(dir);
     int rc = -1;
     const std::string log =
-        Shell("TRAILSCOPE_MODEL_RENDER_DIR='" + dir + "' xvfb-run -a -s '-screen 0 1280x1024x24' /proc/" +
+        Shell("TRAILSCOPE_MODEL_RENDER_DIR='" + dir + "' " + testsupport::XvfbRun("1280x1024x24") + "/proc/" +
                   std::to_string(::getpid()) + "/exe --gtest_filter=ModelPicturesChild.Render 2>&1",
               &rc);
     ASSERT_EQ(rc, 0) << log;
