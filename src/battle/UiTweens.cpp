@@ -67,4 +67,17 @@ TweenPtr Fill(Image* i, float f, float d) {
         i, f, d, [](Image& x) { return x.fillAmount(); }, [](Image& x, float v) { x.SetFillAmount(v); });
 }
 
+void FadeOutAndShrink(Component& panel, CanvasGroup* group, float duration) {
+    Tweens::Kill(group);
+    TweenPtr fade = Fade(group, 0.f, duration);
+    if (!fade) {
+        panel.transform().SetLocalScale(Vec3::zero);
+        return;
+    }
+    Ref<Component> self(&panel);
+    fade->OnComplete([self] {
+        if (self) self->transform().SetLocalScale(Vec3::zero);
+    });
+}
+
 }  // namespace game::UiTweens

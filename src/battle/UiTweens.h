@@ -4,6 +4,7 @@
 
 namespace platform {
 class CanvasGroup;
+class Component;
 class Graphic;
 class Image;
 class RectTransform;
@@ -23,6 +24,9 @@ platform::TweenPtr Anchor(platform::RectTransform* r, platform::Vector2 end, flo
 platform::TweenPtr Fade(platform::CanvasGroup* g, float alpha, float duration);
 platform::TweenPtr Alpha(platform::Graphic* g, float alpha, float duration);  // the colour's alpha
 platform::TweenPtr Fill(platform::Image* i, float fill, float duration);
+// The way a pop-up closes: its fade group fades out, then the panel shrinks to nothing (at once
+// when it has no group). Kills the group's running tweens first.
+void FadeOutAndShrink(platform::Component& panel, platform::CanvasGroup* group, float duration);
 }  // namespace UiTweens
 
 }  // namespace game

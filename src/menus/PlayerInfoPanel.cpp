@@ -137,19 +137,7 @@ void PlayerInfoPanel::OnEnter() {
         ->SetTarget(g);
 }
 
-void PlayerInfoPanel::OnExit() {
-    CanvasGroup* g = group_.get();
-    Tweens::Kill(g);
-    Ref<PlayerInfoPanel> self(this);
-    TweenPtr fade = UiTweens::Fade(g, 0.f, 0.3f);
-    if (!fade) {
-        transform().SetLocalScale(Vec3::zero);
-        return;
-    }
-    fade->OnComplete([self] {
-        if (self) self->transform().SetLocalScale(Vec3::zero);
-    });
-}
+void PlayerInfoPanel::OnExit() { UiTweens::FadeOutAndShrink(*this, group_.get(), 0.3f); }
 
 void PlayerInfoPanel::ClickCountry() {
     EventSystem* es = EventSystem::current();

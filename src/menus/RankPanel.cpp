@@ -102,19 +102,7 @@ void RankPanel::OnEnter() {
     }(self));
 }
 
-void RankPanel::OnExit() {
-    CanvasGroup* g = group_.get();
-    Tweens::Kill(g);
-    Ref<RankPanel> self(this);
-    TweenPtr fade = UiTweens::Fade(g, 0.f, 0.01f);
-    if (!fade) {
-        transform().SetLocalScale(Vec3::zero);
-        return;
-    }
-    fade->OnComplete([self] {
-        if (self) self->transform().SetLocalScale(Vec3::zero);
-    });
-}
+void RankPanel::OnExit() { UiTweens::FadeOutAndShrink(*this, group_.get(), 0.01f); }
 
 LoopListViewItem* RankPanel::OnGetItemByIndex(LoopListView& listView, int index) {
     const int length = RankItem::Length();
