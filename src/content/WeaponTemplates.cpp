@@ -39,6 +39,7 @@ struct WeaponTuning {
     float defaultFov = 40, aimFOV = 30, fovSpeed = 15;
     float minXValue = -25, maxXValue = 20, recoverTime = 10;
     float gunCameraStartZ = -0.3f;
+    float startPitch = 0;  // degrees below the horizon the view starts at
     bool weaponSway = true, aimFOVLerp = true, srCamera = false;
     int autoFireNum = 1;
     std::vector<Vector3> pellets;
@@ -66,6 +67,7 @@ void Apply(const json& j, WeaponTuning& t, const std::string& where) {
     t.maxXValue = Field<float>(j, "maxXValue", t.maxXValue, where);
     t.recoverTime = Field<float>(j, "recoverTime", t.recoverTime, where);
     t.gunCameraStartZ = Field<float>(j, "gunCameraStartZ", t.gunCameraStartZ, where);
+    t.startPitch = Field<float>(j, "startPitch", t.startPitch, where);
     t.weaponSway = Field<bool>(j, "weaponSway", t.weaponSway, where);
     t.aimFOVLerp = Field<bool>(j, "aimFOVLerp", t.aimFOVLerp, where);
     t.srCamera = Field<bool>(j, "srCamera", t.srCamera, where);
@@ -74,6 +76,8 @@ void Apply(const json& j, WeaponTuning& t, const std::string& where) {
     if (!(t.aimFOV > 1 && t.aimFOV < 179) || !(t.defaultFov > 1 && t.defaultFov < 179))
         Fail(where + ": fields of view must lie between 1 and 179 degrees");
     if (!(t.minXValue <= t.maxXValue)) Fail(where + ": minXValue is above maxXValue");
+    if (!(t.startPitch >= t.minXValue && t.startPitch <= t.maxXValue))
+        Fail(where + ": startPitch lies outside minXValue to maxXValue");
     if (j.contains("pellets")) {
         const json& p = j.at("pellets");
         if (!p.is_array() || p.size() > 16) Fail(where + ": pellets must be a list of at most 16 points");
@@ -150,6 +154,8 @@ void BuildWeapon(const WeaponTuning& t, std::shared_ptr<const AnimatorController
 
     GameObject* arms = GameObject::Create("Arms", &root.transform());
     control->arms = arms;
+    // The hunter stands raised above the ground: the view starts tilted down to where the animals are.
+    arms->transform().SetLocalEulerAngles({t.startPitch, 0, 0});
     Camera* gun = AddCamera(arms->transform(), "GunCamera", t.defaultFov, true);
     gun->transform().SetLocalPosition({0, 0, t.gunCameraStartZ});
     Camera* view = AddCamera(arms->transform(), "ViewCamera", t.defaultFov, false);

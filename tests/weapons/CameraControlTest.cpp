@@ -39,6 +39,7 @@ TEST_F(AimCamera, AFingerRestingInASideZoneKeepsTheViewTurning) {
     Battle(0);
     gm().SetRecoverSpeed("0");  // no smoothing: the push alone moves the view
     ASSERT_EQ(aim().recoverTime, 0.f);
+    gm().SetBulletNumber(0);  // letting go fires nothing (a hit would slow time for the rest)
     const float yaw0 = Yaw();
     Press({540 * 0.9f, 480});
     Seconds(1.f);
