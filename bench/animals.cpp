@@ -19,6 +19,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/Transform.h"
+#include "support/CrowdedLevel.h"
 
 using namespace platform;
 
@@ -36,20 +37,7 @@ static void BM_LevelFrame(benchmark::State& state) {
         registered = true;
     }
     // Level 10 (scene 4, animals at 26.5) with exactly `wanted` animals and no companions.
-    auto rows = game::MyData::myenemydatas;
-    for (auto& r : game::MyData::myenemydatas) {
-        r.big = false;
-        if (r.bird) r.atk = 1000;  // never drawn: every draw places a ground animal
-    }
-    game::MySceneData& level = game::MyData::GetSceneDataByID(10);
-    const int savedCount = level.count, savedAtk = level.atkMax;
-    level.count = wanted;
-    level.atkMax = 100;
-    game::GameManager::Instance().nowLevel = 10;
-    SceneManager::LoadScene(content::LevelSceneName(10));
-    level.count = savedCount;
-    level.atkMax = savedAtk;
-    game::MyData::myenemydatas = rows;
+    benchsupport::LoadCrowdedLevel(10, wanted);
     int animals = 0;
     if (auto* wm = game::WaveManager::instance())
         for (int i = 0; i < wm->transform().childCount(); ++i)

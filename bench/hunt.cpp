@@ -30,6 +30,7 @@
 #include "weapons/CameraControl.h"
 #include "weapons/GameObjectPool.h"
 #include "weapons/WeaponScript.h"
+#include "support/CrowdedLevel.h"
 
 using namespace platform;
 
@@ -58,20 +59,7 @@ void LoadLevel(int wanted, const testsupport::TempDir& dir) {
     }
     game::LoadAllTables();
     content::BuildStartScene();
-    auto rows = game::MyData::myenemydatas;
-    for (auto& r : game::MyData::myenemydatas) {
-        r.big = false;
-        if (r.bird) r.atk = 1000;
-    }
-    game::MySceneData& level = game::MyData::GetSceneDataByID(10);
-    const int savedCount = level.count, savedAtk = level.atkMax;
-    level.count = wanted;
-    level.atkMax = 100;
-    game::GameManager::Instance().nowLevel = 10;
-    SceneManager::LoadScene(content::LevelSceneName(10));
-    level.count = savedCount;
-    level.atkMax = savedAtk;
-    game::MyData::myenemydatas = rows;
+    benchsupport::LoadCrowdedLevel(10, wanted);
     for (auto* a : Animals()) {
         a->_currentHp = a->_maxHp = 1 << 28;
         a->_fleeHp = a->_atkHp = 0;  // hit, they neither run off nor charge: the herd stays
