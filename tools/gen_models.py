@@ -4,6 +4,9 @@
   animals/<species>.glb  every species of assets/templates/, skinned on its family's skeleton
                          (quadruped or bird) with its clips
   nature/<kind>.glb      trees per biome, rocks and grass tufts (static, one unit tall)
+  weapons/<name>.glb     the 20 first-person weapons (static, metres), four families built from
+                         shared parts with per-weapon finish and parts; empty nodes "Muzzle" and
+                         "Sight" mark the barrel's end and the sight's aiming point
 
 Sizes and colours of the animals come from their templates (so the models fit the colliders);
 the species' own features (antlers, tusks, manes, ears, tails) are in the tables below.
@@ -871,6 +874,434 @@ def nature():
     return out
 
 
+# ---- weapons ----------------------------------------------------------------------------------
+# First-person weapons in the game's weapon space: metres, the line of sight along +z through
+# x = 0, y = 0 (the red dot or the scope's axis), +x to the shooter's right. Each family is one
+# builder; the table below gives every weapon its finish and parts. The files are mirrored in x on
+# writing (glTF is right-handed), so the bolt and the ejection port stay on the right in the game.
+
+W_COLOURS = {
+    "walnut": "#6b3d1c", "oak": "#99662f", "black": "#1b1b1d", "gunmetal": "#33363b", "steel": "#9ea1a8",
+    "olive": "#525c33", "tan": "#a88c61", "camo": "#455438", "brass": "#c79e47", "rubber": "#222120",
+    "blued": "#23262d", "sand": "#bba47a", "lens": "#27507a",
+}
+
+WEAPONS = {
+    # Pistols: slide pistols and revolvers.
+    "Pistol01": dict(family="pistol", kind="slide", metal="black", frame="black", grip="rubber", accent="gunmetal",
+                     length=1.0, bulk=1.0),
+    "Pistol02": dict(family="pistol", kind="revolver", metal="blued", frame="blued", grip="walnut", accent="steel",
+                     length=1.0, bulk=1.0),
+    "Pistol03": dict(family="pistol", kind="revolver", metal="steel", frame="steel", grip="rubber", accent="gunmetal",
+                     length=1.4, bulk=1.1, underlug=True),
+    "Pistol04": dict(family="pistol", kind="slide", metal="steel", frame="sand", grip="black", accent="brass",
+                     length=1.15, bulk=1.25, heavy=True),
+    # Shotguns: pumps, a side-by-side and a box-fed semi-automatic.
+    "ShotGun01": dict(family="shotgun", kind="pump", metal="blued", wood="walnut", accent="steel", length=1.0,
+                      bulk=1.0, tube=0.72),
+    "ShotGun02": dict(family="shotgun", kind="pump", metal="black", wood="olive", accent="gunmetal", length=1.05,
+                      bulk=1.0, tube=0.92),
+    "ShotGun03": dict(family="shotgun", kind="double", metal="steel", wood="oak", accent="brass", length=0.95,
+                      bulk=1.0),
+    "ShotGun04": dict(family="shotgun", kind="pump", metal="gunmetal", wood="camo", accent="brass", length=0.9,
+                      bulk=1.12, tube=0.95, ghost=True),
+    "ShotGun05": dict(family="shotgun", kind="auto", metal="black", wood="black", accent="steel", length=1.0,
+                      bulk=1.1, ghost=True),
+    # Sub-machine guns.
+    "SMG01": dict(family="smg", metal="black", furniture="black", accent="steel", length=1.0, bulk=1.0,
+                  mag="straight", stock="wire"),
+    "SMG02": dict(family="smg", metal="gunmetal", furniture="tan", accent="steel", length=1.1, bulk=1.0,
+                  mag="curved", stock="solid"),
+    "SMG03": dict(family="smg", metal="black", furniture="olive", accent="steel", length=1.0, bulk=1.1,
+                  mag="straight", stock="solid", suppressor=True, foregrip=True),
+    "SMG04": dict(family="smg", metal="gunmetal", furniture="black", accent="brass", length=1.2, bulk=1.15,
+                  mag="drum", stock="wire", suppressor=True),
+    # Sniper rifles: bolt actions, the scope growing with the price.
+    "SR01": dict(family="sniper", metal="blued", wood="walnut", accent="steel", length=1.0, bulk=1.0, scope=0.85),
+    "SR02": dict(family="sniper", metal="black", wood="olive", accent="steel", length=1.05, bulk=1.0, scope=0.9),
+    "SR03": dict(family="sniper", metal="gunmetal", wood="tan", accent="steel", length=1.1, bulk=1.0, scope=0.95),
+    "SR04": dict(family="sniper", metal="black", wood="black", accent="gunmetal", length=1.1, bulk=1.05,
+                 scope=1.0, bipod=True),
+    "SR05": dict(family="sniper", metal="gunmetal", wood="oak", accent="steel", length=1.15, bulk=1.05,
+                 scope=1.05, bipod=True),
+    "SR06": dict(family="sniper", metal="black", wood="camo", accent="steel", length=1.2, bulk=1.1, scope=1.1,
+                 bipod=True, brake=True),
+    "SR07": dict(family="sniper", metal="blued", wood="walnut", accent="brass", length=1.3, bulk=1.15, scope=1.2,
+                 bipod=True, brake=True),
+}
+
+
+def wc(name):
+    return rgb(W_COLOURS[name])
+
+
+def ear_clip(pts):
+    """Triangles of a simple polygon (2D points, either winding) by ear clipping."""
+    n = len(pts)
+    area = sum(pts[i][0] * pts[(i + 1) % n][1] - pts[(i + 1) % n][0] * pts[i][1] for i in range(n))
+    idx = list(range(n)) if area > 0 else list(range(n))[::-1]
+    cross = lambda o, a, b: (a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0])
+    out = []
+    guard = 0
+    while len(idx) > 3 and guard < 1000:
+        guard += 1
+        for k in range(len(idx)):
+            i0, i1, i2 = idx[k - 1], idx[k], idx[(k + 1) % len(idx)]
+            a, b, c = pts[i0], pts[i1], pts[i2]
+            if cross(a, b, c) <= 1e-12:
+                continue
+            if any(cross(a, b, pts[j]) > 0 and cross(b, c, pts[j]) > 0 and cross(c, a, pts[j]) > 0
+                   for j in idx if j not in (i0, i1, i2)):
+                continue
+            out.append((i0, i1, i2))
+            idx.pop(k)
+            break
+    out.append(tuple(idx))
+    return out
+
+
+class Gun:
+    """Weapon parts on one flat-shaded mesh; every face is oriented by an outward direction."""
+
+    def __init__(self):
+        self.me = Mesh()
+
+    def face(self, a, b, c, col, out):
+        g = (np.asarray(a, float) + b + c) / 3
+        self.me.tri(a, b, c, col, 0, g - np.asarray(out, float))
+
+    def prism(self, profile, x0, x1, col, side=None):
+        """A side profile [(z, y)] extruded across x0..x1 (a stock, a grip, a slide)."""
+        P = [np.array([0.0, y, z]) for z, y in profile]
+        n = len(P)
+        L = [p + (x0, 0, 0) for p in P]
+        R = [p + (x1, 0, 0) for p in P]
+        area = sum(profile[i][0] * profile[(i + 1) % n][1] - profile[(i + 1) % n][0] * profile[i][1]
+                   for i in range(n))
+        s = 1 if area > 0 else -1
+        for i, j, k in ear_clip(profile):
+            self.face(L[i], L[j], L[k], side or col, (-1, 0, 0))
+            self.face(R[i], R[j], R[k], side or col, (1, 0, 0))
+        for i in range(n):
+            j = (i + 1) % n
+            dz, dy = profile[j][0] - profile[i][0], profile[j][1] - profile[i][1]
+            out = (0, -dz * s, dy * s)
+            self.face(L[i], L[j], R[j], col, out)
+            self.face(L[i], R[j], R[i], col, out)
+
+    def block(self, z0, z1, y0, y1, w, col, x=0.0, side=None):
+        self.prism([(z0, y0), (z1, y0), (z1, y1), (z0, y1)], x - w / 2, x + w / 2, col, side)
+
+    def tube(self, a, b, ra, rb, col, sides=8, cap=True):
+        """A round part from a to b, its faces turned so a flat sits on top."""
+        a, b = np.asarray(a, float), np.asarray(b, float)
+        axis = b - a
+        ln = np.linalg.norm(axis)
+        axis /= ln
+        hint = np.array([0.0, 1.0, 0.0]) if abs(axis[1]) < 0.9 else np.array([0.0, 0.0, 1.0])
+        u = np.cross(hint, axis)
+        u /= np.linalg.norm(u)
+        v = np.cross(axis, u)
+        ang = [2 * math.pi * (k + 0.5) / sides for k in range(sides)]
+        A = [a + ra * (math.cos(t) * u + math.sin(t) * v) for t in ang]
+        B = [b + rb * (math.cos(t) * u + math.sin(t) * v) for t in ang]
+        for k in range(sides):
+            k2 = (k + 1) % sides
+            mid = 2 * math.pi * (k + 1) / sides
+            out = math.cos(mid) * u + math.sin(mid) * v
+            self.face(A[k], A[k2], B[k2], col, out)
+            self.face(A[k], B[k2], B[k], col, out)
+            if cap:
+                self.face(a, A[k], A[k2], col, -axis)
+                if rb > 1e-4:
+                    self.face(b, B[k], B[k2], col, axis)
+
+    def ztube(self, z0, z1, y, r, col, sides=8, x=0.0, r1=None, cap=True):
+        self.tube((x, y, z0), (x, y, z1), r, r if r1 is None else r1, col, sides, cap)
+
+    def knob(self, c, r, col):
+        self.me.ellipsoid(c, np.array([r, r, r]), col, 0, 6, 4)
+
+
+def reflex_sight(g, z, floor, metal):
+    """An open red-dot sight whose window is centred on the line of sight at z."""
+    w, h, bar = 0.034, 0.028, 0.004
+    base = -h / 2 - 0.004
+    dark = wc("black")
+    if base > floor:
+        g.block(z - 0.018, z + 0.018, floor, base, 0.016, metal)
+    g.block(z - 0.02, z + 0.02, base, base + 0.005, w + bar, dark)
+    hood = [(z - 0.004, base + 0.004), (z + 0.012, base + 0.004), (z + 0.012, h / 2), (z - 0.004, h / 2 - 0.006)]
+    for s in (-1, 1):
+        g.prism(hood, s * w / 2 - bar / 2, s * w / 2 + bar / 2, dark)
+    g.block(z - 0.002, z + 0.012, h / 2, h / 2 + bar, w + bar, dark)
+    g.block(z + 0.006, z + 0.0075, base + 0.005, h / 2, w - bar, [0.55, 0.1, 0.08])  # the emitter's red edge
+    return z + 0.01
+
+
+def pistol(p):
+    g = Gun()
+    b, L = p["bulk"], 0.17 * p["length"]
+    metal, frame, grip, acc = wc(p["metal"]), wc(p["frame"]), wc(p["grip"]), wc(p["accent"])
+    top = -0.034
+    dark = wc("black")
+    if p["kind"] == "revolver":
+        by = top - 0.013 * b
+        z0, z1 = 0.022, 0.022 + L
+        g.ztube(z0, z1, by, 0.0085 * b, metal, 8)
+        g.block(z0, z1 - 0.004, by + 0.004 * b, by + 0.011 * b, 0.007, metal)  # top rib
+        g.block(z1 - 0.012, z1 - 0.004, by + 0.011 * b, by + 0.017 * b, 0.004, dark)  # front blade
+        if p.get("underlug"):
+            g.block(z0, z1 - 0.002, by - 0.017 * b, by - 0.004 * b, 0.011 * b, metal)
+        g.ztube(z1 - 0.001, z1 + 0.001, by, 0.004 * b, dark, 6, cap=True)
+        cy = top - 0.025 * b
+        g.ztube(-0.028, 0.018, cy, 0.021 * b, acc, 6)
+        for k in range(6):  # chamber mouths on the cylinder's face
+            a = 2 * math.pi * k / 6
+            g.ztube(0.018, 0.0195, cy + math.cos(a) * 0.012 * b, 0.0035 * b, dark, 5, x=math.sin(a) * 0.012 * b)
+        g.prism([(-0.032, top - 0.004), (0.026, top - 0.004), (0.026, top - 0.045 * b), (-0.02, top - 0.052 * b),
+                 (-0.062, top - 0.05 * b), (-0.07, top - 0.03 * b), (-0.058, top - 0.004)],
+                -0.013 * b, 0.013 * b, metal)
+        g.prism([(-0.058, top - 0.004), (-0.05, top - 0.002), (-0.066, top + 0.008), (-0.074, top + 0.004)],
+                -0.004, 0.004, metal)  # hammer
+        gp = [(-0.066, top - 0.04 * b), (-0.028, top - 0.05 * b), (-0.045, top - 0.13 * b),
+              (-0.07, top - 0.14 * b), (-0.088, top - 0.12 * b), (-0.082, top - 0.07 * b)]
+        g.prism(gp, -0.015 * b, 0.015 * b, grip)
+        muzzle, bore = z1, by
+    else:
+        sy0, sy1 = top - 0.032 * b, top
+        z0, z1 = -0.065, L - 0.06
+        heavy = p.get("heavy")
+        g.prism([(z0, sy0), (z1, sy0), (z1, sy1 - 0.006), (z1 - 0.01, sy1), (z0 + 0.006, sy1), (z0, sy1 - 0.008)],
+                -0.015 * b, 0.015 * b, metal)
+        for i in range(5):  # slide serrations
+            zz = z0 + 0.008 + 0.0065 * i
+            g.block(zz, zz + 0.0025, sy0 + 0.006, sy1 - 0.008, 0.0312 * b, dark)
+        g.block(-0.005, 0.03, sy0 + 0.012 * b, sy1 - 0.008, 0.031 * b, dark)  # ejection port
+        by = top - 0.02 * b
+        g.ztube(z1, z1 + 0.002, by, 0.0055 * b, dark, 6)
+        fy = sy0
+        g.prism([(z0 + 0.01, fy), (z1 - 0.01, fy), (z1 - 0.012, fy - 0.016 * b), (-0.02, fy - 0.02 * b),
+                 (-0.03, fy - 0.016 * b), (z0 + 0.02, fy - 0.016 * b)],
+                -0.0135 * b, 0.0135 * b, frame)
+        if heavy:  # a full-length dust cover and a big square trigger guard
+            g.block(0.0, z1 - 0.012, fy - 0.012 * b, fy - 0.002, 0.029 * b, frame)
+        gp = [(-0.068, fy - 0.004), (-0.028, fy - 0.004), (-0.042, fy - 0.1 * b), (-0.058, fy - 0.106 * b),
+              (-0.086, fy - 0.1 * b), (-0.082, fy - 0.03 * b)]
+        g.prism(gp, -0.0145 * b, 0.0145 * b, grip)
+        g.prism([(-0.072, fy - 0.085 * b), (-0.052, fy - 0.09 * b), (-0.048, fy - 0.104 * b),
+                 (-0.06, fy - 0.107 * b), (-0.086, fy - 0.1 * b)], -0.015 * b, 0.015 * b, frame)  # magazine base
+        muzzle, bore = z1, by
+    # Trigger guard and trigger.
+    gy = top - 0.05 * b
+    g.block(-0.03, 0.012, gy - 0.026, gy - 0.021, 0.006, frame if p["kind"] == "slide" else metal)
+    g.block(0.008, 0.013, gy - 0.026, gy + 0.002, 0.006, frame if p["kind"] == "slide" else metal)
+    g.prism([(-0.016, gy), (-0.01, gy), (-0.014, gy - 0.018), (-0.019, gy - 0.018)], -0.0025, 0.0025, acc)
+    sight = reflex_sight(g, -0.02, top, metal)
+    return g, muzzle, bore, sight
+
+
+def shotgun(p):
+    g = Gun()
+    b, L = p["bulk"], 0.56 * p["length"]
+    metal, wood, acc = wc(p["metal"]), wc(p["wood"]), wc(p["accent"])
+    dark = wc("black")
+    bore = -0.075
+    r = 0.012 * b
+    if p["kind"] == "double":
+        for s in (-1, 1):
+            g.ztube(0.0, L, bore, r, metal, 8, x=s * 0.0125 * b)
+            g.ztube(L, L + 0.001, bore, r * 0.7, dark, 8, x=s * 0.0125 * b)
+        g.block(0.0, L - 0.01, bore + 0.008 * b, bore + 0.013 * b, 0.008, metal)  # rib between the barrels
+        g.prism([(0.02, bore - 0.008), (0.24, bore - 0.008), (0.23, bore - 0.03 * b), (0.04, bore - 0.038 * b)],
+                -0.022 * b, 0.022 * b, wood)  # splinter forend
+        g.block(-0.17, 0.0, bore - 0.035 * b, bore + 0.02 * b, 0.048 * b, acc)  # engraved action
+        g.block(-0.05, -0.01, bore + 0.02 * b, bore + 0.026 * b, 0.008, metal)  # tang safety
+    else:
+        g.ztube(0.0, L, bore, r, metal, 8)
+        g.ztube(L, L + 0.001, bore, r * 0.7, dark, 8)
+        if p["kind"] == "pump":
+            tube = L * p["tube"]
+            ty = bore - 0.026 * b
+            g.ztube(0.0, tube, ty, 0.0105 * b, metal, 8)
+            g.ztube(tube, tube + 0.012, ty, 0.0115 * b, acc, 8)
+            g.block(tube - 0.03, tube - 0.01, ty + 0.006, bore - 0.004, 0.01, metal)  # barrel clamp
+            g.ztube(0.11, 0.25, ty, 0.021 * b, wood, 8)
+            for i in range(5):
+                g.ztube(0.125 + 0.025 * i, 0.133 + 0.025 * i, ty, 0.0225 * b, dark, 8)
+        else:  # a semi-automatic: a long forend round the gas system and a box magazine
+            g.prism([(0.0, bore - 0.004), (0.26, bore - 0.004), (0.25, bore - 0.036 * b), (0.02, bore - 0.04 * b)],
+                    -0.021 * b, 0.021 * b, wood)
+            g.prism([(-0.09, bore - 0.045 * b), (-0.045, bore - 0.045 * b), (-0.035, bore - 0.12),
+                     (-0.075, bore - 0.125)], -0.017 * b, 0.017 * b, dark)
+            g.ztube(0.26, 0.3, bore - 0.022 * b, 0.008, metal, 6)
+        g.prism([(-0.17, bore - 0.045 * b), (0.0, bore - 0.045 * b), (0.0, bore + 0.016 * b), (-0.14, bore + 0.02 * b),
+                 (-0.17, bore + 0.012 * b)], -0.023 * b, 0.023 * b, metal)  # receiver
+        g.block(-0.1, -0.035, bore - 0.012 * b, bore + 0.008 * b, 0.0465 * b, dark, x=0.002)  # ejection port
+    g.block(0.0, L * 0.97, bore + r, bore + r + 0.004, 0.006, metal)  # vent rib
+    g.knob((0, bore + r + 0.007, L - 0.008), 0.0035, wc("brass"))  # bead
+    # Trigger guard, pistol-gripped stock and butt pad.
+    g.block(-0.13, -0.06, bore - 0.06 * b, bore - 0.054 * b, 0.008, metal)
+    g.block(-0.066, -0.06, bore - 0.06 * b, bore - 0.045 * b, 0.008, metal)
+    g.prism([(-0.1, bore - 0.045 * b), (-0.094, bore - 0.045 * b), (-0.1, bore - 0.062), (-0.105, bore - 0.062)],
+            -0.003, 0.003, acc)
+    stock = [(-0.17, bore + 0.012 * b), (-0.44, bore - 0.008), (-0.45, bore - 0.012), (-0.452, bore - 0.125),
+             (-0.44, bore - 0.13), (-0.3, bore - 0.092), (-0.215, bore - 0.09), (-0.19, bore - 0.1),
+             (-0.16, bore - 0.09), (-0.17, bore - 0.045 * b)]
+    g.prism(stock, -0.021 * b, 0.021 * b, wood)
+    g.prism([(-0.452, bore - 0.012), (-0.47, bore - 0.012), (-0.472, bore - 0.13), (-0.452, bore - 0.13)],
+            -0.0215 * b, 0.0215 * b, wc("rubber"))
+    if p.get("ghost"):  # a ghost-ring rear sight on a rail over the receiver
+        g.block(-0.165, -0.01, bore + 0.02 * b, bore + 0.027 * b, 0.016, dark)
+    sight = reflex_sight(g, -0.07, bore + 0.02 * b, metal)
+    return g, L + 0.001, bore, sight
+
+
+def smg(p):
+    g = Gun()
+    b, L = p["bulk"], 0.12 * p["length"]
+    metal, furn, acc = wc(p["metal"]), wc(p["furniture"]), wc(p["accent"])
+    dark = wc("black")
+    bore = -0.08
+    top = bore + 0.03 * b
+    g.prism([(-0.145, bore - 0.034 * b), (0.105, bore - 0.034 * b), (0.105, top - 0.006), (0.095, top),
+             (-0.13, top), (-0.145, top - 0.012)], -0.022 * b, 0.022 * b, metal)  # receiver
+    g.block(-0.12, 0.09, top, top + 0.007, 0.02, dark)  # rail
+    for i in range(9):
+        g.block(-0.115 + 0.023 * i, -0.105 + 0.023 * i, top + 0.007, top + 0.0095, 0.021, dark)
+    g.block(-0.02, 0.05, bore + 0.0, top - 0.01, 0.0445 * b, dark, x=0.0)  # ejection port
+    g.ztube(0.105, 0.105 + L, bore, 0.017 * b, furn, 8)  # barrel shroud
+    for i in range(3):
+        zz = 0.105 + L * (0.2 + 0.3 * i)
+        g.ztube(zz, zz + 0.007, bore, 0.0185 * b, dark, 8)
+    muzzle = 0.105 + L
+    if p.get("suppressor"):
+        g.ztube(muzzle, muzzle + 0.13, bore, 0.016 * b, dark, 10)
+        muzzle += 0.13
+    else:
+        g.ztube(muzzle, muzzle + 0.03, bore, 0.007, metal, 8)
+        g.ztube(muzzle + 0.02, muzzle + 0.03, bore, 0.009, dark, 8)
+        muzzle += 0.03
+    if p.get("foregrip"):
+        g.prism([(0.075, bore - 0.034 * b), (0.115, bore - 0.034 * b), (0.11, bore - 0.11), (0.085, bore - 0.11)],
+                -0.013, 0.013, furn)
+    mz = 0.04
+    if p["mag"] == "drum":
+        g.tube((-0.03, bore - 0.085, mz), (0.03, bore - 0.085, mz), 0.045, 0.045, dark, 12)
+        g.tube((0.03, bore - 0.085, mz), (0.034, bore - 0.085, mz), 0.02, 0.02, acc, 8)
+        g.block(mz - 0.02, mz + 0.02, bore - 0.045, bore - 0.034 * b, 0.026 * b, dark)
+    elif p["mag"] == "curved":
+        g.prism([(0.02, bore - 0.034 * b), (0.058, bore - 0.034 * b), (0.075, bore - 0.1), (0.1, bore - 0.16),
+                 (0.066, bore - 0.172), (0.044, bore - 0.11)], -0.012 * b, 0.012 * b, acc)
+    else:
+        g.prism([(0.022, bore - 0.034 * b), (0.058, bore - 0.034 * b), (0.07, bore - 0.16), (0.034, bore - 0.163)],
+                -0.012 * b, 0.012 * b, acc)
+        g.prism([(0.03, bore - 0.157), (0.074, bore - 0.155), (0.075, bore - 0.168), (0.031, bore - 0.171)],
+                -0.014 * b, 0.014 * b, dark)
+    g.prism([(-0.12, bore - 0.034 * b), (-0.08, bore - 0.034 * b), (-0.095, bore - 0.13), (-0.135, bore - 0.125)],
+            -0.015 * b, 0.015 * b, furn)  # pistol grip
+    g.block(-0.085, -0.025, bore - 0.05, bore - 0.045, 0.008, metal)
+    g.block(-0.03, -0.025, bore - 0.05, bore - 0.034 * b, 0.008, metal)
+    g.prism([(-0.06, bore - 0.034 * b), (-0.054, bore - 0.034 * b), (-0.058, bore - 0.048),
+             (-0.063, bore - 0.048)], -0.003, 0.003, acc)
+    g.block(0.05, 0.075, bore + 0.005, bore + 0.015, 0.012, acc, x=-0.026 * b)  # charging handle
+    if p["stock"] == "wire":
+        for s, y in ((1, bore + 0.008), (-1, bore - 0.03)):
+            g.ztube(-0.33, -0.145, y, 0.005, metal, 6, x=s * 0.016)
+        g.block(-0.345, -0.33, bore - 0.07, bore + 0.016, 0.044, dark)
+    else:
+        g.prism([(-0.145, top - 0.004), (-0.33, bore + 0.004), (-0.345, bore + 0.002), (-0.345, bore - 0.085),
+                 (-0.33, bore - 0.088), (-0.2, bore - 0.045), (-0.145, bore - 0.03)], -0.019 * b, 0.019 * b, furn)
+    sight = reflex_sight(g, -0.06, top + 0.0095, metal)
+    return g, muzzle, bore, sight
+
+
+def sniper(p):
+    g = Gun()
+    b, L, sc = p["bulk"], 0.62 * p["length"], p["scope"]
+    metal, wood, acc = wc(p["metal"]), wc(p["wood"]), wc(p["accent"])
+    dark = wc("black")
+    bore = -0.07
+    # The scope: its axis is the line of sight; the objective bell grows with the price.
+    tr = 0.0165 * b
+    bell = 0.028 * b * sc
+    front = 0.17 + 0.06 * sc
+    g.ztube(-0.11, 0.1, 0, tr, dark, 10)
+    g.ztube(0.1, front - 0.06, 0, tr, dark, 10, r1=bell, cap=False)
+    g.ztube(front - 0.06, front, 0, bell, dark, 10)
+    g.ztube(front, front + 0.0015, 0, bell * 0.86, wc("lens"), 10)
+    g.ztube(-0.14, -0.11, 0, tr, dark, 10, r1=tr, cap=False)
+    g.ztube(-0.18, -0.14, 0, 0.022 * b, dark, 10, r1=tr * 1.05)
+    g.tube((0, tr * 0.8, 0.0), (0, tr + 0.012, 0.0), 0.01, 0.01, acc, 8)  # elevation turret
+    g.tube((tr * 0.8, 0, 0.0), (tr + 0.011, 0, 0.0), 0.0095, 0.0095, acc, 8)  # windage turret
+    for z in (-0.06, 0.075):
+        g.ztube(z - 0.008, z + 0.008, 0, tr + 0.003, metal, 10)
+        g.block(z - 0.008, z + 0.008, bore + 0.02 * b, -tr, 0.016, metal)
+    # The rifle: a round action with its bolt on the right, a tapered barrel.
+    g.ztube(-0.14, 0.12, bore, 0.0205 * b, metal, 10)
+    g.ztube(0.12, 0.1 + L, bore, 0.011 * b, metal, 8, r1=0.0085 * b)
+    muzzle = 0.1 + L
+    if p.get("brake"):
+        g.ztube(muzzle, muzzle + 0.06, bore, 0.016 * b, acc, 8)
+        for k in range(3):
+            zz = muzzle + 0.012 + 0.015 * k
+            g.ztube(zz, zz + 0.006, bore, 0.0165 * b, dark, 8)
+        muzzle += 0.06
+    g.ztube(muzzle, muzzle + 0.001, bore, 0.006, dark, 8)
+    g.tube((0.016, bore + 0.004, -0.095), (0.05, bore - 0.012, -0.1), 0.0045, 0.0045, acc, 6)
+    g.knob((0.055, bore - 0.015, -0.1), 0.009, acc)
+    g.block(-0.03, 0.04, bore - 0.004, bore + 0.014, 0.0415 * b, dark)  # ejection port
+    stock = [(0.36, bore - 0.012), (0.36, bore - 0.04), (0.1, bore - 0.05), (-0.06, bore - 0.052),
+             (-0.12, bore - 0.06), (-0.13, bore - 0.12), (-0.165, bore - 0.125), (-0.19, bore - 0.075),
+             (-0.3, bore - 0.1), (-0.46, bore - 0.14), (-0.47, bore - 0.13), (-0.47, bore + 0.006),
+             (-0.44, bore + 0.016), (-0.25, bore + 0.016), (-0.2, bore + 0.004), (-0.15, bore - 0.005),
+             (-0.14, bore - 0.012)]
+    g.prism(stock, -0.022 * b, 0.022 * b, wood)
+    g.prism([(-0.47, bore + 0.006), (-0.49, bore + 0.006), (-0.49, bore - 0.132), (-0.47, bore - 0.132)],
+            -0.0225 * b, 0.0225 * b, wc("rubber"))
+    g.block(-0.07, -0.01, bore - 0.06, bore - 0.045, 0.026, dark)  # magazine floor plate
+    g.block(-0.12, -0.065, bore - 0.066, bore - 0.06, 0.008, metal)
+    g.prism([(-0.09, bore - 0.052), (-0.085, bore - 0.052), (-0.09, bore - 0.068), (-0.095, bore - 0.068)],
+            -0.003, 0.003, acc)
+    if p.get("bipod"):
+        g.ztube(0.29, 0.32, bore - 0.048, 0.008, dark, 6)
+        for s in (-1, 1):
+            g.tube((s * 0.008, bore - 0.05, 0.305), (s * 0.035, bore - 0.2, 0.37), 0.0045, 0.004, dark, 6)
+            g.knob((s * 0.035, bore - 0.2, 0.37), 0.006, dark)
+    return g, muzzle + 0.001, bore, 0.02
+
+
+def mirrored(me):
+    """The mesh with x negated (faces re-wound), for glTF's right-handed space."""
+    out = Mesh()
+    for i in range(0, len(me.pos), 3):
+        for k in (0, 2, 1):
+            p, n = me.pos[i + k].copy(), me.nrm[i + k].copy()
+            p[0], n[0] = -p[0], -n[0]
+            out.pos.append(p)
+            out.nrm.append(n)
+            out.col.append(me.col[i + k])
+            out.jnt.append(me.jnt[i + k])
+    return out
+
+
+def write_weapon(path, mesh, markers):
+    """A static model with empty marker nodes (the muzzle, the sight) beside the mesh."""
+    g = Glb()
+    nodes = [{"name": "Model", "mesh": 0}]
+    for name, p in markers.items():
+        nodes.append({"name": name, "translation": [float(-p[0]), float(p[1]), float(p[2])]})
+    doc = {"scene": 0, "scenes": [{"nodes": list(range(len(nodes)))}], "nodes": nodes,
+           "meshes": [{"primitives": [primitive(g, mesh, False)]}]}
+    g.write(path, doc)
+
+
+def weapon(name):
+    p = WEAPONS[name]
+    g, muzzle, bore, sight = {"pistol": pistol, "shotgun": shotgun, "smg": smg, "sniper": sniper}[p["family"]](p)
+    return g.me, {"Muzzle": (0.0, bore, muzzle + 0.01), "Sight": (0.0, 0.0, sight)}
+
+
 def main():
     os.makedirs(os.path.join(OUT, "animals"), exist_ok=True)
     os.makedirs(os.path.join(OUT, "nature"), exist_ok=True)
@@ -884,6 +1315,11 @@ def main():
         print(f"{t['name']}: {len(me.pos) // 3} triangles, {len(joints)} joints, {len(clips)} clips")
     for name, me in nature().items():
         write_static(os.path.join(OUT, "nature", name + ".glb"), me)
+        print(f"{name}: {len(me.pos) // 3} triangles")
+    os.makedirs(os.path.join(OUT, "weapons"), exist_ok=True)
+    for name in WEAPONS:
+        me, markers = weapon(name)
+        write_weapon(os.path.join(OUT, "weapons", name + ".glb"), mirrored(me), markers)
         print(f"{name}: {len(me.pos) // 3} triangles")
 
 
