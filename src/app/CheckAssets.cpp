@@ -128,9 +128,10 @@ int CheckAssets(std::ostream& out) {
             AnimatorController::Parse(*text, f);
         });
 
-    // Every model file, animals and nature alike (the species' clips are checked as they register).
+    // Every model file, animals, nature and weapons alike (the species' clips are checked as they
+    // register, and each weapon's model file as its template registers).
     std::vector<std::string> models;
-    for (const char* folder : {"models/animals", "models/nature"})
+    for (const char* folder : {"models/animals", "models/nature", "models/weapons"})
         for (const std::string& f : FilesIn(folder, ".glb")) models.push_back(f);
     for (const std::string& f : models) c.Run(f, [&] { Model::Load(f); });
 

@@ -1,5 +1,7 @@
 #include "content/ScreenContent.h"
 
+#include <algorithm>
+
 #include "animals/CanPanel.h"
 #include "battle/AddMoneyTween.h"
 #include "battle/BattlePanel.h"
@@ -10,7 +12,7 @@
 #include "content/LevelScenes.h"
 #include "content/MenuCamera.h"
 #include "content/SponsorCard.h"
-#include "content/WeaponModels.h"
+#include "content/WeaponTemplates.h"
 #include "core/EventCenter.h"
 #include "core/GameManager.h"
 #include "core/UIManager.h"
@@ -36,7 +38,8 @@
 #include "content/TrophyModels.h"
 #include "menus/UIController.h"
 #include "platform/log/Log.h"
-#include "platform/render/MeshRenderer.h"
+#include "platform/model/Model.h"
+#include "platform/render/ModelRenderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/Scene.h"
@@ -74,28 +77,8 @@ void SetLayer(GameObject& go, int layer) {
         SetLayer(*go.transform().GetChild(i)->gameObject(), layer);
 }
 
-// Centres a model on its holder and scales it to about 2 units across, from its parts' bounds.
-void FrameModel(GameObject& holder) {
-    Vector3 lo(1e9f), hi(-1e9f);
-    for (MeshRenderer* m : holder.GetComponentsInChildren<MeshRenderer>(true)) {
-        const Vector3 c = holder.transform().InverseTransformPoint(m->transform().position());
-        const float r = m->mesh.BoundingRadius() * m->transform().lossyScale().x /
-                        std::max(1e-4f, holder.transform().lossyScale().x);
-        lo = glm::min(lo, c - Vector3(r));
-        hi = glm::max(hi, c + Vector3(r));
-    }
-    if (lo.x > hi.x) return;
-    const Vector3 centre = (lo + hi) * 0.5f;
-    const float extent = std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z, 1e-3f});
-    for (int i = 0; i < holder.transform().childCount(); ++i) {
-        Transform* c = holder.transform().GetChild(i);
-        c->SetLocalPosition(c->localPosition() - centre);
-    }
-    holder.transform().SetLocalScale(Vector3(2.0f / extent));
-}
-
 // One model per weapon row on a display stage (the level page's, each weapon card's), named like
-// the row's prefab.
+// the row's prefab: side on, barrel to the right, centred on its holder and about 2 units long.
 void BuildWeaponModels(GameObject& root, const char* slotPath) {
     Transform* slotT = root.transform().Find(slotPath);
     auto* slot = slotT ? slotT->gameObject()->GetComponent<DisplaySlot>() : nullptr;
@@ -103,11 +86,16 @@ void BuildWeaponModels(GameObject& root, const char* slotPath) {
     Transform* stage = slot->stage();
     for (const auto& row : game::MyData::myweapondatas) {
         GameObject* holder = GameObject::Create(row.prefab_name, stage);
-        holder->transform().SetLocalEulerAngles({0, 90, 0});  // side on, barrel to the right
-        int type = 0;
-        if (auto t = game::ParseWeaponType(row.Type)) type = static_cast<int>(*t);
-        BuildWeaponModel(*holder, type, row.prefab_name);
-        FrameModel(*holder);
+        holder->transform().SetLocalEulerAngles({0, 90, 0});
+        if (auto model = WeaponModel(row.prefab_name)) {
+            GameObject* go = GameObject::Create("Model", &holder->transform());
+            const float extent = std::max({model->boundsMax.x - model->boundsMin.x,
+                                           model->boundsMax.y - model->boundsMin.y,
+                                           model->boundsMax.z - model->boundsMin.z, 1e-3f});
+            holder->transform().SetLocalScale(Vector3(2.0f / extent));
+            go->transform().SetLocalPosition(-model->BoundsCentre());
+            go->AddComponent<ModelRenderer>()->model = std::move(model);
+        }
         SetLayer(*holder, slot->layer);
         holder->SetActive(false);
     }

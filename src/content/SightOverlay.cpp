@@ -6,7 +6,7 @@
 
 #include "content/WeaponPose.h"
 #include "platform/render/Camera.h"
-#include "platform/render/MeshRenderer.h"
+#include "platform/render/ModelRenderer.h"
 #include "platform/render/Screen.h"
 #include "platform/render/UiRenderList.h"
 #include "platform/render/UiShapes.h"
@@ -124,7 +124,7 @@ void SightOverlay::ShowModel(bool on) {
     if (modelHidden_ == !on) return;
     modelHidden_ = !on;
     if (GameObject* m = model.get())
-        for (MeshRenderer* r : m->GetComponentsInChildren<MeshRenderer>(true)) r->SetEnabled(on);
+        for (ModelRenderer* r : m->GetComponentsInChildren<ModelRenderer>(true)) r->SetEnabled(on);
 }
 
 }  // namespace content

@@ -1,9 +1,10 @@
 #pragma once
-#include <string>
+#include <memory>
 
 namespace platform {
 class GameObject;
-}
+class Model;
+}  // namespace platform
 
 namespace content {
 
@@ -14,10 +15,13 @@ struct WeaponModelAnchors {
     platform::GameObject* sight = nullptr;   // the sight's aiming point (red dot, scope centre)
 };
 
-// Builds the model of one weapon under `parent` (the pitching "Arms" object), in the parent's
-// space: the barrel points along +z and the sight sits on the line of sight of the parent's
-// camera. weaponType is the weapon table's Type (0 pistol, 1 shotgun, 2 SMG, 3 sniper rifle);
-// prefabName picks the variant's proportions and colours.
-WeaponModelAnchors BuildWeaponModel(platform::GameObject& parent, int weaponType, const std::string& prefabName);
+// Places one weapon's model under `parent` (the pitching "Arms" object), in the parent's space:
+// the model file's barrel points along +z and its sight sits on the line of sight of the parent's
+// camera; the file's "Muzzle" and "Sight" nodes place the anchors. weaponType is the weapon
+// table's Type (0 pistol, 1 shotgun, 2 SMG, 3 sniper rifle) and sets how the weapon is held.
+// Without a model (its file missing or broken, already logged) the anchors stand where a
+// mid-sized weapon would have them, so the weapon still shoots.
+WeaponModelAnchors BuildWeaponModel(platform::GameObject& parent, int weaponType,
+                                    std::shared_ptr<const platform::Model> model);
 
 }  // namespace content

@@ -13,6 +13,7 @@
 #include "platform/anim/AnimatorController.h"
 #include "platform/log/GameError.h"
 #include "platform/log/Log.h"
+#include "platform/model/Model.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/scene/GameObject.h"
@@ -43,6 +44,7 @@ struct WeaponTuning {
     bool weaponSway = true, aimFOVLerp = true, srCamera = false;
     int autoFireNum = 1;
     std::vector<Vector3> pellets;
+    std::string modelFile;  // the first-person and display model
 };
 
 [[noreturn]] void Fail(const std::string& what) { throw GameError(std::string(kFile) + ": " + what); }
@@ -72,6 +74,7 @@ void Apply(const json& j, WeaponTuning& t, const std::string& where) {
     t.aimFOVLerp = Field<bool>(j, "aimFOVLerp", t.aimFOVLerp, where);
     t.srCamera = Field<bool>(j, "srCamera", t.srCamera, where);
     t.autoFireNum = Field<int>(j, "autoFireNum", t.autoFireNum, where);
+    t.modelFile = Field<std::string>(j, "modelFile", t.modelFile, where);
     if (t.autoFireNum < 1 || t.autoFireNum > 50) Fail(where + ": autoFireNum must be 1 to 50");
     if (!(t.aimFOV > 1 && t.aimFOV < 179) || !(t.defaultFov > 1 && t.defaultFov < 179))
         Fail(where + ": fields of view must lie between 1 and 179 degrees");
@@ -109,6 +112,10 @@ std::vector<WeaponTuning> ReadTunings() {
         Apply(j.at("classes").at(type), t, "class " + type);
         Apply(w, t, where);
         if (t.animator.empty()) Fail(where + ": no animator");
+        if (t.modelFile.empty()) t.modelFile = "models/weapons/" + name + ".glb";
+        const bool plain = t.modelFile.rfind("models/", 0) == 0 && t.modelFile.find("..") == std::string::npos &&
+                           t.modelFile.size() > 4 && t.modelFile.compare(t.modelFile.size() - 4, 4, ".glb") == 0;
+        if (!plain) Fail(where + ": modelFile \"" + t.modelFile + "\" is not a .glb file under models/");
         out.push_back(std::move(t));
     }
     return out;
@@ -117,6 +124,21 @@ std::vector<WeaponTuning> ReadTunings() {
 std::vector<std::string>& Names() {
     static std::vector<std::string> names;
     return names;
+}
+
+std::map<std::string, std::shared_ptr<const Model>>& Models() {
+    static std::map<std::string, std::shared_ptr<const Model>> models;
+    return models;
+}
+
+// The weapon's model; null (with the error logged, naming the file) when it is missing or broken.
+std::shared_ptr<const Model> LoadModel(const WeaponTuning& t) {
+    try {
+        return Model::Load(t.modelFile);
+    } catch (const GameError& e) {
+        Log::Error(std::string(e.what()) + " (weapon " + t.name + ")");
+        return nullptr;
+    }
 }
 
 // The weapon's state machine, with the aiming sound only where the weapon has one.
@@ -144,7 +166,7 @@ Camera* AddCamera(Transform& parent, const char* name, float fov, bool on) {
 }
 
 void BuildWeapon(const WeaponTuning& t, std::shared_ptr<const AnimatorController> controller,
-                 GameObject& root) {
+                 std::shared_ptr<const Model> model, GameObject& root) {
     const int type = static_cast<int>(t.type);
     auto* control = root.AddComponent<game::CameraControl>();
     control->SetEnabled(false);  // the game manager switches it on when the battle starts
@@ -177,7 +199,7 @@ void BuildWeapon(const WeaponTuning& t, std::shared_ptr<const AnimatorController
     ws->item_bullet = Resources::Load(kBulletTemplate);
     if (!ws->item_bullet) Log::Error("weapon " + t.name + ": no bullet template '" + kBulletTemplate + "'");
 
-    WeaponModelAnchors a = BuildWeaponModel(*holder, type, t.name);
+    WeaponModelAnchors a = BuildWeaponModel(*holder, type, std::move(model));
     GameObject* muzzle = a.muzzle ? a.muzzle : holder;
     ws->fireParticle = &BuildMuzzleFlash(*muzzle);
     GameObject* sight = a.sight ? a.sight : holder;
@@ -202,6 +224,7 @@ void BuildWeapon(const WeaponTuning& t, std::shared_ptr<const AnimatorController
 
 int RegisterWeaponTemplates() {
     Names().clear();
+    Models().clear();
     std::vector<WeaponTuning> tunings;
     try {
         tunings = ReadTunings();
@@ -219,8 +242,11 @@ int RegisterWeaponTemplates() {
             Log::Error(std::string("weapon ") + t.name + ": " + e.what());
             continue;
         }
-        Resources::RegisterTemplate("Prefabs/Weapons/" + t.name,
-                                    [t, controller](GameObject& root) { BuildWeapon(t, controller, root); });
+        auto model = LoadModel(t);
+        Models()[t.name] = model;
+        Resources::RegisterTemplate("Prefabs/Weapons/" + t.name, [t, controller, model](GameObject& root) {
+            BuildWeapon(t, controller, model, root);
+        });
         Names().push_back(t.name);
         ++count;
     }
@@ -228,5 +254,10 @@ int RegisterWeaponTemplates() {
 }
 
 std::vector<std::string> WeaponTemplateNames() { return Names(); }
+
+std::shared_ptr<const Model> WeaponModel(const std::string& name) {
+    auto it = Models().find(name);
+    return it == Models().end() ? nullptr : it->second;
+}
 
 }  // namespace content

@@ -1,9 +1,11 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace platform {
 class GameObject;
+class Model;
 class Scene;
 }  // namespace platform
 
@@ -14,6 +16,9 @@ namespace content {
 int RegisterWeaponTemplates();
 // The weapon template names registered (for checks that every weapon row has its template).
 std::vector<std::string> WeaponTemplateNames();
+// The model a registered weapon names in its "modelFile" (loaded as it registers); null for an
+// unknown weapon or a model file that is missing or broken (that error is logged once, there).
+std::shared_ptr<const platform::Model> WeaponModel(const std::string& name);
 
 // Registers "Bullet_Prefab" (and the slow-motion rig it carries, "Prefabs/Bullet/SlowCamera").
 void RegisterBulletTemplate();

@@ -1,4 +1,4 @@
-// The hunt's visuals without a window: weapon models and their pose, the sight overlay's
+// The hunt's visuals without a window: the weapon's pose, the sight overlay's
 // picture, the layered effects and the fallen tree's stump.
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ModelRenderer.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/render/Screen.h"
 #include "platform/render/UiRenderList.h"
@@ -56,75 +57,8 @@ protected:
         }
         return best;
     }
-    static std::set<std::string> PartNames(GameObject& model) {
-        std::set<std::string> names;
-        for (auto* r : model.GetComponentsInChildren<MeshRenderer>(true)) names.insert(r->gameObject()->name);
-        return names;
-    }
-    // Extent of the model's parts along z (length of the weapon), in the model's space.
-    static float Length(GameObject& model) {
-        float lo = 1e9f, hi = -1e9f;
-        for (auto* r : model.GetComponentsInChildren<MeshRenderer>(true)) {
-            float z = r->transform().localPosition().z;
-            lo = std::min(lo, z), hi = std::max(hi, z);
-        }
-        return hi - lo;
-    }
     GameObject* holder = nullptr;
 };
-
-TEST_F(HuntVisualsTest, EachClassHasTheShapeThatNamesItAndEveryVariantItsOwnLook) {
-    struct Class {
-        int type;
-        std::vector<std::string> prefabs;
-        std::vector<std::string> mustHave;
-    } classes[] = {
-        {0, {"Pistol01", "Pistol02", "Pistol03", "Pistol04"}, {"Grip", "SightPane"}},
-        {1, {"ShotGun01", "ShotGun02", "ShotGun03", "ShotGun04", "ShotGun05"}, {"Stock", "Receiver"}},
-        {2, {"SMG01", "SMG02", "SMG03", "SMG04"}, {"Magazine", "Grip", "SightPane"}},
-        {3,
-         {"SR01", "SR02", "SR03", "SR04", "SR05", "SR06", "SR07"},
-         {"ScopeTube", "ScopeBell", "BoltHandle"}},
-    };
-    float longest[4] = {};
-    for (const Class& c : classes) {
-        std::set<std::string> looks;
-        for (const std::string& prefab : c.prefabs) {
-            GameObject* arms = GameObject::Create("Arms", &holder->transform());
-            content::WeaponModelAnchors a = content::BuildWeaponModel(*arms, c.type, prefab);
-            ASSERT_TRUE(a.model && a.muzzle && a.sight) << prefab;
-            auto names = PartNames(*a.model);
-            for (const auto& n : c.mustHave) EXPECT_TRUE(names.count(n)) << prefab << " has no " << n;
-            // Shotguns pump, except the side-by-side.
-            if (c.type == 1) {
-                EXPECT_TRUE(names.count("Pump") || names.count("BarrelL")) << prefab;
-            }
-            // The muzzle is the front of the model; the sight is on the line of sight.
-            float front = -1e9f;
-            for (auto* r : a.model->GetComponentsInChildren<MeshRenderer>(true))
-                front = std::max(front, r->transform().localPosition().z);
-            EXPECT_GE(a.muzzle->transform().localPosition().z, front) << prefab;
-            EXPECT_FLOAT_EQ(a.sight->transform().localPosition().x, 0) << prefab;
-            EXPECT_FLOAT_EQ(a.sight->transform().localPosition().y, 0) << prefab;
-            std::string look;
-            for (auto* r : a.model->GetComponentsInChildren<MeshRenderer>(true)) {
-                const auto& col = r->material.color;
-                look += r->mesh.Key() + std::to_string(col.r) + std::to_string(col.g) +
-                        std::to_string(col.b) + "|";
-            }
-            looks.insert(look);
-            longest[c.type] = std::max(longest[c.type], Length(*a.model));
-        }
-        EXPECT_EQ(looks.size(), c.prefabs.size()) << "two variants of class " << c.type << " look the same";
-    }
-    // Sizes read at a glance: pistol < SMG < shotgun < sniper rifle.
-    EXPECT_LT(longest[0], longest[2]);
-    EXPECT_LT(longest[2], longest[1]);
-    EXPECT_LT(longest[1], longest[3]);
-    // An unknown class falls back to a pistol rather than drawing nothing.
-    GameObject* arms = GameObject::Create("Arms", &holder->transform());
-    EXPECT_TRUE(PartNames(*content::BuildWeaponModel(*arms, 99, "").model).count("Grip"));
-}
 
 TEST_F(HuntVisualsTest, RaisingPutsTheSightOnTheScopeCameraAxisAndAShotKicksItBack) {
     SightRig rig = BuildSightRig(*holder, 1, "ShotGun01", 40);
@@ -185,13 +119,13 @@ TEST_F(HuntVisualsTest, ScopePictureDarkensAllButTheLensWithFineLinesThroughItsC
     // The rifle model is hidden behind the picture and comes back when it lowers.
     auto shown = [&] {
         int on = 0;
-        for (auto* r : rig.anchors.model->GetComponentsInChildren<MeshRenderer>(true)) on += r->enabled();
+        for (auto* r : rig.anchors.model->GetComponentsInChildren<ModelRenderer>(true)) on += r->enabled();
         return on;
     };
     EXPECT_EQ(shown(), 0);
     aim = false;
     Frames(12);
-    EXPECT_GT(shown(), 10);
+    EXPECT_EQ(shown(), 1);
     // While its camera is blanked (bullet time), nothing is drawn.
     aim = true;
     rig.camera->cullingMask = 0;

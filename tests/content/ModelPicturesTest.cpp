@@ -1,5 +1,5 @@
-// The model set rendered with the GL backend under Xvfb: every species side by side, and the
-// trees, rocks and grass of the biomes. Checked for each model showing up where it stands;
+// The model set rendered with the GL backend under Xvfb: every species side by side, the trees,
+// rocks and grass of the biomes, and the 20 weapons on a wall. Checked for each model showing up where it stands;
 // TRAILSCOPE_UPDATE_DOCS=1 copies the pictures to docs/models/.
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
@@ -84,6 +84,18 @@ ModelRenderer* Place(const std::string& file, Vector3 at, float yaw, const char*
     return r;
 }
 
+// The weapons by family, a row each; each family scaled so its row reads at the same size.
+struct WeaponRow {
+    std::vector<const char*> names;
+    float scale, spacing, y;
+};
+const WeaponRow kWeaponRows[] = {
+    {{"SR01", "SR02", "SR03", "SR04", "SR05", "SR06", "SR07"}, 1.0f, 1.25f, 3.05f},
+    {{"ShotGun01", "ShotGun02", "ShotGun03", "ShotGun04", "ShotGun05"}, 1.15f, 1.7f, 2.25f},
+    {{"SMG01", "SMG02", "SMG03", "SMG04"}, 1.6f, 2.1f, 1.45f},
+    {{"Pistol01", "Pistol02", "Pistol03", "Pistol04"}, 2.6f, 2.1f, 0.6f},
+};
+
 struct Spot {
     std::string name;
     Vector3 world;
@@ -120,6 +132,29 @@ std::vector<Spot> NatureLineup() {
         Place(std::string("models/nature/") + kNature[i] + ".glb", {x, 0, 0}, 30.f * i, "", 0.f, h);
         spots.push_back({kNature[i], {x, h * (i < 6 ? 0.7f : 0.3f), 0}});
         x += w * 0.5f;
+    }
+    return spots;
+}
+
+// Side on, barrels to the right, hung on a wall; returns where each weapon's middle is.
+std::vector<Spot> WeaponLineup() {
+    GameObject* wall = GameObject::Create("Wall");
+    auto* w = wall->AddComponent<MeshRenderer>();
+    w->mesh.kind = MeshKind::Box;
+    w->mesh.size = {40, 20, 0.1f};
+    w->material.color = Color{0.55f, 0.52f, 0.46f, 1};
+    wall->transform().SetPosition({0, 5, 0.35f});
+    std::vector<Spot> spots;
+    for (const WeaponRow& row : kWeaponRows) {
+        const int n = static_cast<int>(row.names.size());
+        for (int i = 0; i < n; ++i) {
+            const float x = (i - (n - 1) * 0.5f) * row.spacing;
+            const std::string file = std::string("models/weapons/") + row.names[i] + ".glb";
+            const Vector3 c = Model::Load(file)->BoundsCentre() * row.scale;
+            // Yawed a quarter turn: model +z (the barrel) to world +x, its right side to the camera.
+            Place(file, {x - c.z, row.y - c.y, 0}, 90.f, "", 0.f, row.scale);
+            spots.push_back({row.names[i], {x, row.y, 0}});
+        }
     }
     return spots;
 }
@@ -163,6 +198,9 @@ int RenderAll(const std::string& dir) {
     engine.Reset();
     Studio({0, 6.f, -21.f}, {0, 2.6f, 0.f}, 42.f);
     if (!shoot("nature-lineup.png", NatureLineup())) return 6;
+    engine.Reset();
+    Studio({0, 2.1f, -7.4f}, {0, 1.85f, 0.f}, 34.f);
+    if (!shoot("weapons-lineup.png", WeaponLineup())) return 6;
 
     engine.Reset();
     return 0;
@@ -213,7 +251,7 @@ TEST(ModelPicturesChild, Render) {
     ASSERT_EQ(RenderAll(dir), 0);
 }
 
-// Every species and every nature model is drawn where it stands (not lost to a broken skin, an
+// Every species, nature model and weapon is drawn where it stands (not lost to a broken skin, an
 // inside-out winding or a bad bind pose), and the level pictures come out.
 TEST(ModelPicturesTest, LineupsShowEveryModelWhereItStands) {
     if (std::getenv("TRAILSCOPE_MODEL_RENDER_DIR")) GTEST_SKIP() << "the rendering child";
@@ -229,7 +267,7 @@ TEST(ModelPicturesTest, LineupsShowEveryModelWhereItStands) {
                   std::to_string(::getpid()) + "/exe --gtest_filter=ModelPicturesChild.Render 2>&1",
               &rc);
     ASSERT_EQ(rc, 0) << log;
-    for (const char* file : {"animals-lineup.png", "nature-lineup.png"}) {
+    for (const char* file : {"animals-lineup.png", "nature-lineup.png", "weapons-lineup.png"}) {
         Picture p;
         ASSERT_TRUE(p.Load(dir + "/" + file)) << file;
         FILE* f = std::fopen((dir + "/" + file + ".spots").c_str(), "r");
@@ -237,13 +275,13 @@ TEST(ModelPicturesTest, LineupsShowEveryModelWhereItStands) {
         char name[64];
         int x = 0, y = 0, n = 0;
         while (std::fscanf(f, "%63s %d %d", name, &x, &y) == 3) {
-            const int r = std::string(file) == "animals-lineup.png" ? 10 : 4;
+            const int r = std::string(file) == "animals-lineup.png" ? 10 : std::string(file) == "nature-lineup.png" ? 4 : 3;
             EXPECT_GT(p.Covered(x, y, r), 0.25f)
                 << file << ": " << name << " is not drawn at " << x << "," << y;
             ++n;
         }
         std::fclose(f);
-        EXPECT_EQ(n, std::string(file) == "animals-lineup.png" ? 18 : 10);
+        EXPECT_EQ(n, std::string(file) == "animals-lineup.png" ? 18 : std::string(file) == "nature-lineup.png" ? 10 : 20);
     }
     if (std::getenv("TRAILSCOPE_UPDATE_DOCS")) {
         const auto docs = std::filesystem::path(TRAILSCOPE_SOURCE_ASSETS).parent_path() / "docs/models";

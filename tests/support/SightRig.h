@@ -12,6 +12,7 @@
 #include "content/WeaponPose.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
+#include "platform/model/Model.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
@@ -57,7 +58,8 @@ inline SightRig BuildSightRig(platform::GameObject& parent, int weaponType, cons
     r.camera->nearClipPlane = 0.05f;
     r.camera->farClipPlane = 600;
     r.camera->depth = 1;
-    r.anchors = content::BuildWeaponModel(*r.arms, weaponType, prefab);
+    r.anchors = content::BuildWeaponModel(*r.arms, weaponType,
+                                          platform::Model::Load("models/weapons/" + prefab + ".glb"));
     content::BuildMuzzleFlash(*r.anchors.muzzle);
     r.animator = r.root->AddComponent<Animator>(WeaponStates());
     content::AddSightOverlay(*r.root, weaponType);

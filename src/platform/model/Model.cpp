@@ -153,6 +153,12 @@ const ModelClip* Model::FindClip(const std::string& name) const {
     return nullptr;
 }
 
+const ModelMarker* Model::FindMarker(const std::string& name) const {
+    for (const ModelMarker& m : markers)
+        if (m.name == name) return &m;
+    return nullptr;
+}
+
 float Model::BoundingRadius() const { return glm::length(boundsMax - boundsMin) * 0.5f; }
 
 void Model::Sample(const ModelClip* clip, float time, std::vector<JointPose>& out) const {
@@ -334,10 +340,10 @@ Model Model::FromGlb(const std::string& bytes, const std::string& where) {
                 Vector3 p(pos[i * 3], pos[i * 3 + 1], pos[i * 3 + 2]);
                 Vector3 nm =
                     nrm.empty() ? Vector3(0, 1, 0) : Vector3(nrm[i * 3], nrm[i * 3 + 1], nrm[i * 3 + 2]);
-                p = Vector3(place * Vector4(p, 1.f));
-                nm = normalPlace * nm;
-                v.position = Flip(p);
-                v.normal = Flip(glm::length(nm) > 1e-8f ? glm::normalize(nm) : Vector3(0, 1, 0));
+                // The node transforms are read into the game's space already: mirror first.
+                v.position = Vector3(place * Vector4(Flip(p), 1.f));
+                nm = normalPlace * Flip(nm);
+                v.normal = glm::length(nm) > 1e-8f ? glm::normalize(nm) : Vector3(0, 1, 0);
                 if (!col.empty()) v.color = Color{col[i * 4], col[i * 4 + 1], col[i * 4 + 2], col[i * 4 + 3]};
                 if (skinned) {
                     float sum = 0.f;
@@ -370,6 +376,13 @@ Model Model::FromGlb(const std::string& bytes, const std::string& where) {
         }
     }
     if (model.vertices.empty() || model.indices.empty()) rd.Fail("no triangles");
+    for (size_t ni = 0; ni < gm.nodes.size() && model.markers.size() < ModelBounds::maxJoints; ++ni) {
+        const auto& node = gm.nodes[ni];
+        if (node.mesh >= 0 || node.name.empty() || skinJointOfNode[ni] >= 0) continue;
+        const Vector3 p(worldOf(static_cast<int>(ni)) * Vector4(0.f, 0.f, 0.f, 1.f));
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) continue;
+        model.markers.push_back({node.name, p});  // the node transforms are in the game's space
+    }
     if (!gm.skins.empty() && model.joints.empty()) rd.Fail("a skin without joints");
 
     // Clips: channels aimed at joints; anything else in the file is ignored.

@@ -56,6 +56,12 @@ struct ModelClip {
     std::vector<ModelChannel> channels;
 };
 
+// An empty node of the file, named: a place on the model that parts hang on (a muzzle, a sight).
+struct ModelMarker {
+    std::string name;
+    Vector3 position{0.f};  // model space, rest pose
+};
+
 // A skinned (or static) triangle mesh with its skeleton and clips, in the game's left-handed
 // space (files are right-handed glTF; x is mirrored on load). Static models have no joints.
 class Model {
@@ -65,9 +71,11 @@ public:
     std::vector<uint32_t> indices;   // clockwise seen from outside, like the procedural meshes
     std::vector<ModelJoint> joints;  // parents before children
     std::vector<ModelClip> clips;
+    std::vector<ModelMarker> markers;  // named nodes with no mesh that are no joint
     Vector3 boundsMin{0.f}, boundsMax{0.f};  // of the rest pose
 
     const ModelClip* FindClip(const std::string& name) const;
+    const ModelMarker* FindMarker(const std::string& name) const;
     float BoundingRadius() const;  // around the bounds' centre
     Vector3 BoundsCentre() const { return (boundsMin + boundsMax) * 0.5f; }
 
