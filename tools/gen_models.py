@@ -888,7 +888,7 @@ W_COLOURS = {
 
 WEAPONS = {
     # Pistols: slide pistols and revolvers.
-    "Pistol01": dict(family="pistol", kind="slide", metal="black", frame="black", grip="rubber", accent="gunmetal",
+    "Pistol01": dict(family="pistol", kind="slide", metal="black", frame="gunmetal", grip="gunmetal", accent="steel",
                      length=1.0, bulk=1.0),
     "Pistol02": dict(family="pistol", kind="revolver", metal="blued", frame="blued", grip="walnut", accent="steel",
                      length=1.0, bulk=1.0),
@@ -1025,17 +1025,18 @@ class Gun:
 
 def reflex_sight(g, z, floor, metal):
     """An open red-dot sight whose window is centred on the line of sight at z."""
-    w, h, bar = 0.034, 0.028, 0.004
+    w, h, bar = 0.034, 0.028, 0.0035
     base = -h / 2 - 0.004
     dark = wc("black")
-    if base > floor:
-        g.block(z - 0.018, z + 0.018, floor, base, 0.016, metal)
+    if base > floor:  # a riser, broad where it clamps on
+        g.prism([(z - 0.03, floor), (z + 0.03, floor), (z + 0.016, base), (z - 0.016, base)], -0.009, 0.009, metal)
     g.block(z - 0.02, z + 0.02, base, base + 0.005, w + bar, dark)
     hood = [(z - 0.004, base + 0.004), (z + 0.012, base + 0.004), (z + 0.012, h / 2), (z - 0.004, h / 2 - 0.006)]
     for s in (-1, 1):
         g.prism(hood, s * w / 2 - bar / 2, s * w / 2 + bar / 2, dark)
     g.block(z - 0.002, z + 0.012, h / 2, h / 2 + bar, w + bar, dark)
-    g.block(z + 0.006, z + 0.0075, base + 0.005, h / 2, w - bar, [0.55, 0.1, 0.08])  # the emitter's red edge
+    # The emitter: a small red lens low in the window's back edge, well under the line of sight.
+    g.block(z - 0.003, z, base + 0.005, base + 0.008, 0.006, [0.75, 0.12, 0.08])
     return z + 0.01
 
 
@@ -1115,7 +1116,8 @@ def shotgun(p):
         g.block(0.0, L - 0.01, bore + 0.008 * b, bore + 0.013 * b, 0.008, metal)  # rib between the barrels
         g.prism([(0.02, bore - 0.008), (0.24, bore - 0.008), (0.23, bore - 0.03 * b), (0.04, bore - 0.038 * b)],
                 -0.022 * b, 0.022 * b, wood)  # splinter forend
-        g.block(-0.17, 0.0, bore - 0.035 * b, bore + 0.02 * b, 0.048 * b, acc)  # engraved action
+        g.block(-0.17, 0.0, bore - 0.035 * b, bore + 0.02 * b, 0.048 * b, metal)  # the action
+        g.block(-0.15, -0.03, bore - 0.025 * b, bore + 0.01 * b, 0.0485 * b, acc)  # its engraved side plates
         g.block(-0.05, -0.01, bore + 0.02 * b, bore + 0.026 * b, 0.008, metal)  # tang safety
     else:
         g.ztube(0.0, L, bore, r, metal, 8)

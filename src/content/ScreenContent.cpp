@@ -9,9 +9,11 @@
 #include "battle/FailPanel.h"
 #include "battle/PlayerRole.h"
 #include "battle/SuccessPanel.h"
+#include "content/GalleryModels.h"
 #include "content/LevelScenes.h"
 #include "content/MenuCamera.h"
 #include "content/SponsorCard.h"
+#include "content/TrophyModels.h"
 #include "content/WeaponTemplates.h"
 #include "core/EventCenter.h"
 #include "core/GameManager.h"
@@ -20,22 +22,20 @@
 #include "data/SaveData.h"
 #include "data/SaveData2.h"
 #include "data/WeaponType.h"
-#include "menus/LevelItem.h"
-#include "menus/MainButtonTween.h"
-#include "content/GalleryModels.h"
 #include "menus/HookPanel.h"
 #include "menus/JuHuaPanel.h"
+#include "menus/LevelItem.h"
+#include "menus/MainButtonTween.h"
 #include "menus/PlayerInfoPanel.h"
-#include "menus/RookiePanel.h"
-#include "menus/SettingPanel.h"
-#include "menus/TipsPanel.h"
 #include "menus/RankItem.h"
 #include "menus/RankPanel.h"
 #include "menus/RefreshTrophyPanel.h"
+#include "menus/RookiePanel.h"
+#include "menus/SettingPanel.h"
 #include "menus/StagePanel.h"
+#include "menus/TipsPanel.h"
 #include "menus/TrophyListItem.h"
 #include "menus/TrophyPanel.h"
-#include "content/TrophyModels.h"
 #include "menus/UIController.h"
 #include "platform/log/Log.h"
 #include "platform/model/Model.h"
@@ -89,9 +89,9 @@ void BuildWeaponModels(GameObject& root, const char* slotPath) {
         holder->transform().SetLocalEulerAngles({0, 90, 0});
         if (auto model = WeaponModel(row.prefab_name)) {
             GameObject* go = GameObject::Create("Model", &holder->transform());
-            const float extent = std::max({model->boundsMax.x - model->boundsMin.x,
-                                           model->boundsMax.y - model->boundsMin.y,
-                                           model->boundsMax.z - model->boundsMin.z, 1e-3f});
+            const float extent =
+                std::max({model->boundsMax.x - model->boundsMin.x, model->boundsMax.y - model->boundsMin.y,
+                          model->boundsMax.z - model->boundsMin.z, 1e-3f});
             holder->transform().SetLocalScale(Vector3(2.0f / extent));
             go->transform().SetLocalPosition(-model->BoundsCentre());
             go->AddComponent<ModelRenderer>()->model = std::move(model);
@@ -182,7 +182,8 @@ void ScreenDemoStart(const std::string& name) {
         auto& save = game::SaveData::Instance();
         save.SetPlayerName("Ranger Kim");
         save.SetCountry(2);
-        for (int level = 1; level <= 40; ++level) game::SaveData2::Instance().SetLevelStarCount(level, level % 4 == 0 ? 2 : 3);
+        for (int level = 1; level <= 40; ++level)
+            game::SaveData2::Instance().SetLevelStarCount(level, level % 4 == 0 ? 2 : 3);
         if (name == "rank")
             menu->btn_RankClick();
         else
@@ -191,7 +192,8 @@ void ScreenDemoStart(const std::string& name) {
     }
     if ((name == "settings" || name == "settings-zh" || name == "settings-ar") && menu) {
         if (name != "settings")
-            if (auto* page = dynamic_cast<game::SettingPanel*>(menu->GetPanel(game::UIPanelType::SettingPanel)))
+            if (auto* page =
+                    dynamic_cast<game::SettingPanel*>(menu->GetPanel(game::UIPanelType::SettingPanel)))
                 page->LanguageChanged(name == "settings-zh" ? 1 : 0);
         menu->btn_SettingClick();
         return;

@@ -113,8 +113,9 @@ std::vector<WeaponTuning> ReadTunings() {
         Apply(w, t, where);
         if (t.animator.empty()) Fail(where + ": no animator");
         if (t.modelFile.empty()) t.modelFile = "models/weapons/" + name + ".glb";
-        const bool plain = t.modelFile.rfind("models/", 0) == 0 && t.modelFile.find("..") == std::string::npos &&
-                           t.modelFile.size() > 4 && t.modelFile.compare(t.modelFile.size() - 4, 4, ".glb") == 0;
+        const bool plain = t.modelFile.rfind("models/", 0) == 0 &&
+                           t.modelFile.find("..") == std::string::npos && t.modelFile.size() > 4 &&
+                           t.modelFile.compare(t.modelFile.size() - 4, 4, ".glb") == 0;
         if (!plain) Fail(where + ": modelFile \"" + t.modelFile + "\" is not a .glb file under models/");
         out.push_back(std::move(t));
     }

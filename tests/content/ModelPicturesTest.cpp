@@ -1,6 +1,6 @@
 // The model set rendered with the GL backend under Xvfb: every species side by side, the trees,
-// rocks and grass of the biomes, and the 20 weapons on a wall. Checked for each model showing up where it stands;
-// TRAILSCOPE_UPDATE_DOCS=1 copies the pictures to docs/models/.
+// rocks and grass of the biomes, and the 20 weapons on a wall. Checked for each model showing up where it
+// stands; TRAILSCOPE_UPDATE_DOCS=1 copies the pictures to docs/models/.
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 #include <unistd.h>
@@ -84,17 +84,19 @@ ModelRenderer* Place(const std::string& file, Vector3 at, float yaw, const char*
     return r;
 }
 
-// The weapons by family, a row each; each family scaled so its row reads at the same size.
-struct WeaponRow {
+// The weapons by family, a column each, each family at the scale that makes its column read at
+// one size: sniper rifles, shotguns, SMGs, pistols.
+struct WeaponColumn {
     std::vector<const char*> names;
-    float scale, spacing, y;
+    float scale, x;
 };
-const WeaponRow kWeaponRows[] = {
-    {{"SR01", "SR02", "SR03", "SR04", "SR05", "SR06", "SR07"}, 1.0f, 1.25f, 3.05f},
-    {{"ShotGun01", "ShotGun02", "ShotGun03", "ShotGun04", "ShotGun05"}, 1.15f, 1.7f, 2.25f},
-    {{"SMG01", "SMG02", "SMG03", "SMG04"}, 1.6f, 2.1f, 1.45f},
-    {{"Pistol01", "Pistol02", "Pistol03", "Pistol04"}, 2.6f, 2.1f, 0.6f},
+const WeaponColumn kWeaponColumns[] = {
+    {{"SR01", "SR02", "SR03", "SR04", "SR05", "SR06", "SR07"}, 0.92f, -2.04f},
+    {{"ShotGun01", "ShotGun02", "ShotGun03", "ShotGun04", "ShotGun05"}, 1.12f, -0.66f},
+    {{"SMG01", "SMG02", "SMG03", "SMG04"}, 1.55f, 0.68f},
+    {{"Pistol01", "Pistol02", "Pistol03", "Pistol04"}, 2.9f, 2.02f},
 };
+constexpr float kWallTop = 3.42f, kWallHeight = 3.0f;
 
 struct Spot {
     std::string name;
@@ -136,7 +138,7 @@ std::vector<Spot> NatureLineup() {
     return spots;
 }
 
-// Side on, barrels to the right, hung on a wall; returns where each weapon's middle is.
+// Side on, barrels to the right, hung on a wall in columns; returns where each weapon's middle is.
 std::vector<Spot> WeaponLineup() {
     GameObject* wall = GameObject::Create("Wall");
     auto* w = wall->AddComponent<MeshRenderer>();
@@ -145,15 +147,30 @@ std::vector<Spot> WeaponLineup() {
     w->material.color = Color{0.55f, 0.52f, 0.46f, 1};
     wall->transform().SetPosition({0, 5, 0.35f});
     std::vector<Spot> spots;
-    for (const WeaponRow& row : kWeaponRows) {
+    for (const WeaponColumn& row : kWeaponColumns) {
         const int n = static_cast<int>(row.names.size());
         for (int i = 0; i < n; ++i) {
-            const float x = (i - (n - 1) * 0.5f) * row.spacing;
+            const float x = row.x;
+            const float y = kWallTop - (i + 0.5f) * kWallHeight / n;
             const std::string file = std::string("models/weapons/") + row.names[i] + ".glb";
-            const Vector3 c = Model::Load(file)->BoundsCentre() * row.scale;
+            auto model = Model::Load(file);
+            const Vector3 c = model->BoundsCentre();
             // Yawed a quarter turn: model +z (the barrel) to world +x, its right side to the camera.
-            Place(file, {x - c.z, row.y - c.y, 0}, 90.f, "", 0.f, row.scale);
-            spots.push_back({row.names[i], {x, row.y, 0}});
+            ModelRenderer* r =
+                Place(file, {x - c.z * row.scale, y - c.y * row.scale, 0}, 90.f, "", 0.f, row.scale);
+            r->castShadows = false;
+            // Checked at the face nearest the middle (a revolver's middle is the air over its grip).
+            Vector3 best(1e9f);
+            for (size_t k = 0; k + 2 < model->indices.size(); k += 3) {
+                const ModelVertex &a = model->vertices[model->indices[k]],
+                                  &b = model->vertices[model->indices[k + 1]],
+                                  &d = model->vertices[model->indices[k + 2]];
+                const float area = glm::length(glm::cross(b.position - a.position, d.position - a.position));
+                const Vector3 g = (a.position + b.position + d.position) / 3.f;
+                // The broad side faces near the middle.
+                if (a.normal.x > 0.9f && area > 2e-4f && glm::length(g - c) < glm::length(best - c)) best = g;
+            }
+            spots.push_back({row.names[i], r->transform().TransformPoint(best)});
         }
     }
     return spots;
@@ -199,7 +216,7 @@ int RenderAll(const std::string& dir) {
     Studio({0, 6.f, -21.f}, {0, 2.6f, 0.f}, 42.f);
     if (!shoot("nature-lineup.png", NatureLineup())) return 6;
     engine.Reset();
-    Studio({0, 2.1f, -7.4f}, {0, 1.85f, 0.f}, 34.f);
+    Studio({0, 2.1f, -5.0f}, {0, 1.92f, 0.f}, 34.f);
     if (!shoot("weapons-lineup.png", WeaponLineup())) return 6;
 
     engine.Reset();
@@ -275,13 +292,17 @@ TEST(ModelPicturesTest, LineupsShowEveryModelWhereItStands) {
         char name[64];
         int x = 0, y = 0, n = 0;
         while (std::fscanf(f, "%63s %d %d", name, &x, &y) == 3) {
-            const int r = std::string(file) == "animals-lineup.png" ? 10 : std::string(file) == "nature-lineup.png" ? 4 : 3;
+            const int r = std::string(file) == "animals-lineup.png"  ? 10
+                          : std::string(file) == "nature-lineup.png" ? 4
+                                                                     : 3;
             EXPECT_GT(p.Covered(x, y, r), 0.25f)
                 << file << ": " << name << " is not drawn at " << x << "," << y;
             ++n;
         }
         std::fclose(f);
-        EXPECT_EQ(n, std::string(file) == "animals-lineup.png" ? 18 : std::string(file) == "nature-lineup.png" ? 10 : 20);
+        EXPECT_EQ(n, std::string(file) == "animals-lineup.png"  ? 18
+                     : std::string(file) == "nature-lineup.png" ? 10
+                                                                : 20);
     }
     if (std::getenv("TRAILSCOPE_UPDATE_DOCS")) {
         const auto docs = std::filesystem::path(TRAILSCOPE_SOURCE_ASSETS).parent_path() / "docs/models";

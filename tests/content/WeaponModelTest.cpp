@@ -66,7 +66,8 @@ const Family kFamilies[] = {
 
 const Family& FamilyOf(const std::string& name) {
     for (const Family& f : kFamilies)
-        if (name.rfind(f.prefix, 0) == 0 && std::isdigit(static_cast<unsigned char>(name[std::strlen(f.prefix)])))
+        if (name.rfind(f.prefix, 0) == 0 &&
+            std::isdigit(static_cast<unsigned char>(name[std::strlen(f.prefix)])))
             return f;
     return kFamilies[0];
 }
@@ -111,15 +112,17 @@ TEST_F(WeaponModelTest, EveryWeaponsModelFitsItsClassWithTheMuzzleAtTheBarrelsEn
             }
         EXPECT_GT(front, 0);
 
-        // The sight's aiming point is on the line of sight. A red dot's window looks out clear over
-        // the barrel; a scope's axis runs inside its tube.
+        // The sight's aiming point is on the line of sight. Looking from behind the weapon, a red
+        // dot's window is clear all the way; a scope's axis runs inside its tube.
         EXPECT_FLOAT_EQ(sight->position.x, 0);
         EXPECT_FLOAT_EQ(sight->position.y, 0);
         if (f.type != 3) {
-            EXPECT_FALSE(RayHits(*m, sight->position + Vector3(0, 0, 0.002f))) << "the line of sight is blocked";
+            EXPECT_FALSE(RayHits(*m, Vector3(0, 0, m->boundsMin.z - 0.01f)))
+                << "the line of sight is blocked";
             EXPECT_TRUE(RayHits(*m, Vector3(0, mz.y, m->boundsMin.z - 0.01f))) << "no barrel along the bore";
         } else {
-            EXPECT_TRUE(RayHits(*m, Vector3(0, 0, m->boundsMin.z - 0.01f))) << "no scope on the line of sight";
+            EXPECT_TRUE(RayHits(*m, Vector3(0, 0, m->boundsMin.z - 0.01f)))
+                << "no scope on the line of sight";
             EXPECT_GT(m->boundsMax.y, 0.015f) << "the scope's top is missing";
         }
 
