@@ -122,6 +122,7 @@ def bird(name, v):
         "modelFile": "models/animals/" + name + ".glb",
         "clips": {
             "fly": {"clip": "Fly", "length": 0.5},
+            "glide": {"clip": "Glide", "length": 2.0},
             "hited": {"clip": "Hit", "length": 0.3},
             "fall": {"clip": "Fall", "length": 0.6},
             "grounddeath": {"clip": "GroundDeath", "length": 0.8},

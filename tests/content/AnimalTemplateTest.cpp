@@ -144,3 +144,42 @@ TEST(AnimalTemplate, BadFilesAreRejectedSayingWhatAndWhere) {
         }
     }
 }
+
+// A calm bird soars between bouts of flapping, cross-fading its model into the glide; a startled
+// one flaps at flee speed and does not glide.
+TEST_F(AnimalTemplates, ABirdGlidesInCalmFlightAndFlapsWhenStartled) {
+    int id = -1;
+    for (const auto& row : game::MyData::myenemydatas)
+        if (row.name == "eagle") id = row.id;
+    ASSERT_GE(id, 0);
+    GameObject* go = Resources::Instantiate(game::WaveManager::BirdTemplatePath("eagle"));
+    ASSERT_TRUE(go);
+    auto* bird = go->GetComponent<game::BirdBase>();
+    auto* an = go->GetComponent<Animator>();
+    auto* model = go->GetComponent<ModelRenderer>();
+    ASSERT_TRUE(bird && an && model);
+    bird->SetBirdEnemyData(10, 50, 0, 5, id);
+    bird->SetBird(20, 30, {0, 0, 0}, 12, 30, 8, 16, 0);
+    auto glides = [&](float seconds, bool& blended) {
+        bool glided = false;
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+            Engine::Instance().Frame(1 / 60.f);
+            model->Palette();  // what the renderer reads each frame
+            glided |= an->GetCurrentAnimatorStateInfo(0).IsName("glide");
+            blended |= model->playback.nextClip == "Glide" && model->playback.blend > 0 &&
+                       model->playback.blend < 1;
+        }
+        return glided;
+    };
+    bool blended = false;
+    EXPECT_TRUE(an->GetCurrentAnimatorStateInfo(0).IsName("fly"));
+    EXPECT_TRUE(glides(8, blended)) << "a calm bird never glides";
+    EXPECT_TRUE(blended) << "the glide does not cross-fade in";
+    EXPECT_EQ(bird->state(), game::AnimalState::wander);
+
+    bird->EnemyFlee();
+    for (int i = 0; i < 30; ++i) Engine::Instance().Frame(1 / 60.f);
+    EXPECT_TRUE(an->GetCurrentAnimatorStateInfo(0).IsName("fly"));
+    bool ignored = false;
+    EXPECT_FALSE(glides(10, ignored)) << "a startled bird glides";
+}
