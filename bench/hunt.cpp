@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <string>
 
 #include "animals/GroundAniBase.h"
 #include "battle/BattleStart.h"
@@ -59,6 +60,9 @@ void LoadLevel(int wanted, const testsupport::TempDir& dir) {
     }
     game::LoadAllTables();
     content::BuildStartScene();
+    // The menu's level page loads its own level (with its own row) as it wakes on the first
+    // frame: let it, then put the crowded level in its place.
+    Engine::Instance().Frame(1.f / 60.f);
     benchsupport::LoadCrowdedLevel(10, wanted);
     for (auto* a : Animals()) {
         a->_currentHp = a->_maxHp = 1 << 28;
@@ -107,8 +111,15 @@ void BM_BattleFrame(benchmark::State& state) {
     for (int i = 0; i < 120; ++i) Engine::Instance().Frame(1.f / 60.f);
     Log::SetEnabled(false);  // the start-up turned it back on
     auto animals = Animals();
+    if (static_cast<int>(animals.size()) != state.range(0)) {
+        state.SkipWithError(("the level holds " + std::to_string(animals.size()) + " animals, not " +
+                             std::to_string(state.range(0)))
+                                .c_str());
+        Engine::Instance().Reset();
+        return;
+    }
     size_t next = 0;
-    long inFlight = 0, trailPoints = 0, frames = 0;
+    long inFlight = 0, trailPoints = 0, frames = 0, bursts = 0;
     for (auto _ : state) {
         if (battle) {
             game::WeaponScript& w = *game::GameManager::Instance().nowWeapon;
@@ -118,6 +129,7 @@ void BM_BattleFrame(benchmark::State& state) {
                     if (InView(*animals[next++ % animals.size()])) break;
                 AimAt(*animals[(next - 1) % animals.size()]);
                 w.StartRoutine(w.AutoFire(w.autoFireNum));
+                ++bursts;
             }
         }
         Engine::Instance().Frame(1.f / 60.f);
@@ -132,6 +144,7 @@ void BM_BattleFrame(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["animals"] = static_cast<double>(animals.size());
+    state.counters["burstsPerSecond"] = frames ? static_cast<double>(bursts) * 60.0 / frames : 0;
     state.counters["bulletsActive"] = frames ? static_cast<double>(inFlight) / frames : 0;
     state.counters["trailPoints"] = frames ? static_cast<double>(trailPoints) / frames : 0;
     state.counters["shots"] =
