@@ -62,8 +62,11 @@ struct Checker {
         log.Clear();
     }
     void Add(const std::string& p) {
-        // The positional and the header-driven readers see the same table file: say it once.
-        if (std::find(problems.begin(), problems.end(), p) == problems.end()) problems.push_back(p);
+        // The positional and the header-driven readers see the same table file, and a broken
+        // model is met by its template (which names it) before the folder scan: say it once.
+        for (const std::string& q : problems)
+            if (q.compare(0, p.size(), p) == 0) return;
+        problems.push_back(p);
     }
 };
 

@@ -67,6 +67,8 @@ TEST(CheckAssets, ABrokenCopyNamesEveryProblemByFileAndPlace) {
     std::ofstream(assets / "sprites/broken.png") << "not a picture";
     std::ofstream(assets / "models/nature/pine.glb", std::ios::binary) << "glTF but not really";
     fs::remove(assets / "models/animals/rabbit.glb");
+    fs::remove(assets / "models/weapons/SMG02.glb");
+    std::ofstream(assets / "models/weapons/SR05.glb", std::ios::binary) << "glTF but not really";
     Replace(assets / "templates/boar.json", "\"clip\": \"Hit\"", "\"clip\": \"Flinch\"");
     std::ofstream(assets / "ui/Extra.json")
         << R"({"children": [{"name": "Known", "label": {"textId": 1043}}, {"name": "Unknown", "label": {"textId": 99}}]})";
@@ -81,8 +83,16 @@ TEST(CheckAssets, ABrokenCopyNamesEveryProblemByFileAndPlace) {
              "models/nature/pine.glb: not a glTF binary",
              "models/animals/rabbit.glb: model file is missing (species rabbit)",
              "models/animals/boar.glb: no clip \"Flinch\" for the state attacked",
+             "models/weapons/SMG02.glb: model file is missing (weapon SMG02)",
+             "models/weapons/SR05.glb: not a glTF binary",
          })
         EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+    // A weapon's model is one problem, however many displays and templates meet it.
+    for (const char* file : {"models/weapons/SMG02.glb", "models/weapons/SR05.glb"}) {
+        size_t n = 0;
+        for (size_t at = r.out.find(file); at != std::string::npos; at = r.out.find(file, at + 1)) ++n;
+        EXPECT_EQ(n, 1u) << file << "\n" << r.out;
+    }
     // The sprite stops the menu's layout before its panel wakes; with the sprite mended the
     // missing child is what is left.
     Replace(assets / "ui/SuccessPanel.json", "\"ui/no_such_card\"", "\"ui/panel_wood\"");
