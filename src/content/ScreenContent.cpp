@@ -78,7 +78,8 @@ void SetLayer(GameObject& go, int layer) {
 }
 
 // One model per weapon row on a display stage (the level page's, each weapon card's), named like
-// the row's prefab: side on, barrel to the right, centred on its holder and about 2 units long.
+// the row's prefab: side on, barrel to the right, centred on its holder and 1.7 units long (the
+// cards' cameras frame about 2).
 void BuildWeaponModels(GameObject& root, const char* slotPath) {
     Transform* slotT = root.transform().Find(slotPath);
     auto* slot = slotT ? slotT->gameObject()->GetComponent<DisplaySlot>() : nullptr;
@@ -92,7 +93,7 @@ void BuildWeaponModels(GameObject& root, const char* slotPath) {
             const float extent =
                 std::max({model->boundsMax.x - model->boundsMin.x, model->boundsMax.y - model->boundsMin.y,
                           model->boundsMax.z - model->boundsMin.z, 1e-3f});
-            holder->transform().SetLocalScale(Vector3(2.0f / extent));
+            holder->transform().SetLocalScale(Vector3(1.7f / extent));
             go->transform().SetLocalPosition(-model->BoundsCentre());
             go->AddComponent<ModelRenderer>()->model = std::move(model);
         }
