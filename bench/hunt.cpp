@@ -26,12 +26,12 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/Transform.h"
 #include "platform/time/Time.h"
+#include "support/CrowdedLevel.h"
 #include "support/TempDir.h"
 #include "weapons/BulletScript.h"
 #include "weapons/CameraControl.h"
 #include "weapons/GameObjectPool.h"
 #include "weapons/WeaponScript.h"
-#include "support/CrowdedLevel.h"
 
 using namespace platform;
 

@@ -17,8 +17,8 @@
 #include "platform/log/GameError.h"
 #include "platform/model/Model.h"
 #include "platform/nav/NavMeshAgent.h"
-#include "platform/render/ModelRenderer.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/ModelRenderer.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Resources.h"
@@ -166,8 +166,8 @@ TEST_F(AnimalTemplates, ABirdGlidesInCalmFlightAndFlapsWhenStartled) {
             Engine::Instance().Frame(1 / 60.f);
             model->Palette();  // what the renderer reads each frame
             glided |= an->GetCurrentAnimatorStateInfo(0).IsName("glide");
-            blended |= model->playback.nextClip == "Glide" && model->playback.blend > 0 &&
-                       model->playback.blend < 1;
+            blended |=
+                model->playback.nextClip == "Glide" && model->playback.blend > 0 && model->playback.blend < 1;
         }
         return glided;
     };

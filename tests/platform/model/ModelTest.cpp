@@ -31,7 +31,46 @@ int JointIndex(const Model& m, const std::string& name) {
     return -1;
 }
 
+// A glTF binary of one triangle (file space (0,0,0), (1,0,0), (0,1,0)) on a node moved by
+// (1, 2, 3), and an empty node "Tip" at (0, 0.5, 0) under an empty node "Arm" at (1, 0, 0).
+std::string PlacedTriangle() {
+    const float pos[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    std::string bin(reinterpret_cast<const char*>(pos), sizeof pos);
+    std::string json =
+        R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0,1]}],)"
+        R"("nodes":[{"name":"Part","mesh":0,"translation":[1,2,3]},{"name":"Arm","translation":[1,0,0],"children":[2]},)"
+        R"({"name":"Tip","translation":[0,0.5,0]}],)"
+        R"("meshes":[{"primitives":[{"attributes":{"POSITION":0}}]}],)"
+        R"("accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3","min":[0,0,0],"max":[1,1,0]}],)"
+        R"("bufferViews":[{"buffer":0,"byteOffset":0,"byteLength":36}],"buffers":[{"byteLength":36}]})";
+    while (json.size() % 4) json += ' ';
+    auto u32 = [](uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+    return u32(0x46546C67) + u32(2) + u32(static_cast<uint32_t>(12 + 8 + json.size() + 8 + bin.size())) +
+           u32(static_cast<uint32_t>(json.size())) + u32(0x4E4F534A) + json +
+           u32(static_cast<uint32_t>(bin.size())) + u32(0x004E4942) + bin;
+}
+
 }  // namespace
+
+// Node transforms place a static mesh and the empty nodes (markers) in the game's mirrored space:
+// a file point (x, y, z) is the game's (-x, y, z), whatever node it hangs under.
+TEST(ModelTest, NodesPlaceStaticMeshesAndMarkersMirrored) {
+    const Model m = Model::FromGlb(PlacedTriangle(), "test.glb");
+    ASSERT_EQ(m.vertices.size(), 3u);
+    EXPECT_TRUE(m.joints.empty());
+    const Vector3 want[] = {{-1, 2, 3}, {-2, 2, 3}, {-1, 3, 3}};
+    for (const Vector3& w : want) {
+        bool found = false;
+        for (const ModelVertex& v : m.vertices) found |= glm::length(v.position - w) < 1e-5f;
+        EXPECT_TRUE(found) << w.x << "," << w.y << "," << w.z;
+    }
+    const ModelMarker* tip = m.FindMarker("Tip");
+    ASSERT_TRUE(tip);
+    EXPECT_LT(glm::length(tip->position - Vector3(-1, 0.5f, 0)), 1e-5f);
+    ASSERT_TRUE(m.FindMarker("Arm"));
+    EXPECT_FALSE(m.FindMarker("Part")) << "a mesh node is no marker";
+    EXPECT_FALSE(m.FindMarker("Muzzle"));
+}
 
 // A generated species read back: its skeleton, clips and bounds are what the generator wrote
 // and what the template's colliders were sized for, and its clips move the right joints.
