@@ -227,9 +227,10 @@ def write_static(path, mesh):
     g.write(path, doc)
 
 
-def write_skinned(path, mesh, joints, clips):
+def write_skinned(path, mesh, joints, clips, markers=None):
     """joints: [(name, parent index, bind position)]; clips: {name: (duration, {joint: keys})} where
-    keys are lists of (time, quaternion) under "r" and (time, translation) under "t"."""
+    keys are lists of (time, quaternion) under "r" and (time, translation) under "t"; markers:
+    {name: position} of empty nodes beside the skeleton."""
     g = Glb()
     nodes = [{"name": "Model", "mesh": 0, "skin": 0}]
     world = [np.asarray(p, float) for _, _, p in joints]
@@ -264,7 +265,11 @@ def write_skinned(path, mesh, joints, clips):
                                  "output": g.add(vals, FLOAT, width), "interpolation": "LINEAR"})
                 channels.append({"sampler": len(samplers) - 1, "target": {"node": ji + 1, "path": gl_path}})
         anims.append({"name": cname, "samplers": samplers, "channels": channels})
-    doc = {"scene": 0, "scenes": [{"nodes": [0, 1]}], "nodes": nodes,
+    scene = [0, 1]
+    for name, p in (markers or {}).items():
+        scene.append(len(nodes))
+        nodes.append({"name": name, "translation": [float(x) for x in p]})
+    doc = {"scene": 0, "scenes": [{"nodes": scene}], "nodes": nodes,
            "meshes": [{"primitives": [primitive(g, mesh, True)]}], "skins": [skin], "animations": anims}
     g.write(path, doc)
 
@@ -965,10 +970,18 @@ class Gun:
 
     def __init__(self):
         self.me = Mesh()
+        self.joint = 0  # the moving part being built (a pump, a bolt), 0 for the rest
+        self.joints = [("root", -1, (0, 0, 0))]
+        self.clips = {}
+
+    def part(self, name, at):
+        """Starts a moving part: what is built next hangs on a joint at `at`."""
+        self.joints.append((name, 0, at))
+        self.joint = len(self.joints) - 1
 
     def face(self, a, b, c, col, out):
         g = (np.asarray(a, float) + b + c) / 3
-        self.me.tri(a, b, c, col, 0, g - np.asarray(out, float))
+        self.me.tri(a, b, c, col, self.joint, g - np.asarray(out, float))
 
     def prism(self, profile, x0, x1, col, side=None):
         """A side profile [(z, y)] extruded across x0..x1 (a stock, a grip, a slide)."""
@@ -1020,7 +1033,7 @@ class Gun:
         self.tube((x, y, z0), (x, y, z1), r, r if r1 is None else r1, col, sides, cap)
 
     def knob(self, c, r, col):
-        self.me.ellipsoid(c, np.array([r, r, r]), col, 0, 6, 4)
+        self.me.ellipsoid(c, np.array([r, r, r]), col, self.joint, 6, 4)
 
 
 def reflex_sight(g, z, floor, metal):
@@ -1128,9 +1141,12 @@ def shotgun(p):
             g.ztube(0.0, tube, ty, 0.0105 * b, metal, 8)
             g.ztube(tube, tube + 0.012, ty, 0.0115 * b, acc, 8)
             g.block(tube - 0.03, tube - 0.01, ty + 0.006, bore - 0.004, 0.01, metal)  # barrel clamp
+            g.part("pump", (0, ty, 0.18))
             g.ztube(0.11, 0.25, ty, 0.021 * b, wood, 8)
             for i in range(5):
                 g.ztube(0.125 + 0.025 * i, 0.133 + 0.025 * i, ty, 0.0225 * b, dark, 8)
+            g.joint = 0
+            g.clips = pump_clips()
         else:  # a semi-automatic: a long forend round the gas system and a box magazine
             g.prism([(0.0, bore - 0.004), (0.26, bore - 0.004), (0.25, bore - 0.036 * b), (0.02, bore - 0.04 * b)],
                     -0.021 * b, 0.021 * b, wood)
@@ -1250,8 +1266,11 @@ def sniper(p):
             g.ztube(zz, zz + 0.006, bore, 0.0165 * b, dark, 8)
         muzzle += 0.06
     g.ztube(muzzle, muzzle + 0.001, bore, 0.006, dark, 8)
+    g.part("bolt", (0, bore, -0.1))
     g.tube((0.016, bore + 0.004, -0.095), (0.05, bore - 0.012, -0.1), 0.0045, 0.0045, acc, 6)
     g.knob((0.055, bore - 0.015, -0.1), 0.009, acc)
+    g.joint = 0
+    g.clips = bolt_clips()
     g.block(-0.03, 0.04, bore - 0.004, bore + 0.014, 0.0415 * b, dark)  # ejection port
     stock = [(0.36, bore - 0.012), (0.36, bore - 0.04), (0.1, bore - 0.05), (-0.06, bore - 0.052),
              (-0.12, bore - 0.06), (-0.13, bore - 0.12), (-0.165, bore - 0.125), (-0.19, bore - 0.075),
@@ -1271,6 +1290,39 @@ def sniper(p):
             g.tube((s * 0.008, bore - 0.05, 0.305), (s * 0.035, bore - 0.2, 0.37), 0.0045, 0.004, dark, 6)
             g.knob((s * 0.035, bore - 0.2, 0.37), 0.006, dark)
     return g, muzzle + 0.001, bore, 0.02
+
+
+def smooth(a, b, ph):
+    """0 before phase a, 1 after b, eased between."""
+    k = min(1.0, max(0.0, (ph - a) / (b - a)))
+    return k * k * (3 - 2 * k)
+
+
+# The moving parts' clips, named after the weapon states that play them and as long as those
+# states (assets/animators/weapon_*.json); written in the file's (mirrored) space.
+def pump_clips():
+    def cycle(a, b):
+        def fn(ph):
+            back = smooth(a, (a + b) / 2, ph) - smooth((a + b) / 2, b, ph)
+            return {"pump": {"t": (0, 0, -0.075 * back)}}
+        return fn
+
+    return {"AimShoot": sample(0.9, 18, cycle(0.35, 0.8)), "Reload": sample(1.6, 32, cycle(0.68, 0.95)),
+            "Reload 0": sample(1.2, 24, cycle(0.62, 0.95))}
+
+
+def bolt_clips():
+    def cycle(up, back, fwd, down):
+        def fn(ph):
+            lift = smooth(up[0], up[1], ph) - smooth(down[0], down[1], ph)
+            pull = smooth(back[0], back[1], ph) - smooth(fwd[0], fwd[1], ph)
+            # Up first: in the file's space the handle sticks out to -x, turned up about -z.
+            return {"bolt": {"r": quat(ez=-65 * lift), "t": (0, 0, -0.07 * pull)}}
+        return fn
+
+    return {"AimShoot": sample(1.0, 30, cycle((0.3, 0.42), (0.42, 0.55), (0.6, 0.72), (0.72, 0.85))),
+            "Reload": sample(1.6, 40, cycle((0.08, 0.18), (0.18, 0.3), (0.78, 0.88), (0.88, 0.97))),
+            "Reload 0": sample(1.2, 30, cycle((0.08, 0.2), (0.2, 0.32), (0.76, 0.87), (0.87, 0.97)))}
 
 
 def mirrored(me):
@@ -1301,7 +1353,7 @@ def write_weapon(path, mesh, markers):
 def weapon(name):
     p = WEAPONS[name]
     g, muzzle, bore, sight = {"pistol": pistol, "shotgun": shotgun, "smg": smg, "sniper": sniper}[p["family"]](p)
-    return g.me, {"Muzzle": (0.0, bore, muzzle + 0.01), "Sight": (0.0, 0.0, sight)}
+    return g, {"Muzzle": (0.0, bore, muzzle + 0.01), "Sight": (0.0, 0.0, sight)}
 
 
 def main():
@@ -1320,9 +1372,15 @@ def main():
         print(f"{name}: {len(me.pos) // 3} triangles")
     os.makedirs(os.path.join(OUT, "weapons"), exist_ok=True)
     for name in WEAPONS:
-        me, markers = weapon(name)
-        write_weapon(os.path.join(OUT, "weapons", name + ".glb"), mirrored(me), markers)
-        print(f"{name}: {len(me.pos) // 3} triangles")
+        g, markers = weapon(name)
+        path = os.path.join(OUT, "weapons", name + ".glb")
+        if len(g.joints) > 1:  # a pump or a bolt that moves
+            flip = lambda p: (-p[0], p[1], p[2])
+            joints = [(n, par, flip(at)) for n, par, at in g.joints]
+            write_skinned(path, mirrored(g.me), joints, g.clips, {k: flip(v) for k, v in markers.items()})
+        else:
+            write_weapon(path, mirrored(g.me), markers)
+        print(f"{name}: {len(g.me.pos) // 3} triangles, {len(g.joints)} joints, {len(g.clips)} clips")
 
 
 if __name__ == "__main__":

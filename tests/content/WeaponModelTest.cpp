@@ -12,7 +12,10 @@
 #include <string>
 
 #include "content/WeaponModels.h"
+#include "content/WeaponPose.h"
 #include "content/WeaponTemplates.h"
+#include "platform/anim/Animator.h"
+#include "platform/anim/AnimatorController.h"
 #include "platform/io/Paths.h"
 #include "platform/model/Model.h"
 #include "platform/render/ModelRenderer.h"
@@ -84,7 +87,10 @@ TEST_F(WeaponModelTest, EveryWeaponsModelFitsItsClassWithTheMuzzleAtTheBarrelsEn
         auto m = content::WeaponModel(name);
         ASSERT_TRUE(m);
         EXPECT_EQ(m->file, "models/weapons/" + name + ".glb");
-        EXPECT_TRUE(m->joints.empty());
+        // Static, or a root and one moving part whose clips are shots and reloads.
+        EXPECT_LE(m->joints.size(), 2u);
+        for (const ModelClip& c : m->clips)
+            EXPECT_TRUE(c.name == "AimShoot" || c.name == "Reload" || c.name == "Reload 0") << c.name;
         const ModelMarker* muzzle = m->FindMarker("Muzzle");
         const ModelMarker* sight = m->FindMarker("Sight");
         ASSERT_TRUE(muzzle && sight);
@@ -159,4 +165,45 @@ TEST_F(WeaponModelTest, TheAnchorsStandOnTheModelsMarkers) {
     ASSERT_TRUE(none.model && none.muzzle && none.sight);
     EXPECT_EQ(none.model->GetComponent<ModelRenderer>(), nullptr);
     EXPECT_GT(none.muzzle->transform().localPosition().z, 0.2f);
+}
+
+// A pump shotgun works its pump and a rifle its bolt after a shot, following the weapon's state
+// machine on the holder above the model; both are home again once the shot is over.
+TEST_F(WeaponModelTest, PumpAndBoltCycleThroughTheShot) {
+    struct Case {
+        const char* weapon;
+        const char* animator;
+        int type;
+        const char* joint;
+        float at;  // seconds into the shot when the part is furthest out
+    } cases[] = {{"ShotGun01", "animators/weapon_shotgun", 1, "pump", 0.52f},
+                 {"SR03", "animators/weapon_sr", 3, "bolt", 0.58f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.weapon);
+        GameObject* holder = GameObject::Create("Weapon");
+        auto* an = holder->AddComponent<Animator>(AnimatorController::Load(c.animator));
+        content::WeaponModelAnchors a =
+            content::BuildWeaponModel(*holder, c.type, content::WeaponModel(c.weapon));
+        auto* r = a.model->GetComponent<ModelRenderer>();
+        ASSERT_TRUE(r && r->model);
+        int joint = -1;
+        for (size_t i = 0; i < r->model->joints.size(); ++i)
+            if (r->model->joints[i].name == c.joint) joint = static_cast<int>(i);
+        ASSERT_GE(joint, 0);
+        // The part's handle: the bolt's knob sits out to the right; the pump on its own axis.
+        const Vector3 bind = r->model->joints[static_cast<size_t>(joint)].rest.translation;
+        const Vector3 handle = bind + (c.type == 3 ? Vector3(0.055f, -0.015f, 0) : Vector3(0));
+        auto where = [&] {
+            const std::vector<Matrix4x4>& p = r->Palette();
+            return Vector3(p[static_cast<size_t>(joint)] * Vector4(handle, 1.f));
+        };
+        EXPECT_LT(glm::length(where() - handle), 1e-5f) << "moved at rest";
+        an->Play("AimShoot");
+        for (float t = 0; t < c.at; t += 1 / 60.f) Engine::Instance().Frame(1 / 60.f);
+        const Vector3 out = where();
+        EXPECT_LT(out.z, handle.z - 0.04f) << "not drawn back";
+        if (c.type == 3) EXPECT_GT(out.y, handle.y + 0.02f) << "the bolt is not lifted";
+        for (int i = 0; i < 90; ++i) Engine::Instance().Frame(1 / 60.f);
+        EXPECT_LT(glm::length(where() - handle), 1e-3f) << "not home after the shot";
+    }
 }

@@ -24,7 +24,10 @@ float ClipTime(const Model& m, const std::string& clip, float normalized, bool l
 bool ModelRenderer::isVisible() const { return model && isActiveAndEnabled(); }
 
 void ModelRenderer::FollowAnimator() {
+    // Its own object's animator, else the nearest up the tree (a weapon's moving parts follow the
+    // weapon's state machine, which sits on the weapon's holder).
     Animator* an = GetComponent<Animator>();
+    if (!an) an = gameObject()->GetComponentInParent<Animator>();
     if (!an || !an->controller() || an->layerCount() == 0) return;
     const AnimatorStateInfo cur = an->GetCurrentAnimatorStateInfo(0);
     if (!cur.valid) return;

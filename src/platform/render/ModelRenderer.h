@@ -23,9 +23,10 @@ struct ModelPlayback {
 };
 
 // Draws a loaded model (static or skinned) at its object's transform, tinted by the material's
-// colour. A skinned model follows the Animator on the same object: the state's clip by name at
-// its normalised time, cross-faded into the next state's during a transition. Renderers sharing a
-// model are drawn in one instanced call; the skinning runs on the GPU.
+// colour. A skinned model follows the Animator on the same object (or, without one, the nearest
+// up the tree): the state's clip by name at its normalised time, cross-faded into the next state's
+// during a transition. Renderers sharing a model are drawn in one instanced call; the skinning
+// runs on the GPU.
 class ModelRenderer : public Component, public Registered<ModelRenderer> {
 public:
     std::shared_ptr<const Model> model;
