@@ -71,7 +71,7 @@ public:
     std::vector<uint32_t> indices;   // clockwise seen from outside, like the procedural meshes
     std::vector<ModelJoint> joints;  // parents before children
     std::vector<ModelClip> clips;
-    std::vector<ModelMarker> markers;  // named nodes with no mesh that are no joint
+    std::vector<ModelMarker> markers;        // named nodes with no mesh that are no joint
     Vector3 boundsMin{0.f}, boundsMax{0.f};  // of the rest pose
 
     const ModelClip* FindClip(const std::string& name) const;
