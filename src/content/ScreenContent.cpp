@@ -95,7 +95,9 @@ void BuildWeaponModels(GameObject& root, const char* slotPath) {
                           model->boundsMax.z - model->boundsMin.z, 1e-3f});
             holder->transform().SetLocalScale(Vector3(1.7f / extent));
             go->transform().SetLocalPosition(-model->BoundsCentre());
-            go->AddComponent<ModelRenderer>()->model = std::move(model);
+            auto* r = go->AddComponent<ModelRenderer>();
+            r->model = std::move(model);
+            r->material.color = Color{1.4f, 1.4f, 1.4f, 1};  // the cards' stage is dim: dark finishes read
         }
         SetLayer(*holder, slot->layer);
         holder->SetActive(false);
