@@ -11,6 +11,7 @@
 #include "content/MenuCamera.h"
 #include "content/SponsorCard.h"
 #include "content/WeaponModels.h"
+#include "content/WeaponPose.h"
 #include "core/EventCenter.h"
 #include "core/GameManager.h"
 #include "core/UIManager.h"
@@ -74,26 +75,6 @@ void SetLayer(GameObject& go, int layer) {
         SetLayer(*go.transform().GetChild(i)->gameObject(), layer);
 }
 
-// Centres a model on its holder and scales it to about 2 units across, from its parts' bounds.
-void FrameModel(GameObject& holder) {
-    Vector3 lo(1e9f), hi(-1e9f);
-    for (MeshRenderer* m : holder.GetComponentsInChildren<MeshRenderer>(true)) {
-        const Vector3 c = holder.transform().InverseTransformPoint(m->transform().position());
-        const float r = m->mesh.BoundingRadius() * m->transform().lossyScale().x /
-                        std::max(1e-4f, holder.transform().lossyScale().x);
-        lo = glm::min(lo, c - Vector3(r));
-        hi = glm::max(hi, c + Vector3(r));
-    }
-    if (lo.x > hi.x) return;
-    const Vector3 centre = (lo + hi) * 0.5f;
-    const float extent = std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z, 1e-3f});
-    for (int i = 0; i < holder.transform().childCount(); ++i) {
-        Transform* c = holder.transform().GetChild(i);
-        c->SetLocalPosition(c->localPosition() - centre);
-    }
-    holder.transform().SetLocalScale(Vector3(2.0f / extent));
-}
-
 // One model per weapon row on a display stage (the level page's, each weapon card's), named like
 // the row's prefab.
 void BuildWeaponModels(GameObject& root, const char* slotPath) {
@@ -107,7 +88,14 @@ void BuildWeaponModels(GameObject& root, const char* slotPath) {
         int type = 0;
         if (auto t = game::ParseWeaponType(row.Type)) type = static_cast<int>(*t);
         BuildWeaponModel(*holder, type, row.prefab_name);
-        FrameModel(*holder);
+        // The first-person pose would hold the model low and to the right of the display's camera:
+        // on a stand it stays where it was built, framed by its own bounds.
+        for (WeaponPose* pose : holder->GetComponentsInChildren<WeaponPose>(true)) {
+            pose->SetEnabled(false);
+            pose->transform().SetLocalPosition(Vector3(0));
+            pose->transform().SetLocalEulerAngles(Vector3(0));
+        }
+        DisplaySlot::CentreModel(holder->transform(), 2.0f);  // 2 units long, turning about its middle
         SetLayer(*holder, slot->layer);
         holder->SetActive(false);
     }
