@@ -95,7 +95,9 @@ void BuildWeaponModels(GameObject& root, const char* slotPath) {
             pose->transform().SetLocalPosition(Vector3(0));
             pose->transform().SetLocalEulerAngles(Vector3(0));
         }
-        DisplaySlot::CentreModel(holder->transform(), 2.0f);  // 2 units long, turning about its middle
+        // At most 1.8 units across, as high as the picture's shape allows, turning about its middle.
+        DisplaySlot::CentreModel(holder->transform(),
+                                 {1.8f, 1.8f * slot->textureSize.y / std::max(1.f, slot->textureSize.x)});
         SetLayer(*holder, slot->layer);
         holder->SetActive(false);
     }

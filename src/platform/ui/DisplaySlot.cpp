@@ -110,17 +110,23 @@ bool DisplaySlot::ModelBounds(const Transform& root, Vector3& lo, Vector3& hi) {
     return lo.x <= hi.x;
 }
 
-void DisplaySlot::CentreModel(Transform& root, float span) {
+void DisplaySlot::CentreModel(Transform& root, Vector2 fit) {
     Vector3 lo, hi;
     if (!ModelBounds(root, lo, hi)) return;
     const Vector3 centre = (lo + hi) * 0.5f;
-    const float longest = std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z, 1e-3f});
     // The bounds are in root's own units, so the shift is too; root's rotation carries it.
     for (int i = 0; i < root.childCount(); ++i) {
         Transform* c = root.GetChild(i);
         c->SetLocalPosition(c->localPosition() - centre);
     }
-    root.SetLocalScale(Vector3(span / longest));
+    // Across and up as the parent sees the model, turned as root turns it.
+    Vector2 size(1e-3f);
+    for (int i = 0; i < 8; ++i) {
+        const Vector3 corner(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z);
+        const Vector3 p = root.localRotation() * (corner - centre);
+        size = glm::max(size, 2.f * Vector2(std::fabs(p.x), std::fabs(p.y)));
+    }
+    root.SetLocalScale(Vector3(std::min(fit.x / size.x, fit.y / size.y)));
 }
 
 GameObject* DisplaySlot::cameraObject() {

@@ -39,9 +39,9 @@ public:
     // Parts switched off below root (muzzle flashes and the like) are left out.
     static bool ModelBounds(const Transform& root, Vector3& lo, Vector3& hi);
     // Shifts root's children so the middle of their bounds sits on root's origin (the point the
-    // display camera looks at and a stand turns about), and scales root (evenly) so the longest
-    // side of the bounds is `span` units of root's parent.
-    static void CentreModel(Transform& root, float span);
+    // display camera looks at and a stand turns about), and scales root evenly so the bounds, as
+    // root's parent sees them (x across, y up), fit a box of `fit` units.
+    static void CentreModel(Transform& root, Vector2 fit);
 
 private:
     void Ensure();
