@@ -87,18 +87,16 @@ void BuildWeaponModels(GameObject& root, const char* slotPath) {
     Transform* stage = slot->stage();
     for (const auto& row : game::MyData::myweapondatas) {
         GameObject* holder = GameObject::Create(row.prefab_name, stage);
-        holder->transform().SetLocalEulerAngles({0, 90, 0});
+        holder->transform().SetLocalEulerAngles({0, 90, 0});  // side on, barrel to the right
         if (auto model = WeaponModel(row.prefab_name)) {
             GameObject* go = GameObject::Create("Model", &holder->transform());
-            const float extent =
-                std::max({model->boundsMax.x - model->boundsMin.x, model->boundsMax.y - model->boundsMin.y,
-                          model->boundsMax.z - model->boundsMin.z, 1e-3f});
-            holder->transform().SetLocalScale(Vector3(1.7f / extent));
-            go->transform().SetLocalPosition(-model->BoundsCentre());
             auto* r = go->AddComponent<ModelRenderer>();
             r->model = std::move(model);
             r->material.color = Color{1.4f, 1.4f, 1.4f, 1};  // the cards' stage is dim: dark finishes read
         }
+        // At most 1.8 units across, as high as the picture's shape allows, turning about its middle.
+        DisplaySlot::CentreModel(holder->transform(),
+                                 {1.8f, 1.8f * slot->textureSize.y / std::max(1.f, slot->textureSize.x)});
         SetLayer(*holder, slot->layer);
         holder->SetActive(false);
     }

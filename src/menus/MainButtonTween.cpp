@@ -38,12 +38,13 @@ void MainButtonTween::Start() {
 
 Routine MainButtonTween::WidenMiddleCR() {
     co_await WaitForEndOfFrame{};
-    if (items.size() > 2)
+    if (!chosen_ && items.size() > 2)
         if (LayoutElementTween* t = TweenOf(items[2].get()))
             t->UpdateSize(oldSize.x * time, oldSize.y * time, speed);
 }
 
 void MainButtonTween::OnMouseEnter(GameObject* go) {
+    chosen_ = true;
     for (auto& item : items) {
         LayoutElementTween* t = TweenOf(item.get());
         if (!t) continue;

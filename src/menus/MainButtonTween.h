@@ -25,6 +25,7 @@ public:
 
 private:
     platform::Routine WidenMiddleCR();
+    bool chosen_ = false;  // a tab was picked before the first frame ended: the middle one stays narrow
 };
 
 }  // namespace game

@@ -12,8 +12,10 @@
 #include "platform/scene/Transform.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dropdown.h"
+#include "platform/ui/ArabicShaping.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutBinder.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "services/AudioManager.h"
@@ -21,6 +23,22 @@
 namespace game {
 
 using namespace platform;
+
+namespace {
+// Swaps left and right for every child of a row: anchors, pivot and offset from the anchor.
+void MirrorRow(Transform& row) {
+    for (int i = 0; i < row.childCount(); ++i) {
+        RectTransform* r = RectTransform::Of(row.GetChild(i)->gameObject());
+        if (!r) continue;
+        const Vector2 lo = r->anchorMin(), hi = r->anchorMax(), pivot = r->pivot();
+        Vector2 at = r->anchoredPosition();
+        r->SetAnchors({1 - hi.x, lo.y}, {1 - lo.x, hi.y});
+        r->SetPivot({1 - pivot.x, pivot.y});
+        at.x = -at.x;
+        r->SetAnchoredPosition(at);
+    }
+}
+}  // namespace
 
 int SettingPanel::PositionOfLanguage(int code) {
     for (int p = 0; p < kLanguageCount; ++p)
@@ -73,6 +91,7 @@ void SettingPanel::InitSetting() {
     dropdown_Language->SetValueWithoutNotify(PositionOfLanguage(save.language));
     LastAudioValue = musicSlider->value();
     ShowLeftHanded();
+    FaceLanguage();
 }
 
 void SettingPanel::Update() {
@@ -95,6 +114,17 @@ void SettingPanel::LanguageChanged(int value) {
     else if (GameObject* root = GameObject::Find("DontDestroy"))
         mTextAdd::RefreshAll(*root);
     ShowLeftHanded();
+    FaceLanguage();
+}
+
+void SettingPanel::FaceLanguage() {
+    Transform* captionT = transform().Find("bg/Body/Language/Caption");
+    const Text* caption = captionT ? captionT->gameObject()->GetComponent<Text>() : nullptr;
+    const bool rtl = caption && ReadsRightToLeft(caption->text);
+    if (rtl == mirrored_) return;
+    for (const char* row : {"bg/Body/Language", "bg/Body/LeftHanded"})
+        if (Transform* t = transform().Find(row)) MirrorRow(*t);
+    mirrored_ = rtl;
 }
 
 void SettingPanel::LeftHandedClick() {

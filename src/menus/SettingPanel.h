@@ -41,6 +41,10 @@ public:
 
 private:
     void ShowLeftHanded();
+    // The rows with a caption beside a control put the caption on the side the language starts
+    // from: a right-to-left language mirrors them.
+    void FaceLanguage();
+    bool mirrored_ = false;
 };
 
 }  // namespace game

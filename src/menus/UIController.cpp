@@ -395,6 +395,9 @@ void UIController::anim_MenuBtnClick(Button* button) {
             r->SetAnchoredPosition({0, 0});
         }
     }
+    // A page opened from code (not by its tab) widens its tab too.
+    if (Transform* bar = button->transform().parent())
+        if (auto* tween = bar->gameObject()->GetComponent<MainButtonTween>()) tween->OnMouseEnter(button->gameObject());
     if (Text* t = button->gameObject()->GetComponentInChildren<Text>(true)) t->color = kTabOn;
     if (Button* last = LastClick.get(); last && last != button)
         if (Text* t = last->gameObject()->GetComponentInChildren<Text>(true)) t->color = kTabOff;

@@ -6,6 +6,10 @@
 #include "shop/LucklyPanel.h"
 #include "shop/RewardPanels.h"
 
+#include <cmath>
+#include <stb/stb_image.h>
+#include <vector>
+
 using game::UIPanelType;
 
 namespace {
@@ -34,6 +38,42 @@ TEST(WheelPrizes, AnglesPayThePrizeOfTheirRangeEdgesIncluded) {
         EXPECT_EQ(p.money, c.money) << c.z;
         EXPECT_EQ(p.coins, c.coins) << c.z;
     }
+}
+
+// The wheel's picture has one segment per prize range, edge on edge with the prize table: the
+// wheel turns anticlockwise by its angle z and the pointer is at the top, so the prize for z is
+// drawn z degrees clockwise from the top of the unturned wheel.
+TEST(WheelPrizes, TheWheelArtHasASegmentForEachPrizeRangeAndNoMore) {
+    std::vector<float> edges;  // where the prize changes, clockwise from the top
+    for (int tenth = 1; tenth < 3600; ++tenth)
+        if (game::LucklyPanel::PrizeFor(tenth / 10.f).money != game::LucklyPanel::PrizeFor((tenth - 1) / 10.f).money)
+            edges.push_back(tenth / 10.f);
+    ASSERT_EQ(edges.size(), 7u);
+
+    const std::string file = std::string(TRAILSCOPE_SOURCE_ASSETS) + "/sprites/wheel/wheel.png";
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load(file.c_str(), &w, &h, &n, 3);
+    ASSERT_NE(px, nullptr) << file;
+    // Halfway out on the segments: past the hub, inside the rim's shading.
+    auto colourAt = [&](float degrees) {
+        const float a = degrees * 3.14159265f / 180.f, r = 0.2f * static_cast<float>(w);
+        const int x = static_cast<int>(std::lround(w / 2.f + r * std::sin(a)));
+        const int y = static_cast<int>(std::lround(h / 2.f - r * std::cos(a)));
+        const unsigned char* p = px + (y * w + x) * 3;
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    auto near = [](std::array<int, 3> a, std::array<int, 3> b) {
+        return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) < 24;
+    };
+    for (size_t i = 0; i < edges.size(); ++i) {
+        const float from = edges[i], to = i + 1 < edges.size() ? edges[i + 1] : edges[0] + 360;
+        const auto inside = colourAt(from + 4);
+        for (float d = from + 4; d <= to - 4; d += 1)
+            EXPECT_TRUE(near(colourAt(d), inside)) << "segment from " << from << " changes colour at " << d;
+        // Neighbours differ, so every edge of the table shows on the wheel.
+        EXPECT_FALSE(near(colourAt(to + 4), inside)) << "no edge on the wheel at " << std::fmod(to, 360.f);
+    }
+    stbi_image_free(px);
 }
 
 TEST_F(OffersTest, TheWheelSpinsAtTwoToThreePointNineLandsOnTheLabelItPaysAndResets) {

@@ -355,6 +355,29 @@ TEST_F(Progression, EachSettingIsSavedAndShownAgainAfterARestart) {
     EXPECT_EQ(SettingPanel::PositionOfLanguage(30), 7);
 }
 
+// In Arabic the caption of a row with a control beside it stands on the right, the control on the
+// left; back in a left-to-right language the row is as it was laid out.
+TEST_F(Progression, ArabicPutsTheSettingsCaptionsOnTheRightOfTheirControls) {
+    Frame();
+    auto* page = dynamic_cast<SettingPanel*>(menu().GetPanel(UIPanelType::SettingPanel));
+    ASSERT_TRUE(page);
+    Click(menu().btn_Setting->gameObject());
+    Frame();
+    auto centreX = [&](const char* path) {
+        return platform::RectTransform::Of(page->transform().Find(path)->gameObject())->worldRect().center().x;
+    };
+    const float captionAt = centreX("bg/Body/Language/Caption");
+    for (int language : {0, 2}) {  // Arabic, then English
+        page->dropdown_Language->SetValue(language);
+        Frame();
+        const bool rtl = language == 0;
+        EXPECT_EQ(centreX("bg/Body/Language/Caption") > centreX("bg/Body/Language/Dropdown"), rtl);
+        EXPECT_EQ(centreX("bg/Body/LeftHanded/Caption") > centreX("bg/Body/LeftHanded/Switch"), rtl);
+        EXPECT_EQ(centreX("bg/Body/LeftHanded/Hint") > centreX("bg/Body/LeftHanded/Switch"), rtl);
+    }
+    EXPECT_NEAR(centreX("bg/Body/Language/Caption"), captionAt, 1e-3f);
+}
+
 TEST_F(Progression, TheLeftHandedLayoutMirrorsTheBattleButtons) {
     SaveData::Instance().LeftHanded = true;
     Frame();

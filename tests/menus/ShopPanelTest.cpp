@@ -3,7 +3,10 @@
 #include "data/MyData.h"
 #include "data/SaveManager.h"
 #include "support/ScreensFixture.h"
+#include "platform/render/Camera.h"
+#include "platform/scene/Transform.h"
 #include "platform/sdk/AdMediation.h"
+#include "platform/ui/DisplaySlot.h"
 #include "platform/ui/LoopListView.h"
 #include "platform/ui/Text.h"
 #include "shop/ShopPanel.h"
@@ -69,6 +72,40 @@ TEST_F(ShopTest, AFreshSaveOwnsWeaponZeroAndEveryRowHasACardWithItsFigures) {
     EXPECT_TRUE(far->btn_Buy->gameObject()->activeSelf());
     EXPECT_EQ(weapons().OnGetItemByIndex(*weapons().listView2, last + 1), nullptr);
     EXPECT_EQ(weapons().OnGetItemByIndex(*weapons().listView2, -1), nullptr);
+}
+
+// Every weapon on a display (the level page's stand, each weapon card) is seen whole by the
+// display's camera with its middle in the middle of the picture, whatever its shape.
+TEST_F(ShopTest, EveryDisplayedWeaponIsWholeAndCentredInItsPicture) {
+    ShowCard(0);
+    int seen = 0;
+    for (auto* slot : platform::GameObject::FindObjectsOfType<platform::DisplaySlot>(true)) {
+        const std::string& name = slot->gameObject()->name;
+        if (name != "Model" && name != "Gun") continue;  // the stand and the cards
+        auto* cam = slot->cameraObject()->GetComponent<platform::Camera>();
+        ASSERT_TRUE(cam);
+        platform::Transform* stage = slot->stage();
+        for (int i = 0; i < stage->childCount(); ++i) {
+            platform::Transform& holder = *stage->GetChild(i);
+            platform::Vector3 lo, hi;
+            if (!platform::DisplaySlot::ModelBounds(holder, lo, hi)) continue;
+            ++seen;
+            float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+            for (int c = 0; c < 8; ++c) {
+                const platform::Vector3 corner(c & 1 ? hi.x : lo.x, c & 2 ? hi.y : lo.y, c & 4 ? hi.z : lo.z);
+                const platform::Vector3 v = cam->WorldToViewportPoint(holder.TransformPoint(corner));
+                minX = std::min(minX, v.x), maxX = std::max(maxX, v.x);
+                minY = std::min(minY, v.y), maxY = std::max(maxY, v.y);
+            }
+            const std::string what = name + " " + holder.gameObject()->name;
+            EXPECT_GE(minX, 0.f) << what;
+            EXPECT_LE(maxX, 1.f) << what;
+            EXPECT_GE(minY, 0.f) << what;
+            EXPECT_LE(maxY, 1.f) << what;
+            EXPECT_NEAR((minX + maxX) / 2, 0.5f, 0.03f) << what << " sits off the middle";
+        }
+    }
+    EXPECT_GT(seen, static_cast<int>(game::MyData::myweapondatas.size())) << "the stand's and a card's models";
 }
 
 TEST_F(ShopTest, BuyingWithTooLittleMoneyRefusesAndSpendsNothing) {

@@ -116,7 +116,7 @@ void Label(UiRenderList& list, const UIDrawItem& item, const Text& text) {
     float lineH = px * std::max(0.1f, text.lineSpacing);
     float x0 = item.corners[0].x, y0 = item.corners[0].y;
     float w = item.corners[3].x - item.corners[0].x, h = heightPx;
-    int a = static_cast<int>(text.alignment), col = a % 3, row = a / 3;
+    int a = static_cast<int>(text.displayAlignment()), col = a % 3, row = a / 3;
     float block = lineH * static_cast<float>(lines.size());
     float top = row == 0 ? y0 + h : row == 1 ? y0 + (h + block) * 0.5f : y0 + block;
     TextAnchor anchor = col == 0   ? TextAnchor::MiddleLeft

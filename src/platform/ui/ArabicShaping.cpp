@@ -135,4 +135,17 @@ std::string ShapeForDisplay(std::string_view line) {
     return out;
 }
 
+bool ReadsRightToLeft(std::string_view text) {
+    for (char32_t c : Decode(text)) {
+        if (Arabic(c) || (c >= 0x0590 && c <= 0x05FF) || (c >= 0xFB1D && c <= 0xFB4F)) return true;
+        const bool asciiLetter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        // Past ASCII, anything but punctuation and symbols is a letter of a left-to-right script
+        // (Latin, Cyrillic, the CJK scripts); general punctuation, arrows and the like are neutral.
+        const bool otherLetter = c >= 0x00C0 && c != 0x00D7 && c != 0x00F7 && !(c >= 0x2000 && c <= 0x2BFF) &&
+                                 !(c >= 0x3000 && c <= 0x303F) && !(c >= 0xFF00 && c <= 0xFF20);
+        if (asciiLetter || otherLetter) return false;
+    }
+    return false;
+}
+
 }  // namespace platform

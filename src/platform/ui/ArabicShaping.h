@@ -11,4 +11,8 @@ namespace platform {
 // it does not do itself.
 std::string ShapeForDisplay(std::string_view line);
 
+// Whether a text reads right to left: its first letter (digits, spaces and punctuation do not
+// count) is Arabic or Hebrew. Such a text starts at the right edge of its box.
+bool ReadsRightToLeft(std::string_view text);
+
 }  // namespace platform

@@ -34,6 +34,15 @@ public:
     const std::shared_ptr<RenderTexture>& texture();
     GameObject* cameraObject();
 
+    // The box around what the drawn parts under `root` cover (procedural meshes by their shape,
+    // loaded models by their rest-pose bounds), in root's own space; false when nothing draws.
+    // Parts switched off below root (muzzle flashes and the like) are left out.
+    static bool ModelBounds(const Transform& root, Vector3& lo, Vector3& hi);
+    // Shifts root's children so the middle of their bounds sits on root's origin (the point the
+    // display camera looks at and a stand turns about), and scales root evenly so the bounds, as
+    // root's parent sees them (x across, y up), fit a box of `fit` units.
+    static void CentreModel(Transform& root, Vector2 fit);
+
 private:
     void Ensure();
     std::shared_ptr<RenderTexture> texture_;

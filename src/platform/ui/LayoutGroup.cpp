@@ -65,7 +65,14 @@ void LayoutGroup::SetLayout() {
     }
     float extra = availMain - total;
     float lead = 0;
-    if (extra > 0 && expandMain && controlMain) {
+    if (extra < 0 && controlMain && total > 0) {
+        // More asked for than there is room: sized children give way in proportion to what
+        // they asked, so the row never runs past its own edges.
+        const float gaps = spacing * static_cast<float>(kids.size() - 1);
+        const float sized = total - gaps;
+        const float k = sized > 0 ? std::max(0.0f, availMain - gaps) / sized : 0.0f;
+        for (auto& s : mainSizes) s *= k;
+    } else if (extra > 0 && expandMain && controlMain) {
         for (auto& s : mainSizes) s += extra / static_cast<float>(kids.size());
     } else if (extra > 0) {
         lead = extra * AlignFraction(childAlignment, main);
@@ -75,7 +82,7 @@ void LayoutGroup::SetLayout() {
     for (size_t i = 0; i < kids.size(); ++i) {
         RectTransform* rt = kids[i];
         float crossSize = std::max(0.0f, rt->rect().size()[cross]);
-        if (controlCross) crossSize = expandCross ? availCross : PreferredSize(*rt, cross);
+        if (controlCross) crossSize = expandCross ? availCross : std::min(availCross, PreferredSize(*rt, cross));
         float crossLead = padCrossStart + (availCross - crossSize) * AlignFraction(childAlignment, cross);
         // Anchor every child to the group's upper-left corner and place it from there.
         Vector2 pivot = rt->pivot();

@@ -103,6 +103,12 @@ std::vector<std::string> Text::Lines() const {
     return out;
 }
 
+TextAnchor Text::displayAlignment() const {
+    const int a = static_cast<int>(alignment);
+    if (a % 3 != 0 || !ReadsRightToLeft(text)) return alignment;
+    return static_cast<TextAnchor>(a + 2);  // the same row, on the right
+}
+
 float Text::preferredWidth() const {
     float w = 0;
     for (std::string_view l : SplitLines(text)) w = std::max(w, MeasureWidth(l, font, fontSize));

@@ -28,6 +28,9 @@ public:
     // Lines as laid out in the current rectangle width (wrapped at spaces, else at characters
     // when a word alone is too wide; explicit line breaks kept).
     std::vector<std::string> Lines() const;
+    // Where the text is drawn: `alignment`, with left turned to right for a text that reads
+    // right to left (Arabic), so a label starts at the edge its language starts from.
+    TextAnchor displayAlignment() const;
     float preferredWidth() const;   // widest line, unwrapped
     float preferredHeight() const;  // lines x line height, wrapped in the current width
 

@@ -303,6 +303,16 @@ TEST_F(RectTest, RowLayoutFollowsPreferredSizes) {
     }
     EXPECT_NEAR(x, 1080, 1e-2f);
 
+    // Asked for more than the bar holds (the selected tab wider, the rest at their normal width),
+    // the tabs share the bar in proportion and the last one ends at its edge.
+    for (auto* le : tabs) le->preferredWidth = le == tabs[4] ? 216 * 1.3f : 216;
+    Canvas::UpdateAll();
+    const float k = 1080 / (216 * 5.3f);
+    EXPECT_NEAR(RectTransform::Of(tabs[0]->gameObject())->worldRect().x, 0, 1e-2f);
+    EXPECT_NEAR(RectTransform::Of(tabs[0]->gameObject())->worldRect().width, 216 * k, 1e-2f);
+    EXPECT_NEAR(RectTransform::Of(tabs[4]->gameObject())->worldRect().width, 216 * 1.3f * k, 1e-2f);
+    EXPECT_NEAR(RectTransform::Of(tabs[4]->gameObject())->worldRect().max().x, 1080, 1e-2f);
+
     // Narrower tabs are centred as a group; hidden and ignored children take no room.
     for (auto* le : tabs) le->preferredWidth = 200;
     tabs[4]->gameObject()->SetActive(false);

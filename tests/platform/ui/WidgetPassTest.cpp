@@ -119,3 +119,36 @@ TEST_F(WidgetPassTest, NeighbouringAtlasSpritesAndFlatBoxesShareOneCommandPerRun
     ASSERT_EQ(list.commands().size(), 1u);  // four sprites on one atlas page
     EXPECT_EQ(list.commands()[0].vertices.size(), 4u * 6u);
 }
+
+// A label in a right-to-left language starts at the right edge of its box: left alignment turns
+// to right for it (by its first letter), centre and right stay, and other scripts keep theirs.
+TEST_F(WidgetPassTest, RightToLeftLabelsStartAtTheRightEdge) {
+    struct Case {
+        const char* text;
+        TextAnchor align;
+        TextAnchor drawn;
+    } cases[] = {
+        {"\u0627\u0644\u0644\u063A\u0629", TextAnchor::MiddleLeft, TextAnchor::MiddleRight},     // Arabic
+        {"\u0627\u0644\u0644\u063A\u0629", TextAnchor::UpperLeft, TextAnchor::MiddleRight},      // any row
+        {"12: \u0627\u0644\u0644\u063A\u0629", TextAnchor::LowerLeft, TextAnchor::MiddleRight},  // digits lead
+        {"\u0627\u0644\u0644\u063A\u0629", TextAnchor::MiddleCenter, TextAnchor::MiddleCenter},
+        {"\u0627\u0644\u0644\u063A\u0629", TextAnchor::MiddleRight, TextAnchor::MiddleRight},
+        {"Language \u0627\u0644\u0644\u063A\u0629", TextAnchor::MiddleLeft, TextAnchor::MiddleLeft},  // Latin first
+        {"\u8BED\u8A00", TextAnchor::MiddleLeft, TextAnchor::MiddleLeft},                            // Chinese
+        {"3000", TextAnchor::MiddleLeft, TextAnchor::MiddleLeft},
+    };
+    GameObject* label = RectTransform::Create("label", &canvasGo->transform());
+    RectTransform::Of(label)->SetSizeDelta({600, 100});
+    auto* text = label->AddComponent<Text>();
+    for (const Case& c : cases) {
+        text->text = c.text;
+        text->alignment = c.align;
+        Canvas::UpdateAll();
+        UiRenderList list;
+        AppendWidgets(list);
+        ASSERT_EQ(list.commands().size(), 1u) << c.text;
+        const UiCommand& cmd = list.commands()[0];
+        EXPECT_EQ(cmd.anchor, c.drawn) << c.text << " aligned " << static_cast<int>(c.align);
+        EXPECT_NEAR(cmd.rect.width, 600, 1e-3f) << "the line spans its box, so the anchor places it";
+    }
+}

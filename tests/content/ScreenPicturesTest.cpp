@@ -1,0 +1,210 @@
+// Every menu page and pop-up in each display language, at a phone's portrait window and a
+// desktop's landscape one, rendered with the GL backend under Xvfb: a label whose text does not
+// fit its box (clipped or running over its neighbours) is named with its page, language and size.
+// TRAILSCOPE_SCREENS_DIR=<folder> keeps the pictures there for a look.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "content/Content.h"
+#include "core/UIManager.h"
+#include "data/LoadAllTables.h"
+#include "data/SaveData.h"
+#include "menus/SettingPanel.h"
+#include "menus/UIController.h"
+#include "platform/gl/GlBackend.h"
+#include "platform/input/Input.h"
+#include "platform/io/Paths.h"
+#include "platform/math/Random.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "support/WindowRun.h"
+
+using namespace platform;
+
+namespace {
+
+struct Size {
+    const char* name;
+    int w, h;
+};
+constexpr Size kSizes[] = {{"phone", 540, 960}, {"desktop", 1280, 720}};
+
+struct Screen {
+    const char* name;
+    std::function<void(game::UIController&)> open;
+};
+
+std::vector<Screen> Screens() {
+    using game::UIPanelType;
+    auto push = [](UIPanelType t) { return [t](game::UIController&) { game::UIManager::Instance().PushPanel(t); }; };
+    return {
+        {"menu", [](game::UIController&) {}},
+        {"trophies", [](game::UIController& m) { m.btn_TrophyClick(); }},
+        {"weapons", [](game::UIController& m) { m.btn_WeaponClick(); }},
+        {"settings", [](game::UIController& m) { m.btn_SettingClick(); }},
+        {"gallery",
+         [](game::UIController& m) {
+             m.btn_SettingClick();
+             if (GameObject* page = m.HomePage(4)) m.MenuBtnOpen(page);
+         }},
+        {"shop", push(UIPanelType::ShopPanel)},
+        {"rank", push(UIPanelType::RankPanel)},
+        {"profile", push(UIPanelType::PlayerInfoPanel)},
+        {"wheel", push(UIPanelType::LucklyPanel)},
+        {"income", push(UIPanelType::OnlineRevenuePanel)},
+        {"reward-money", push(UIPanelType::RewardMoneyPanel)},
+        {"rate", push(UIPanelType::RatePanel)},
+        {"rookie", push(UIPanelType::RookiePanel)},
+        {"trophy-ready", push(UIPanelType::RefreshTrophyPanel)},
+        {"consent", push(UIPanelType::MaxAskPanel)},
+        {"out-of-ammo", push(UIPanelType::FailPanel)},
+    };
+}
+
+std::string Shell(const std::string& cmd, int* rc = nullptr) {
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return out;
+    std::array<char, 4096> buf{};
+    while (fgets(buf.data(), buf.size(), p)) out += buf.data();
+    int status = pclose(p);
+    if (rc) *rc = WEXITSTATUS(status);
+    return out;
+}
+
+std::string PathOf(const Transform& t) {
+    std::string p = t.gameObject()->name;
+    for (const Transform* q = t.parent(); q && q->parent(); q = q->parent()) p = q->gameObject()->name + "/" + p;
+    return p;
+}
+
+// Shown to the player: on, not see-through, under no faded-out group.
+bool Visible(const Text& t) {
+    if (!t.isActiveAndEnabled() || t.color.a < 0.05f || t.text.empty()) return false;
+    for (const Transform* q = &t.transform(); q; q = q->parent())
+        if (auto* g = q->gameObject()->GetComponent<CanvasGroup>(); g && g->alpha < 0.05f) return false;
+    return true;
+}
+
+// Labels whose text does not fit: wider than the box for one line, taller than it when wrapped.
+void CheckLabels(const std::string& where, std::ostream& problems) {
+    for (Text* t : GameObject::FindObjectsOfType<Text>(false)) {
+        if (!Visible(*t)) continue;
+        const RectTransform* rt = t->rectTransform();
+        if (!rt) continue;
+        const Rect r = const_cast<RectTransform*>(rt)->rect();
+        if (r.width <= 0 || r.height <= 0) {  // a box turned inside out: its text never wraps
+            problems << where << ": " << PathOf(t->transform()) << " \"" << t->text << "\" has a box of "
+                     << r.width << " by " << r.height << "\n";
+            continue;
+        }
+        const bool oneLine = t->horizontalOverflow == Text::Overflow::Overflow;
+        const float need = oneLine ? t->preferredWidth() : t->preferredHeight();
+        const float room = oneLine ? r.width : r.height + t->fontSize * 0.25f;
+        if (need > room + 2)
+            problems << where << ": " << PathOf(t->transform()) << " \"" << t->text << "\" needs " << need
+                     << ", has " << room << (oneLine ? " across" : " down") << "\n";
+    }
+}
+
+int RenderAll(const std::string& dir, const std::string& only) {
+    std::ofstream problems(dir + "/problems.txt");
+    auto& engine = Engine::Instance();
+    for (const Size& size : kSizes) {
+        auto backend = gl::CreateGlBackend();
+        WindowOptions wo;
+        wo.width = size.w;
+        wo.height = size.h;
+        wo.vsync = false;
+        wo.allowOffscreen = true;
+        std::string error;
+        if (!backend->Open(wo, error)) {
+            std::fprintf(stderr, "no window: %s\n", error.c_str());
+            return 3;
+        }
+        auto frames = [&](int n, bool draw) {
+            for (int i = 0; i < n; ++i) {
+                backend->PumpEvents();
+                engine.Frame(1 / 60.f);
+                if (draw && i == n - 1) backend->Render();
+            }
+        };
+        for (int lang = 0; lang < game::SettingPanel::kLanguageCount; ++lang)
+            for (const Screen& s : Screens()) {
+                if (!only.empty() && only != s.name) continue;
+                engine.Reset();
+                Input::Feed::Reset();
+                Random::Seed(3);
+                content::RegisterContent();
+                game::LoadAllTables();
+                content::BuildStartScene();
+                frames(2, false);
+                auto* menu = GameObject::FindObjectOfType<game::UIController>(true);
+                auto* settings =
+                    menu ? dynamic_cast<game::SettingPanel*>(menu->GetPanel(game::UIPanelType::SettingPanel)) : nullptr;
+                if (!menu || !settings) return 4;
+                settings->LanguageChanged(lang);
+                s.open(*menu);
+                frames(50, true);  // the pop-up's grow-in is over
+                const std::string where = std::string(s.name) + " in language " + std::to_string(lang) + " (" +
+                                          size.name + ")";
+                CheckLabels(where, problems);
+                const std::string file =
+                    dir + "/" + size.name + "-" + std::to_string(lang) + "-" + s.name + ".png";
+                if (!backend->SaveScreenshot(file, error)) {
+                    std::fprintf(stderr, "%s\n", error.c_str());
+                    return 6;
+                }
+                backend->Present();
+            }
+        engine.Reset();
+    }
+    return 0;
+}
+
+TEST(ScreenPicturesChild, Render) {
+    const char* dir = std::getenv("TRAILSCOPE_SCREENS_RENDER_DIR");
+    if (!dir) GTEST_SKIP() << "runs only inside the Xvfb child";
+    Paths::SetAssetsPath(TRAILSCOPE_SOURCE_ASSETS);
+    Paths::SetPersistentDataPath(std::string(dir) + "/data");
+    const char* only = std::getenv("TRAILSCOPE_SCREENS_ONLY");
+    ASSERT_EQ(RenderAll(dir, only ? only : ""), 0);
+}
+
+TEST(ScreenPicturesTest, EveryLabelFitsItsBoxOnEveryScreenInEveryLanguageAndWindow) {
+    if (std::getenv("TRAILSCOPE_SCREENS_RENDER_DIR")) GTEST_SKIP() << "the rendering child";
+    if (Shell("command -v xvfb-run").empty()) GTEST_SKIP() << "xvfb-run is not installed";
+    const char* keep = std::getenv("TRAILSCOPE_SCREENS_DIR");
+    const std::string dir =
+        keep ? std::string(keep)
+             : (std::filesystem::temp_directory_path() / ("trailscope-screens-" + std::to_string(::getpid())))
+                   .string();
+    std::filesystem::create_directories(dir);
+    int rc = -1;
+    const std::string log = Shell("TRAILSCOPE_SCREENS_RENDER_DIR='" + dir + "' " + testsupport::XvfbRun("1280x1024x24") +
+                                      "/proc/" + std::to_string(::getpid()) +
+                                      "/exe --gtest_filter=ScreenPicturesChild.Render 2>&1",
+                                  &rc);
+    ASSERT_EQ(rc, 0) << log;
+    std::ifstream in(dir + "/problems.txt");
+    std::stringstream problems;
+    problems << in.rdbuf();
+    EXPECT_EQ(problems.str(), "") << "labels that do not fit";
+    if (!keep) std::filesystem::remove_all(dir);
+}
+
+}  // namespace
