@@ -3,6 +3,7 @@
 // the weapon up fires. One animal stands still somewhere around the hunter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <vector>
@@ -19,6 +20,9 @@ using platform::Vector2;
 struct Picture {
     float yaw = 0.f, pitch = 0.f;              // where the view looks, degrees
     float animalYaw = 0.f, animalPitch = 0.f;  // where the animal's body is
+    float yawLimit = 1000.f;                   // how far the view turns either way
+    bool second = false;                       // a second animal, standing ahead of the hunter
+    float secondYaw = -10.f;
     bool held = false, pressedNow = false;
     float raise = 0.f;
     Vector2 pointer{0.f};
@@ -35,7 +39,13 @@ struct Picture {
     Vector2 OnScreen(float yawDeg, float pitchDeg) const {
         return {270.f + (yawDeg - yaw) * PxPerDeg(), 480.f + (pitchDeg - pitch) * PxPerDeg()};
     }
-    Vector2 Head() const { return OnScreen(animalYaw + 0.6f, animalPitch + 0.4f); }
+    Vector2 HeadOf(float y, float p) const { return OnScreen(y + 0.6f, p + 0.4f); }
+    // The head nearest the cross-hair.
+    Vector2 Head() const {
+        const Vector2 a = HeadOf(animalYaw, animalPitch), b = HeadOf(secondYaw, 0.f), c{270.f, 480.f};
+        auto d = [&](Vector2 h) { return (h.x - c.x) * (h.x - c.x) + (h.y - c.y) * (h.y - c.y); };
+        return second && d(b) < d(a) ? b : a;
+    }
     // Half the way from the head to the body at the scope's zoom: a shot closer than this to the
     // head was aimed at the head.
     static constexpr float kHeadMiss = 0.5f * 0.72f * 960.f / 14.f;
@@ -49,13 +59,17 @@ struct Picture {
         v.raise = raise;
         v.fov = Fov();
         v.bullets = 8;
-        const Vector2 body = OnScreen(animalYaw, animalPitch);
-        if (body.x >= 0 && body.x <= 540 && body.y >= 0 && body.y <= 960) {
-            v.animals.push_back({body, Head(), 0.8f * PxPerDeg(), false});
-            if (firstSeen < 0) firstSeen = frame;
-        } else {
-            (body.x < 0 ? v.arrowsLeft : v.arrowsRight) = 1;
-        }
+        auto add = [&](float y, float p) {
+            const Vector2 body = OnScreen(y, p);
+            if (body.x >= 0 && body.x <= 540 && body.y >= 0 && body.y <= 960) {
+                v.animals.push_back({body, HeadOf(y, p), 0.8f * PxPerDeg(), false});
+                if (firstSeen < 0) firstSeen = frame;
+            } else {
+                (body.x < 0 ? v.arrowsLeft : v.arrowsRight) = 1;
+            }
+        };
+        add(animalYaw, animalPitch);
+        if (second) add(secondYaw, 0.f);
         return v;
     }
     void Apply(const std::vector<InputEvent>& events, long frame) {
@@ -69,7 +83,7 @@ struct Picture {
                     break;
                 case InputEvent::Kind::Move:
                     if (held && !pressedNow) {  // the press itself is no drag
-                        yaw += 0.1f * (at.x - pointer.x);
+                        yaw = std::clamp(yaw + 0.1f * (at.x - pointer.x), -yawLimit, yawLimit);
                         pitch += 0.1f * (at.y - pointer.y);
                     }
                     break;
@@ -152,6 +166,21 @@ TEST(PlayerBot, ItsChoicesComeFromItsOwnSeedAndLeaveTheGamesGeneratorAlone) {
     EXPECT_EQ(platform::Random::Range(0, 1 << 30), expected);
     EXPECT_EQ(events(5), a);
     EXPECT_NE(events(6), a);
+}
+
+// An animal in sight but beyond the view's turn is given up for another one, not held on for ever.
+TEST(PlayerBot, AnAnimalBeyondTheTurnIsLeftForOneWithinReach) {
+    Picture p;
+    p.yawLimit = 45.f;
+    p.yaw = 45.f;
+    p.animalYaw = 53.f;  // on the screen's right, past where the cross-hair can go
+    p.second = true;
+    p.secondYaw = 36.f;
+    app::PlayerBot bot(2);
+    p.Play(bot, 15 * 60);
+    ASSERT_EQ(p.shots.size(), 1u);
+    const Vector2 h = p.HeadOf(p.secondYaw, 0.f);
+    EXPECT_LE(std::hypot(h.x - 270.f, h.y - 480.f), Picture::kHeadMiss) << "the reachable one's head";
 }
 
 }  // namespace
