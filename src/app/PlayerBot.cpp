@@ -100,6 +100,13 @@ void PlayerBot::Aim(const BotView& v) {
     const SeenAnimal* a = Pick(v);
     if (!a || heldFrames_ > 30 * 60) {
         ++lostFrames_;
+        if (v.raise < 0.8f && lostFrames_ <= 12 && Length(dragVelocity_) > 0.f) {
+            // The zoom of the raise pushed it out of the picture: the finger carries on the way it
+            // was going for a moment, which brings it back.
+            MoveTo(Clamp(v, pointer_ + dragVelocity_ * kFrame));
+            hasTarget_ = false;
+            return;
+        }
         if (v.raise < 0.8f) {
             // Not up yet: letting go lowers the weapon without a shot.
             Release();
@@ -145,6 +152,7 @@ void PlayerBot::Aim(const BotView& v) {
     const float speed = Length(vel);
     if (speed > tuning_.maxSpeedPx) vel *= tuning_.maxSpeedPx / speed;
     MoveTo(Clamp(v, pointer_ + vel * kFrame));
+    dragVelocity_ = vel;
 
     // On target: the cross-hair inside a good part of what it aims at, however big that looks.
     float tol = std::max(1.5f, a->radiusPx * (head ? 0.25f : 0.35f));
@@ -244,7 +252,8 @@ std::vector<InputEvent> PlayerBot::Decide(const BotView& v, long frame) {
             const float degPerPx = v.fov / static_cast<float>(std::max(1, v.height));
             const float needX =
                 std::fabs(a->body.x - v.crosshair.x) * degPerPx / (kTurnPerPixel * v.sensitivity);
-            if (needX > 0.25f * static_cast<float>(v.width)) {
+            // (The raise zooms in: an animal far from the cross-hair would leave the picture.)
+            if (needX > 80.f) {
                 hasTarget_ = true;
                 StartSwipe(v);
                 hasTarget_ = false;
@@ -255,6 +264,7 @@ std::vector<InputEvent> PlayerBot::Decide(const BotView& v, long frame) {
             aimError_ = {r * std::cos(t), r * std::sin(t)};
             hasTarget_ = true;
             heldFrames_ = onTargetFrames_ = lostFrames_ = 0;
+            dragVelocity_ = Vector2(0.f);
             headOutOfReach_ = false;
             lastFov_ = v.fov;
             Press(Vector2(static_cast<float>(v.width) * 0.5f, static_cast<float>(v.height) * 0.45f));

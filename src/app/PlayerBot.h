@@ -63,9 +63,10 @@ private:
     platform::Vector2 lastTarget_{0.f};
     platform::Vector2 aimError_{0.f};
     int onTargetFrames_ = 0, heldFrames_ = 0, lostFrames_ = 0;
-    bool headOutOfReach_ = false;  // the view stops short of the head (a turn limit): the body then
-    float closest_ = 0.f;          // nearest the cross-hair came to the aim point, pixels
-    int closestAt_ = 0;            // held frame when it came that near
+    platform::Vector2 dragVelocity_{0.f};  // the finger's last speed while closing on the target
+    bool headOutOfReach_ = false;          // the view stops short of the head (a turn limit): the body then
+    float closest_ = 0.f;                  // nearest the cross-hair came to the aim point, pixels
+    int closestAt_ = 0;                    // held frame when it came that near
     // An animal the view cannot turn far enough to reach, followed on the screen and left alone
     // for a while.
     bool avoid_ = false;
