@@ -37,7 +37,7 @@ double ThreadCpuMs() {
 nlohmann::json RunHeadless(const Options& options, const Replay* replay, Replay* recording) {
     constexpr double kFrame = 1.0 / 60.0;
     auto& engine = platform::Engine::Instance();
-    CatchStopSignals();  // from here on a stop signal ends the run as its end does
+    CatchStopSignals();  // (again, for callers other than main) a stop signal ends the run as its end does
     const std::optional<int> level =
         options.battle ? std::optional<int>(options.level.value_or(1)) : options.level;
     if (level) {

@@ -12,6 +12,7 @@
 #include "app/CheckAssets.h"
 #include "app/DesktopRunner.h"
 #include "app/HeadlessRunner.h"
+#include "app/StopSignals.h"
 #include "app/Options.h"
 #include "app/Replay.h"
 #include "app/Summary.h"
@@ -143,6 +144,9 @@ int main(int argc, char** argv) {
     }
 
     if (options->checkAssets) return app::CheckAssets(std::cout);
+    // A stop signal during start-up (the save is already being written) ends the run at its first
+    // frame, saving as its end does, instead of killing it half started.
+    if (options->headless) app::CatchStopSignals();
     try {
         content::RegisterContent();
         // The tables first: a bad table ends the run with one line naming file, row and column.

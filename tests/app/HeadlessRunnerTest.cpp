@@ -262,10 +262,17 @@ TEST(HeadlessRunner, SigintAndSigtermEndTheRunLikeItsEnd) {
         pid_t pid = 0;
         ASSERT_EQ(posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ), 0);
         posix_spawn_file_actions_destroy(&files);
-        // Wait until it runs frames (its first frame logs the launch event), then a little more.
+        // Wait until it runs frames (the ad manager's Start logs on the first frame; the save is
+        // written earlier, during start-up, which a loaded machine can stretch), then a little more.
         const fs::path save = fs::path(data) / "Data" / "Save";
-        for (int i = 0; i < 500 && !fs::exists(save); ++i) usleep(10000);
-        ASSERT_TRUE(fs::exists(save)) << "the run never started";
+        const fs::path log = fs::path(data) / "trailscope.log";
+        auto running = [&] {
+            std::ifstream in(log);
+            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            return fs::exists(save) && text.find("MaxAdManager start") != std::string::npos;
+        };
+        for (int i = 0; i < 1000 && !running(); ++i) usleep(10000);
+        ASSERT_TRUE(running()) << "the run never started its frames";
         usleep(300000);
         const auto before = fs::last_write_time(save);
         usleep(20000);
