@@ -29,7 +29,8 @@ endfunction()
 # no threads: nothing here needs cross-origin isolation from the page's server.
 add_compile_options(-fwasm-exceptions)
 add_link_options(-fwasm-exceptions)
-set(TS_WARNINGS -Wall -Wextra)
+# clang 14 names the coroutine header's older spelling (platform/routine/Coroutine.h) on every use.
+set(TS_WARNINGS -Wall -Wextra -Wno-deprecated-experimental-coroutine)
 
 function(ts_web_lib name)
   add_library(web_${name} STATIC IMPORTED)

@@ -71,7 +71,8 @@ bool Device::InternetReachable() {
     if (gForcedOffline) return false;
 #ifdef __EMSCRIPTEN__
     // The browser knows whether it has a network; under node there is the host's.
-    return EM_ASM_INT({ return (typeof navigator === 'undefined' || navigator.onLine !== false) ? 1 : 0; }) != 0;
+    return EM_ASM_INT(
+               { return (typeof navigator == = 'undefined' || navigator.onLine != = false) ? 1 : 0; }) != 0;
 #else
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) return false;
