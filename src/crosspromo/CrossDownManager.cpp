@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <set>
-#include <thread>
 
 #include "crosspromo/CrossDownload.h"
 #include "crosspromo/CrossGameDefines.h"
@@ -14,6 +13,7 @@
 #include "platform/log/Log.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/Url.h"
+#include "platform/net/WorkerThread.h"
 #include "platform/os/Device.h"
 #include "platform/scene/GameObject.h"
 #include "services/DeploymentSettings.h"
@@ -111,10 +111,10 @@ struct ListParse {
 
 std::shared_ptr<ListParse> StartListParse(std::string body) {
     auto parse = std::make_shared<ListParse>();
-    std::thread([parse, body = std::move(body)] {
+    platform::StartDetached("cross-list", [parse, body = std::move(body)] {
         parse->list = CrossDownManager::ParseList(body);
         parse->done = true;
-    }).detach();
+    });
     return parse;
 }
 
@@ -139,7 +139,8 @@ platform::Routine CrossDownManager::GetUrlAndDownLoadImage() {
         // The line as the log has always carried it, then why the request failed.
         const platform::HttpResponse& r = op->response();
         Log::Info("请求错误,等待之后重新请求");
-        Log::Info("cross-promotion list: " + (r.status == 0 ? r.error : "HTTP status " + std::to_string(r.status)));
+        Log::Info("cross-promotion list: " +
+                  (r.status == 0 ? r.error : "HTTP status " + std::to_string(r.status)));
     }
     // A raw pointer in the condition (the frame's `parse` keeps it alive): GCC 12 mishandles
     // the destruction of non-trivial captures in a co_await's temporaries.
