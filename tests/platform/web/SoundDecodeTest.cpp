@@ -55,7 +55,7 @@ TEST(SoundDecode, EveryShippedClipDecodesAsTheDesktopDecodesIt) {
         ASSERT_EQ(pcm.size(), ref.pcm.size());
         int worst = 0;
         for (size_t i = 0; i < pcm.size(); ++i) worst = std::max(worst, std::abs(pcm[i] - ref.pcm[i]));
-        EXPECT_LE(worst, 2) << "largest sample difference";
+        EXPECT_LE(worst, 1) << "largest sample difference";
     }
     EXPECT_GT(clips, 0);
 }
