@@ -4,23 +4,9 @@
 #include <cstring>
 #include <fstream>
 
-// The Vorbis decoder is one file; this is its one translation unit.
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-value"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
-#endif
-#if __has_include(<stb/stb_vorbis.c>)
-#include <stb/stb_vorbis.c>
-#else
-#include <stb/stb_vorbis.h>  // Debian ships the whole decoder under the header's name
-#endif
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
+// The decoder's implementation comes with the stb library (Debian's libstb, the web prefix's libstb.a).
+#define STB_VORBIS_HEADER_ONLY
+#include <stb/stb_vorbis.h>
 
 namespace platform::sound {
 

@@ -16,6 +16,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
+#include "platform/web/PointerZero.h"
 #include "platform/web/WebPage.h"
 
 namespace platform::web {
@@ -45,10 +46,6 @@ KeyCode MapKey(SDL_Keycode k) {
     }
 }
 
-// A phone's browser follows each touch with mouse events of its own for old pages; SDL can add
-// more. Mouse events this soon after a finger are those copies, not a second pointer.
-constexpr Uint32 kMouseAfterTouchMs = 800;
-
 class WebGlBackend : public RenderBackend {
 public:
     ~WebGlBackend() override {
@@ -66,7 +63,6 @@ public:
         // Fingers arrive as finger events only; SDL is not to copy them into mouse events.
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-        SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             error = std::string("no canvas (") + SDL_GetError() + ")";
             return false;
@@ -113,34 +109,24 @@ public:
                 case SDL_FINGERDOWN:
                 case SDL_FINGERMOTION:
                 case SDL_FINGERUP:
-                    Finger(e.tfinger, e.type);
+                    pointer_.Finger(e.type == SDL_FINGERDOWN   ? PointerZero::Phase::Down
+                                    : e.type == SDL_FINGERUP   ? PointerZero::Phase::Up
+                                                               : PointerZero::Phase::Move,
+                                    e.tfinger.fingerId, FromFraction(e.tfinger.x, e.tfinger.y), e.tfinger.timestamp);
                     break;
                 case SDL_MOUSEBUTTONDOWN:
                 case SDL_MOUSEBUTTONUP: {
-                    if (!MouseIsReal(e.button.which, e.button.timestamp)) break;
-                    int button = e.button.button == SDL_BUTTON_LEFT    ? 0
-                                 : e.button.button == SDL_BUTTON_RIGHT ? 1
-                                                                       : 2;
-                    Vector2 p = FromCss(e.button.x, e.button.y);
-                    if (button == 0) {
-                        // The left button is pointer 0, unless a finger holds it.
-                        if (e.type == SDL_MOUSEBUTTONDOWN) {
-                            if (owner_ != Owner::None) break;
-                            owner_ = Owner::Mouse;
-                        } else {
-                            if (owner_ != Owner::Mouse) break;
-                            owner_ = Owner::None;
-                        }
-                    }
-                    if (e.type == SDL_MOUSEBUTTONDOWN)
-                        Input::Feed::PointerDown(p, button);
-                    else
-                        Input::Feed::PointerUp(p, button);
+                    const int button = e.button.button == SDL_BUTTON_LEFT    ? 0
+                                       : e.button.button == SDL_BUTTON_RIGHT ? 1
+                                                                             : 2;
+                    pointer_.Mouse(e.type == SDL_MOUSEBUTTONDOWN ? PointerZero::Phase::Down : PointerZero::Phase::Up,
+                                   button, FromCss(e.button.x, e.button.y), e.button.timestamp,
+                                   e.button.which == SDL_TOUCH_MOUSEID);
                     break;
                 }
                 case SDL_MOUSEMOTION:
-                    if (!MouseIsReal(e.motion.which, e.motion.timestamp) || owner_ == Owner::Finger) break;
-                    Input::Feed::PointerMove(FromCss(e.motion.x, e.motion.y));
+                    pointer_.Mouse(PointerZero::Phase::Move, 0, FromCss(e.motion.x, e.motion.y), e.motion.timestamp,
+                                   e.motion.which == SDL_TOUCH_MOUSEID);
                     break;
                 case SDL_MOUSEWHEEL:
                     Input::Feed::Scroll(e.wheel.preciseY);
@@ -153,10 +139,12 @@ public:
                     break;
                 }
                 case SDL_WINDOWEVENT:
-                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
                         Engine::Instance().SendApplicationFocus(true);
-                    else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                    } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                        pointer_.Cancel();  // its release will not come here
                         Engine::Instance().SendApplicationFocus(false);
+                    }
                     break;
                 default:
                     break;
@@ -194,8 +182,6 @@ public:
     RenderStats stats() const override { return stats_; }
 
 private:
-    enum class Owner { None, Mouse, Finger };
-
     void UpdateSize() {
         int w = 1, h = 1;
         double cw = 1, ch = 1;
@@ -226,44 +212,13 @@ private:
                        (1.0f - std::clamp(y, 0.0f, 1.0f)) * static_cast<float>(drawH_)};
     }
 
-    bool MouseIsReal(Uint32 which, Uint32 timestamp) const {
-        if (which == SDL_TOUCH_MOUSEID) return false;
-        return !touched_ || timestamp - lastTouchMs_ > kMouseAfterTouchMs;
-    }
-
-    // The first finger down is pointer 0 until it lifts; other fingers are ignored meanwhile.
-    void Finger(const SDL_TouchFingerEvent& f, Uint32 type) {
-        touched_ = true;
-        lastTouchMs_ = f.timestamp;
-        const Vector2 p = FromFraction(f.x, f.y);
-        if (type == SDL_FINGERDOWN) {
-            if (owner_ != Owner::None) return;
-            owner_ = Owner::Finger;
-            finger_ = f.fingerId;
-            Input::Feed::PointerMove(p);  // no jump from where the last touch ended
-            Input::Feed::PointerDown(p, 0);
-            return;
-        }
-        if (owner_ != Owner::Finger || f.fingerId != finger_) return;
-        if (type == SDL_FINGERMOTION) {
-            Input::Feed::PointerMove(p);
-        } else {
-            Input::Feed::PointerMove(p);
-            Input::Feed::PointerUp(p, 0);
-            owner_ = Owner::None;
-        }
-    }
-
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     bool sdlUp_ = false;
     int drawW_ = 0, drawH_ = 0;
     double cssW_ = 0, cssH_ = 0;
     int windowW_ = 1, windowH_ = 1;
-    Owner owner_ = Owner::None;
-    SDL_FingerID finger_ = 0;
-    bool touched_ = false;
-    Uint32 lastTouchMs_ = 0;
+    PointerZero pointer_;
     std::unique_ptr<gl::GlTextureCache> textures_;
     std::unique_ptr<gl::GlSceneRenderer> scene_;
     std::unique_ptr<gl::GlUiRenderer> ui_;
