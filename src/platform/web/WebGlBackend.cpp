@@ -74,7 +74,12 @@ public:
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         // Not resizable for SDL: the canvas follows the screen through FitCanvas, so SDL never
-        // sets a size of its own over it.
+        // sets a size of its own over it. A window asked for as not resizable keeps its size as
+        // the drawing buffer's (a replay's recorded screen).
+        if (!o.resizable) {
+            fixedW_ = std::max(1, o.width);
+            fixedH_ = std::max(1, o.height);
+        }
         window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, o.width,
                                    o.height, SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) {
@@ -185,7 +190,7 @@ private:
     void UpdateSize() {
         int w = 1, h = 1;
         double cw = 1, ch = 1;
-        WebPage::FitCanvas(w, h, cw, ch);
+        WebPage::FitCanvas(fixedW_, fixedH_, w, h, cw, ch);
         if (w == drawW_ && h == drawH_ && cw == cssW_ && ch == cssH_) return;
         drawW_ = std::max(1, w);
         drawH_ = std::max(1, h);
@@ -218,6 +223,7 @@ private:
     int drawW_ = 0, drawH_ = 0;
     double cssW_ = 0, cssH_ = 0;
     int windowW_ = 1, windowH_ = 1;
+    int fixedW_ = 0, fixedH_ = 0;  // 0: the drawing buffer follows the screen
     PointerZero pointer_;
     std::unique_ptr<gl::GlTextureCache> textures_;
     std::unique_ptr<gl::GlSceneRenderer> scene_;

@@ -76,14 +76,23 @@ EM_JS(void, ts_page_install, (), {
     window.addEventListener("pagehide", function() { Module._ts_page_visibility(1); });
 });
 
-EM_JS(void, ts_page_fit, (int* drawW, int* drawH, double* cssW, double* cssH), {
+EM_JS(void, ts_page_fit, (int fixedW, int fixedH, int* drawW, int* drawH, double* cssW, double* cssH), {
     var c = Module.canvas;
     var vw = Math.max(1, window.innerWidth), vh = Math.max(1, window.innerHeight);
-    // A phone held upright fills the screen; anything wider gets a 9:16 column.
-    var w = vw, h = vh;
-    if (w * 16 > h * 9 + 8) w = Math.floor(h * 9 / 16);
-    var dpr = window.devicePixelRatio || 1;
-    var bw = Math.max(1, Math.round(w * dpr)), bh = Math.max(1, Math.round(h * dpr));
+    var w = vw, h = vh, bw, bh;
+    if (fixedW > 0 && fixedH > 0) {
+        var s = Math.min(vw / fixedW, vh / fixedH);
+        w = Math.max(1, Math.floor(fixedW * s));
+        h = Math.max(1, Math.floor(fixedH * s));
+        bw = fixedW;
+        bh = fixedH;
+    } else {
+        // A phone held upright fills the screen; anything wider gets a 9:16 column.
+        if (w * 16 > h * 9 + 8) w = Math.floor(h * 9 / 16);
+        var dpr = window.devicePixelRatio || 1;
+        bw = Math.max(1, Math.round(w * dpr));
+        bh = Math.max(1, Math.round(h * dpr));
+    }
     if (c) {
         if (c.style.width !== w + "px") c.style.width = w + "px";
         if (c.style.height !== h + "px") c.style.height = h + "px";
@@ -101,8 +110,8 @@ EM_JS(void, ts_page_fit, (int* drawW, int* drawH, double* cssW, double* cssH), {
 
 void WebPage::Install() { ts_page_install(); }
 
-void WebPage::FitCanvas(int& drawW, int& drawH, double& cssW, double& cssH) {
-    ts_page_fit(&drawW, &drawH, &cssW, &cssH);
+void WebPage::FitCanvas(int fixedW, int fixedH, int& drawW, int& drawH, double& cssW, double& cssH) {
+    ts_page_fit(fixedW, fixedH, &drawW, &drawH, &cssW, &cssH);
 }
 
 void WebPage::OnVisibility(std::function<void(bool)> fn) { VisibilityFn() = std::move(fn); }
