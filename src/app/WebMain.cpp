@@ -14,7 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "app/BotEyes.h"
 #include "app/Options.h"
+#include "app/PlayerBot.h"
+#include "app/Replay.h"
 #include "app/Summary.h"
 #include "content/AnimalsSummary.h"
 #include "content/Content.h"
@@ -28,15 +31,18 @@
 #include "data/SaveData.h"
 #include "platform/audio/Audio.h"
 #include "platform/input/Input.h"
+#include "platform/io/File.h"
 #include "platform/io/FileWriteQueue.h"
 #include "platform/io/Paths.h"
 #include "platform/log/GameError.h"
 #include "platform/log/Log.h"
 #include "platform/math/Random.h"
 #include "platform/render/RenderBackend.h"
+#include "platform/render/Screen.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/time/WallClock.h"
 #include "platform/web/WebGlBackend.h"
 #include "platform/web/WebLoop.h"
 #include "platform/web/WebPage.h"
@@ -72,6 +78,10 @@ struct Run {
     std::vector<double> logicMs;  // engine.Frame() wall time per frame (bench)
     nlohmann::json summary;
     bool hidden = false;
+    std::optional<app::Replay> replay;   // --replay: the recorded run's start and input
+    size_t nextEvent = 0;
+    std::optional<app::PlayerBot> bot;   // --autoplay
+    app::BotView view;
 };
 
 Run& TheRun() {
@@ -129,6 +139,38 @@ void OnVisibility(bool hidden) {
     }
 }
 
+// A replayed run starts from the recorded save, sees the recorded dates and stays offline, as
+// the headless runner's replay does. The stored folder is loaded by now: a save that is not the
+// recorded one is the player's own and is never replaced.
+bool ReplayStart(Run& r) {
+    const std::string save = platform::Paths::PersistentDataPath() + "/Data/Save";
+    std::string error;
+    std::optional<std::string> saved;
+    if (platform::File::IsPresent(save)) {
+        saved = platform::File::ReadAllText(save, &error);
+        if (!saved) {
+            Fail(error);
+            return false;
+        }
+    }
+    if (saved && saved != r.replay->save) {
+        Fail("flag --replay: the data folder " + platform::Paths::PersistentDataPath() +
+             " holds a save other than the one the run started from; replay in a fresh browser profile");
+        return false;
+    }
+    if (r.replay->save && !saved) {
+        std::error_code ec;
+        std::filesystem::create_directories(platform::Paths::PersistentDataPath() + "/Data", ec);
+        if (!platform::File::WriteAllTextAtomic(save, *r.replay->save, &error)) {
+            Fail("flag --replay: " + error);
+            return false;
+        }
+    }
+    platform::WallClock::Pin(r.replay->clockSeconds, r.replay->utcOffsetMinutes);
+    r.options.serviceFlags.emplace_back("--offline", "");
+    return true;
+}
+
 // main.cpp's start-up, then the window and the level.
 bool StartUp(Run& r) {
     const app::Options& o = r.options;
@@ -138,6 +180,7 @@ bool StartUp(Run& r) {
         return false;
     }
     if (o.seed) platform::Random::Seed(*o.seed);
+    if (r.replay && !ReplayStart(r)) return false;
     {
         std::error_code ec;
         std::filesystem::create_directories(platform::Paths::PersistentDataPath(), ec);
@@ -164,6 +207,12 @@ bool StartUp(Run& r) {
         if (!o.headless) {
             r.backend = platform::web::CreateWebGlBackend();
             platform::WindowOptions wo;
+            if (r.replay) {
+                // The recorded screen: its pointer positions and view rays mean that size.
+                wo.width = r.replay->width;
+                wo.height = r.replay->height;
+                wo.resizable = false;
+            }
             if (!r.backend->Open(wo, error)) {
                 Fail("cannot use the page's canvas: " + error);
                 return false;
@@ -181,6 +230,8 @@ bool StartUp(Run& r) {
                 return false;
             }
             if (o.battle) content::PressPlay(app::BattleWeapon(o));
+            // The bot has its own stream, drawn from the run's seed, as in the headless runner.
+            if (o.autoplay) r.bot.emplace(o.seed.value_or(5489u) ^ 0x5bd1e995u);
         } else if (o.level && *o.level > 0 && *o.level != game::GameManager::Instance().nowLevel &&
                    !content::ShowLevel(*o.level, error)) {
             Fail(error);
@@ -195,11 +246,24 @@ bool StartUp(Run& r) {
     return true;
 }
 
-// One engine frame of `dt` seconds, timed for the benchmark.
+// One engine frame of `dt` seconds, timed for the benchmark. A replay or the bot feeds this
+// frame's pointer events first, as the headless runner does.
 void Step(Run& r, float dt) {
+    if (r.replay || r.bot) {
+        platform::Input::Feed::BeginFrame();
+        std::vector<app::InputEvent> events;
+        if (r.bot) {
+            events = r.bot->Decide(r.view, r.frames);
+        } else {
+            while (r.nextEvent < r.replay->events.size() && r.replay->events[r.nextEvent].frame == r.frames)
+                events.push_back(r.replay->events[r.nextEvent++]);
+        }
+        for (const app::InputEvent& e : events) app::Feed(e);
+    }
     const double t0 = platform::web::WebLoop::NowMs();
     platform::Engine::Instance().Frame(dt);
     if (r.bench) r.logicMs.push_back(platform::web::WebLoop::NowMs() - t0);
+    if (r.bot) r.view = app::Look();
     ++r.frames;
 }
 
@@ -217,6 +281,16 @@ void EndRun(Run& r) {
     if (r.options.battle) {
         summary.update(app::BattleSummary());
         summary["result"] = r.result.empty() ? nlohmann::json() : nlohmann::json(r.result);
+        summary["lostBecause"] = r.result == "Success" ? nlohmann::json()
+                                 : r.result == "Fail"  ? nlohmann::json("outOfBullets")
+                                 : r.result == "Die"   ? nlohmann::json("caughtByAnimal")
+                                                       : nlohmann::json("timeRanOut");
+    }
+    if (r.replay) {
+        // Named within the data folder, as the headless replay names it.
+        const std::string root = platform::Paths::PersistentDataPath() + "/";
+        std::string file = summary["saveFile"].get<std::string>();
+        if (file.rfind(root, 0) == 0) summary["saveFile"] = file.substr(root.size());
     }
     if (r.level) {
         summary.update(content::LevelWorldSummary(*r.level));
@@ -327,8 +401,18 @@ int main(int argc, char** argv) {
         else
             args.push_back(std::move(a));
     }
+    // The page always runs the game itself; the runner's flags that need a headless run are the
+    // page's too (it draws as it goes unless --headless is asked for).
+    const auto given = [&](const char* flag) { return std::find(args.begin(), args.end(), flag) != args.end(); };
+    const bool draw = !given("--headless");
+    if (given("--record")) {
+        Fail("flag --record: a page has no file to write the recording to; record with the native runner");
+        return 2;
+    }
+    std::vector<std::string> parsed = args;
+    if (draw && (given("--replay") || given("--autoplay"))) parsed.push_back("--headless");
     std::string error;
-    auto options = app::ParseOptions(args, error);
+    auto options = app::ParseOptions(parsed, error);
     if (!options) {
         Fail(error);
         return 2;
@@ -337,9 +421,22 @@ int main(int argc, char** argv) {
         std::cout << app::HelpText();
         return 0;
     }
+    options->headless = !draw;
+    // A replay file is read whole before any start-up work: a bad one is refused naming its line.
+    if (!options->replay.empty()) {
+        r.replay = app::LoadReplay(options->replay, error);
+        if (!r.replay) {
+            Fail(error);
+            return 2;
+        }
+        options->level = r.replay->level;
+        options->weapon = r.replay->weapon;
+        options->seed = r.replay->seed;
+        options->seconds = r.replay->seconds;
+        platform::Screen::SetSize(r.replay->width, r.replay->height);
+    }
     r.options = *options;
-    const auto given = [&](const char* flag) { return std::find(args.begin(), args.end(), flag) != args.end(); };
-    r.scripted = given("--seconds") || options->battle || options->frames > 0 || given("--replay");
+    r.scripted = given("--seconds") || options->battle || options->frames > 0 || r.replay;
     if (r.scripted) {
         r.level = options->battle ? std::optional<int>(options->level.value_or(1)) : options->level;
         // --frames counts engine frames; otherwise --seconds of game time (60 unless given).
