@@ -34,7 +34,9 @@ EM_JS(void, ts_store_load, (const char* pathPtr), {
         try { p = PATH_FS.resolve(p); } catch (e) { }
         return p === path || p.indexOf(path + '/') === 0;
     };
-    var mark = function(p) { if (inside(p)) store.dirty = true; };
+    // Changes count from the end of the load on: the load itself makes the stored files with the
+    // same calls, and they need no writing back.
+    var mark = function(p) { if (store.loaded && inside(p)) store.dirty = true; };
     // Every way a file under the folder changes passes one of these.
     var wrap = function(name, pathOf) {
         var original = FS[name];
