@@ -29,7 +29,8 @@ endfunction()
 # no threads: nothing here needs cross-origin isolation from the page's server.
 add_compile_options(-fwasm-exceptions)
 add_link_options(-fwasm-exceptions)
-set(TS_WARNINGS -Wall -Wextra)
+# clang 14 names the coroutine header's older spelling (platform/routine/Coroutine.h) on every use.
+set(TS_WARNINGS -Wall -Wextra -Wno-deprecated-experimental-coroutine)
 
 function(ts_web_lib name)
   add_library(web_${name} STATIC IMPORTED)
@@ -60,6 +61,8 @@ target_compile_options(ts_platform PRIVATE ${TS_WARNINGS})
 # release than Debian's (see scripts/web-deps.sh).
 target_compile_definitions(ts_platform PUBLIC GLM_FORCE_XYZW_ONLY TRAILSCOPE_WEB=1 TRAILSCOPE_GLES=1
   TRAILSCOPE_SOURCE_ASSETS="/assets" PRIVATE TRAILSCOPE_RECAST_LEGACY=1)
+include(${PROJECT_SOURCE_DIR}/cmake/MuslMath.cmake)
+ts_musl_math(ts_platform)
 target_link_libraries(ts_platform PUBLIC
   web_SDL2 web_BulletCollision web_LinearMath web_zip web_z web_mbedcrypto
   web_DetourCrowd web_Detour web_Recast web_stb)

@@ -7,7 +7,7 @@ set -euo pipefail
 
 PKGS=(
   emscripten cmake ninja-build make pkg-config dpkg-dev xz-utils ca-certificates
-  python3 brotli gzip
+  python3 brotli gzip openssl
   libglm-dev nlohmann-json3-dev libstb-dev libtinygltf-dev
 )
 

@@ -7,7 +7,7 @@
 
 namespace platform {
 class GameObject;
-class Template;
+struct Template;
 }  // namespace platform
 
 namespace game {

@@ -16,7 +16,7 @@ class CanvasGroup;
 class GameObject;
 class Image;
 class ParticleEmitter;
-class Template;
+struct Template;
 class Text;
 class Transform;
 }  // namespace platform

@@ -12,8 +12,8 @@
 #include "platform/io/Paths.h"
 #include "platform/log/Log.h"
 #include "platform/net/HttpClient.h"
-#include "platform/net/WorkerThread.h"
 #include "platform/net/Url.h"
+#include "platform/net/WorkerThread.h"
 #include "platform/os/Device.h"
 #include "platform/scene/GameObject.h"
 #include "services/DeploymentSettings.h"
@@ -139,7 +139,8 @@ platform::Routine CrossDownManager::GetUrlAndDownLoadImage() {
         // The line as the log has always carried it, then why the request failed.
         const platform::HttpResponse& r = op->response();
         Log::Info("请求错误,等待之后重新请求");
-        Log::Info("cross-promotion list: " + (r.status == 0 ? r.error : "HTTP status " + std::to_string(r.status)));
+        Log::Info("cross-promotion list: " +
+                  (r.status == 0 ? r.error : "HTTP status " + std::to_string(r.status)));
     }
     // A raw pointer in the condition (the frame's `parse` keeps it alive): GCC 12 mishandles
     // the destruction of non-trivial captures in a co_await's temporaries.

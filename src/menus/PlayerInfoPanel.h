@@ -8,7 +8,7 @@ namespace platform {
 class Button;
 class CanvasGroup;
 class InputField;
-class Template;
+struct Template;
 class Transform;
 }  // namespace platform
 

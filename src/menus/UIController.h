@@ -15,7 +15,7 @@ class GameObject;
 class Image;
 class ParticleEmitter;
 class RawImage;
-class Template;
+struct Template;
 class Text;
 class Transform;
 }  // namespace platform

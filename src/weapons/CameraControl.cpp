@@ -63,7 +63,8 @@ void CameraControl::Update() {
     const float dt = Time::deltaTime();
     if (Input::GetMouseButton(0)) {
         // The press itself is no drag: the pointer may have jumped there.
-        const Vector2 d = held_ && !Input::GetMouseButtonDown(0) ? Input::mouseDelta() * AimSensitivity() : Vector2(0.f);
+        const Vector2 d =
+            held_ && !Input::GetMouseButtonDown(0) ? Input::mouseDelta() * AimSensitivity() : Vector2(0.f);
         held_ = true;
         if (dt > 0.f) {
             currentXSpeed = Mathf::Lerp(currentXSpeed, d.x / dt, dt * recoverTime);

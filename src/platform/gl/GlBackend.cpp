@@ -1,8 +1,8 @@
 #include "platform/gl/GlBackend.h"
 
-#include "platform/gl/GlApi.h"
 #include <SDL.h>
 #include <stb/stb_image_write.h>
+#include "platform/gl/GlApi.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -9,7 +9,6 @@
 
 namespace platform {
 
-
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -83,8 +82,14 @@ bool Step(std::string& digits, int& exp10, int dir) {
     std::string d = digits;
     int i = static_cast<int>(d.size()) - 1;
     for (; i >= 0; --i) {
-        if (dir > 0 && d[i] != '9') { ++d[i]; break; }
-        if (dir < 0 && d[i] != '0') { --d[i]; break; }
+        if (dir > 0 && d[i] != '9') {
+            ++d[i];
+            break;
+        }
+        if (dir < 0 && d[i] != '0') {
+            --d[i];
+            break;
+        }
         d[i] = dir > 0 ? '0' : '9';
     }
     if (i < 0) {
@@ -162,7 +167,8 @@ std::to_chars_result Write(char* first, char* last, T v, bool fixedOnly) {
         int e = 0;
         Shortest(std::fabs(v), digits, e);
         std::string fixed = Fixed(digits, e, std::fabs(v));
-        s = fixedOnly ? fixed : (fixed.size() <= Scientific(digits, e).size() ? fixed : Scientific(digits, e));
+        s = fixedOnly ? fixed
+                      : (fixed.size() <= Scientific(digits, e).size() ? fixed : Scientific(digits, e));
         if (v < 0) s = "-" + s;
     }
     if (static_cast<size_t>(last - first) < s.size()) return {last, std::errc::value_too_large};
@@ -189,7 +195,6 @@ std::to_chars_result PortableToCharsFixed(char* first, char* last, float value) 
     return Write(first, last, value, true);
 }
 }  // namespace detail
-
 
 #if defined(__cpp_lib_to_chars) || (defined(__GLIBCXX__) && __GNUC__ >= 11)
 #define TS_STD_FLOAT_CHARS 1
@@ -230,6 +235,5 @@ std::to_chars_result ToCharsFixed(char* first, char* last, float value) {
     return detail::PortableToCharsFixed(first, last, value);
 #endif
 }
-
 
 }  // namespace platform

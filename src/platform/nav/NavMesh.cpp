@@ -33,14 +33,14 @@ constexpr int DT_DETAIL_EDGE_BOUNDARY = 0x01;
 inline int dtGetDetailTriEdgeFlags(unsigned char triFlags, int edgeIndex) {
     return (triFlags >> (edgeIndex * 2)) & 0x3;
 }
-bool Rasterize(rcContext* ctx, const float* verts, int nv, const int* tris, const unsigned char* areas, int nt,
-               rcHeightfield& solid, int flagMergeThr) {
+bool Rasterize(rcContext* ctx, const float* verts, int nv, const int* tris, const unsigned char* areas,
+               int nt, rcHeightfield& solid, int flagMergeThr) {
     rcRasterizeTriangles(ctx, verts, nv, tris, areas, nt, solid, flagMergeThr);
     return true;
 }
 #else
-bool Rasterize(rcContext* ctx, const float* verts, int nv, const int* tris, const unsigned char* areas, int nt,
-               rcHeightfield& solid, int flagMergeThr) {
+bool Rasterize(rcContext* ctx, const float* verts, int nv, const int* tris, const unsigned char* areas,
+               int nt, rcHeightfield& solid, int flagMergeThr) {
     return rcRasterizeTriangles(ctx, verts, nv, tris, areas, nt, solid, flagMergeThr);
 }
 #endif

@@ -71,7 +71,9 @@ bool Device::InternetReachable() {
     if (gForcedOffline) return false;
 #ifdef __EMSCRIPTEN__
     // The browser knows whether it has a network; under node there is the host's.
-    return EM_ASM_INT({ return (typeof navigator === 'undefined' || navigator.onLine !== false) ? 1 : 0; }) != 0;
+    // A string, not EM_ASM: the formatter and the preprocessor both split "===" inside EM_ASM.
+    return emscripten_run_script_int(
+               "(typeof navigator === 'undefined' || navigator.onLine !== false) ? 1 : 0") != 0;
 #else
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) return false;

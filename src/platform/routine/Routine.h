@@ -1,12 +1,12 @@
 #pragma once
 // Timed behaviour as C++20 coroutines owned by a component (see RoutineScheduler).
-#include "platform/routine/Coroutine.h"
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <type_traits>
 #include <utility>
+#include "platform/routine/Coroutine.h"
 
 namespace platform {
 

@@ -32,12 +32,30 @@ std::string PortableText(T v) {
 // The browser build writes saves and summaries through the C-library route: it must give the
 // standard library's text exactly, or the same run reads differently on the two builds.
 TEST(CharConv, PortableTextMatchesTheStandardLibrary) {
-    const float floats[] = {0.f,     -0.f,    1.f,    0.1f,   1e-45f,  1.17549435e-38f, 3.4028235e38f,
-                            1e20f,   1e-7f,   123456789.f,   240823472.f, 16777216.f, 0.3f,  -2.5e-3f,
-                            1e15f,   1e16f,   1e17f,  100.f,  7.f / 3.f,
-                            std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+    const float floats[] = {0.f,
+                            -0.f,
+                            1.f,
+                            0.1f,
+                            1e-45f,
+                            1.17549435e-38f,
+                            3.4028235e38f,
+                            1e20f,
+                            1e-7f,
+                            123456789.f,
+                            240823472.f,
+                            16777216.f,
+                            0.3f,
+                            -2.5e-3f,
+                            1e15f,
+                            1e16f,
+                            1e17f,
+                            100.f,
+                            7.f / 3.f,
+                            std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity()};
     for (float f : floats) EXPECT_EQ(PortableText(f), StdText(f)) << f;
-    const double doubles[] = {0.1, 1e300, 5e-324, 0x1p-140, -0x1p-140, 0x1p60, 123.456, 1e21, 1e22, 2.0 / 3.0};
+    const double doubles[] = {0.1,    1e300,   5e-324, 0x1p-140, -0x1p-140,
+                              0x1p60, 123.456, 1e21,   1e22,     2.0 / 3.0};
     for (double d : doubles) EXPECT_EQ(PortableText(d), StdText(d)) << d;
 
     // Any bit pattern: powers of two, subnormals and wide whole numbers included.
@@ -69,9 +87,9 @@ TEST(CharConv, PortableFixedMatchesTheStandardLibrary) {
 }
 
 TEST(CharConv, PortableReadingStopsAndFailsWhereTheStandardLibraryDoes) {
-    const char* texts[] = {"1.5",  "-2e3", "+1",   "-",     "",    "1e",     "1e+",  "0x10", " 1",
-                           ".5",   "5.",   "-.e1", "1.2.3", "inf", "-INF",   "nan",  "infinity",
-                           "1e40", "1e-50", "1.4e-45", "abc", "3.4028235e38x"};
+    const char* texts[] = {"1.5",      "-2e3", "+1",    "-",       "",      "1e",           "1e+",  "0x10",
+                           " 1",       ".5",   "5.",    "-.e1",    "1.2.3", "inf",          "-INF", "nan",
+                           "infinity", "1e40", "1e-50", "1.4e-45", "abc",   "3.4028235e38x"};
     for (const char* t : texts) {
         float a = 7.f, b = 7.f;
         auto ra = std::from_chars(t, t + std::strlen(t), a);
