@@ -40,6 +40,7 @@ private:
     void Wait(float seconds) { waitFrames_ = static_cast<int>(seconds * 60.f + 0.5f); }
     float Reaction() { return random_.Range(tuning_.reactionMin, tuning_.reactionMax); }
     const SeenAnimal* Pick(const BotView& v) const;
+    const SeenAnimal* Follow(const BotView& v, platform::Vector2 at) const;
     void StartSwipe(const BotView& v);
     void Aim(const BotView& v);
     platform::Vector2 Clamp(const BotView& v, platform::Vector2 p) const;
@@ -55,13 +56,22 @@ private:
     // Swipe
     platform::Vector2 swipeStep_{0.f};
     int swipeFrames_ = 0;
-    int swipeSide_ = 1, swipesThisWay_ = 0;
+    int swipeSide_ = 1, swipesThisWay_ = 0, sweeps_ = 0;
     // Aim
     bool spotted_ = false;
     bool hasTarget_ = false;
     platform::Vector2 lastTarget_{0.f};
     platform::Vector2 aimError_{0.f};
     int onTargetFrames_ = 0, heldFrames_ = 0, lostFrames_ = 0;
+    platform::Vector2 dragVelocity_{0.f};  // the finger's last speed while closing on the target
+    bool headOutOfReach_ = false;          // the view stops short of the head (a turn limit): the body then
+    float closest_ = 0.f;                  // nearest the cross-hair came to the aim point, pixels
+    int closestAt_ = 0;                    // held frame when it came that near
+    // An animal the view cannot turn far enough to reach, followed on the screen and left alone
+    // for a while.
+    bool avoid_ = false;
+    platform::Vector2 avoidAt_{0.f};
+    int avoidFrames_ = 0;
     float lastFov_ = 0.f;
 };
 
