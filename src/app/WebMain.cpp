@@ -63,9 +63,9 @@ struct Run {
     app::Options options;
     bool bench = false;
     bool fast = false;
-    bool scripted = false;      // ends on its own, fixed step, prints the summary
-    std::optional<int> level;   // the level a scripted run shows (as --headless picks it)
-    long targetFrames = 0;      // a scripted run's length (0: until the battle decides)
+    bool scripted = false;     // ends on its own, fixed step, prints the summary
+    std::optional<int> level;  // the level a scripted run shows (as --headless picks it)
+    long targetFrames = 0;     // a scripted run's length (0: until the battle decides)
     Stage stage = Stage::LoadingStore;
     std::unique_ptr<platform::RenderBackend> backend;
     content::LevelDresser* dresser = nullptr;
@@ -78,9 +78,9 @@ struct Run {
     std::vector<double> logicMs;  // engine.Frame() wall time per frame (bench)
     nlohmann::json summary;
     bool hidden = false;
-    std::optional<app::Replay> replay;   // --replay: the recorded run's start and input
+    std::optional<app::Replay> replay;  // --replay: the recorded run's start and input
     size_t nextEvent = 0;
-    std::optional<app::PlayerBot> bot;   // --autoplay
+    std::optional<app::PlayerBot> bot;  // --autoplay
     app::BotView view;
 };
 
@@ -102,7 +102,9 @@ nlohmann::json Spread(std::vector<double> v) {
     j["frames"] = v.size();
     if (v.empty()) return j;
     std::sort(v.begin(), v.end());
-    auto at = [&](double q) { return v[static_cast<size_t>(std::floor(q * static_cast<double>(v.size() - 1)))]; };
+    auto at = [&](double q) {
+        return v[static_cast<size_t>(std::floor(q * static_cast<double>(v.size() - 1)))];
+    };
     auto round3 = [](double x) { return std::round(x * 1000.0) / 1000.0; };
     j["median"] = round3(at(0.5));
     j["p10"] = round3(at(0.1));
@@ -186,7 +188,8 @@ bool StartUp(Run& r) {
         std::filesystem::create_directories(platform::Paths::PersistentDataPath(), ec);
         platform::Log::OpenFile(platform::Paths::PersistentDataPath() + "/trailscope.log");
     }
-    if (std::string why = platform::web::WebStore::LoadError(); !why.empty()) platform::Log::Warning("storage: " + why);
+    if (std::string why = platform::web::WebStore::LoadError(); !why.empty())
+        platform::Log::Warning("storage: " + why);
     game::ServicesStartup::LoadSettings();
     for (auto& [flag, value] : o.serviceFlags) {
         game::DeploymentSettings::Instance().ApplyFlag(flag, value, error);
@@ -220,8 +223,9 @@ bool StartUp(Run& r) {
             content::EnsureMenuCamera();
             r.dresser = platform::GameObject::FindObjectOfType<content::LevelDresser>();
             if (!r.dresser)
-                r.dresser = platform::GameObject::CreateIn(platform::SceneManager::PersistentScene(), "Level Dresser")
-                                ->AddComponent<content::LevelDresser>();
+                r.dresser =
+                    platform::GameObject::CreateIn(platform::SceneManager::PersistentScene(), "Level Dresser")
+                        ->AddComponent<content::LevelDresser>();
         }
         if (r.scripted) {
             // As the headless runner: the level first, then the play button, then the frames.
@@ -322,7 +326,8 @@ void Frame() {
                     b["frames"] = r.frames;
                     b["drawn"] = r.drawn;
                     b["seconds"] = std::round(seconds * 1000.0) / 1000.0;
-                    b["fps"] = seconds > 0 ? std::round(10.0 * static_cast<double>(r.drawn) / seconds) / 10.0 : 0.0;
+                    b["fps"] =
+                        seconds > 0 ? std::round(10.0 * static_cast<double>(r.drawn) / seconds) / 10.0 : 0.0;
                     b["logicMs"] = r.summary["logicMs"];
                     std::cout << "TRAILSCOPE_BENCH " << b.dump() << std::endl;
                 }
@@ -401,7 +406,9 @@ int main(int argc, char** argv) {
     }
     // The page always runs the game itself; the runner's flags that need a headless run are the
     // page's too (it draws as it goes unless --headless is asked for).
-    const auto given = [&](const char* flag) { return std::find(args.begin(), args.end(), flag) != args.end(); };
+    const auto given = [&](const char* flag) {
+        return std::find(args.begin(), args.end(), flag) != args.end();
+    };
     const bool draw = !given("--headless");
     if (given("--record")) {
         Fail("flag --record: a page has no file to write the recording to; record with the native runner");

@@ -48,7 +48,8 @@ void StartHttp() {
     HttpRequest get;
     get.url = base + "/hello.txt";
     Send("get", get, [](const HttpResponse& r) {
-        return Expect(r.status == 200 && r.body == "hello from the server", "status " + std::to_string(r.status));
+        return Expect(r.status == 200 && r.body == "hello from the server",
+                      "status " + std::to_string(r.status));
     });
     HttpRequest missing;
     missing.url = base + "/missing";
@@ -72,7 +73,8 @@ void StartHttp() {
     big.url = base + "/big.bin";
     big.maxBodyBytes = 100;
     Send("body-limit", big, [](const HttpResponse& r) {
-        return Expect(r.status == 0 && r.body.empty() && r.error.find("longer than 100") != std::string::npos, r.error);
+        return Expect(r.status == 0 && r.body.empty() && r.error.find("longer than 100") != std::string::npos,
+                      r.error);
     });
     HttpRequest slow;
     slow.url = base + "/slow";
@@ -83,7 +85,8 @@ void StartHttp() {
     HttpRequest head;
     head.method = "HEAD";
     head.url = base + "/hello.txt";
-    Send("head", head, [](const HttpResponse& r) { return Expect(r.status == 200 && r.body.empty(), r.body); });
+    Send("head", head,
+         [](const HttpResponse& r) { return Expect(r.status == 200 && r.body.empty(), r.body); });
 }
 
 void BlockingChecks() {
@@ -102,10 +105,12 @@ void BlockingChecks() {
             return true;
         });
     bool bytes = got.size() == 199000;
-    for (size_t i = 0; bytes && i < got.size(); ++i) bytes = static_cast<unsigned char>(got[i]) == ((i + 1000) * 7) % 256;
-    Report("blocking-range", Expect(g.transferOk && g.status == 206 && start.rangeStart == 1000 &&
-                                        start.rangeTotal == 200000 && bytes,
-                                    "status " + std::to_string(g.status) + ", " + std::to_string(got.size()) + " bytes"));
+    for (size_t i = 0; bytes && i < got.size(); ++i)
+        bytes = static_cast<unsigned char>(got[i]) == ((i + 1000) * 7) % 256;
+    Report("blocking-range",
+           Expect(g.transferOk && g.status == 206 && start.rangeStart == 1000 && start.rangeTotal == 200000 &&
+                      bytes,
+                  "status " + std::to_string(g.status) + ", " + std::to_string(got.size()) + " bytes"));
     size_t seen = 0;
     auto stopped = BlockingHttp::Get(base + "/big.bin", -1, {}, nullptr, [&](std::string_view d) {
         seen += d.size();
@@ -113,20 +118,23 @@ void BlockingChecks() {
     });
     Report("blocking-abort", Expect(stopped.aborted && !stopped.transferOk && seen > 0, "not aborted"));
     auto none = BlockingHttp::Get("http://127.0.0.1:1/x", -1, {}, nullptr, nullptr);
-    Report("blocking-no-answer", Expect(!none.transferOk && !none.error.empty(), "a transfer to a closed port succeeded"));
+    Report("blocking-no-answer",
+           Expect(!none.transferOk && !none.error.empty(), "a transfer to a closed port succeeded"));
 }
 
 void LocalChecks() {
     // The desktop's cipher bytes (openssl enc -aes-256-ecb -K 6b...6b of "hello save", hashed).
     const std::string key(32, 'k');
     auto c = Aes256Ecb::Encrypt("hello save", key);
-    Report("aes", Expect(c && Sha256Hex(*c) == "b240e615d5b413b33e3fa003db303016c8c08effc32c7b37fec3bc2acef1fb52" &&
-                             Aes256Ecb::Decrypt(*c, key) == std::string("hello save"),
-                         "cipher differs from the desktop's"));
+    Report("aes",
+           Expect(c && Sha256Hex(*c) == "b240e615d5b413b33e3fa003db303016c8c08effc32c7b37fec3bc2acef1fb52" &&
+                      Aes256Ecb::Decrypt(*c, key) == std::string("hello save"),
+                  "cipher differs from the desktop's"));
     std::string error;
     auto clip = AudioClip::LoadFile("/assets/FINISH.ogg", &error);
-    Report("ogg", Expect(clip && clip->channels() >= 1 && static_cast<int64_t>(clip->pcm().size()) ==
-                                                               clip->samples() * clip->channels() && clip->samples() > 0,
+    Report("ogg", Expect(clip && clip->channels() >= 1 &&
+                             static_cast<int64_t>(clip->pcm().size()) == clip->samples() * clip->channels() &&
+                             clip->samples() > 0,
                          error));
 }
 

@@ -139,7 +139,8 @@ bool WavHeader(std::ifstream& in, const std::string& path, Info& info, std::stre
             // A writer that stopped early leaves a size larger than the file: read what is there.
             in.seekg(0, std::ios::end);
             const std::streamoff available = in.tellg() - dataAt;
-            dataBytes = static_cast<uint32_t>(std::min<std::streamoff>(size, std::max<std::streamoff>(0, available)));
+            dataBytes =
+                static_cast<uint32_t>(std::min<std::streamoff>(size, std::max<std::streamoff>(0, available)));
             info.frames = dataBytes / (2 * static_cast<uint32_t>(info.channels));
             return true;
         } else {

@@ -21,8 +21,8 @@ struct XhrAnswer {
     int ok = 0;  // an HTTP answer arrived
     int status = 0;
     double contentLength = -1;
-    char* contentRange = nullptr;  // malloc'd by the JS side
-    unsigned char* body = nullptr; // malloc'd by the JS side
+    char* contentRange = nullptr;   // malloc'd by the JS side
+    unsigned char* body = nullptr;  // malloc'd by the JS side
     double bodyBytes = 0;
     ~XhrAnswer() {
         std::free(contentRange);
@@ -32,6 +32,8 @@ struct XhrAnswer {
 
 // method: "HEAD" or "GET"; rangeFrom < 0: no Range header. *ok stays 0 when no HTTP answer came
 // (network error, or a cross-origin answer the browser keeps from the page).
+// The body is JavaScript, kept out of the C++ formatter.
+// clang-format off
 EM_JS(void, ts_xhr, (const char* methodPtr, const char* urlPtr, double rangeFrom, int wantBody, int* ok, int* status,
                      double* contentLength, char** contentRange, unsigned char** body, double* bodyBytes),
       {
@@ -65,10 +67,11 @@ EM_JS(void, ts_xhr, (const char* methodPtr, const char* urlPtr, double rangeFrom
               HEAPF64[bodyBytes >> 3] = text.length;
           }
       });
+// clang-format on
 
 bool Call(const char* method, const std::string& url, int64_t rangeFrom, bool wantBody, XhrAnswer& a) {
-    ts_xhr(method, url.c_str(), static_cast<double>(rangeFrom), wantBody ? 1 : 0, &a.ok, &a.status, &a.contentLength,
-           &a.contentRange, &a.body, &a.bodyBytes);
+    ts_xhr(method, url.c_str(), static_cast<double>(rangeFrom), wantBody ? 1 : 0, &a.ok, &a.status,
+           &a.contentLength, &a.contentRange, &a.body, &a.bodyBytes);
     return a.ok != 0;
 }
 

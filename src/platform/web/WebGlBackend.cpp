@@ -114,24 +114,26 @@ public:
                 case SDL_FINGERDOWN:
                 case SDL_FINGERMOTION:
                 case SDL_FINGERUP:
-                    pointer_.Finger(e.type == SDL_FINGERDOWN   ? PointerZero::Phase::Down
-                                    : e.type == SDL_FINGERUP   ? PointerZero::Phase::Up
-                                                               : PointerZero::Phase::Move,
-                                    e.tfinger.fingerId, FromFraction(e.tfinger.x, e.tfinger.y), e.tfinger.timestamp);
+                    pointer_.Finger(e.type == SDL_FINGERDOWN ? PointerZero::Phase::Down
+                                    : e.type == SDL_FINGERUP ? PointerZero::Phase::Up
+                                                             : PointerZero::Phase::Move,
+                                    e.tfinger.fingerId, FromFraction(e.tfinger.x, e.tfinger.y),
+                                    e.tfinger.timestamp);
                     break;
                 case SDL_MOUSEBUTTONDOWN:
                 case SDL_MOUSEBUTTONUP: {
                     const int button = e.button.button == SDL_BUTTON_LEFT    ? 0
                                        : e.button.button == SDL_BUTTON_RIGHT ? 1
                                                                              : 2;
-                    pointer_.Mouse(e.type == SDL_MOUSEBUTTONDOWN ? PointerZero::Phase::Down : PointerZero::Phase::Up,
-                                   button, FromCss(e.button.x, e.button.y), e.button.timestamp,
-                                   e.button.which == SDL_TOUCH_MOUSEID);
+                    pointer_.Mouse(
+                        e.type == SDL_MOUSEBUTTONDOWN ? PointerZero::Phase::Down : PointerZero::Phase::Up,
+                        button, FromCss(e.button.x, e.button.y), e.button.timestamp,
+                        e.button.which == SDL_TOUCH_MOUSEID);
                     break;
                 }
                 case SDL_MOUSEMOTION:
-                    pointer_.Mouse(PointerZero::Phase::Move, 0, FromCss(e.motion.x, e.motion.y), e.motion.timestamp,
-                                   e.motion.which == SDL_TOUCH_MOUSEID);
+                    pointer_.Mouse(PointerZero::Phase::Move, 0, FromCss(e.motion.x, e.motion.y),
+                                   e.motion.timestamp, e.motion.which == SDL_TOUCH_MOUSEID);
                     break;
                 case SDL_MOUSEWHEEL:
                     Input::Feed::Scroll(e.wheel.preciseY);

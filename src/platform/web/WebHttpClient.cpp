@@ -89,7 +89,9 @@ HttpClient::~HttpClient() {
     queued_.clear();
 }
 
-std::shared_ptr<HttpOperation> HttpClient::Send(HttpRequest request) { return Send(std::move(request), nullptr); }
+std::shared_ptr<HttpOperation> HttpClient::Send(HttpRequest request) {
+    return Send(std::move(request), nullptr);
+}
 
 std::shared_ptr<HttpOperation> HttpClient::Send(HttpRequest request,
                                                 std::function<void(const HttpResponse&)> onComplete) {
@@ -115,7 +117,8 @@ std::shared_ptr<HttpOperation> HttpClient::Send(HttpRequest request,
     // Addresses often come from servers we do not control: http and https only.
     if (!webnet::IsHttpUrl(request.url)) return refuse("not an http(s) address: \"" + request.url + "\"");
     std::string method = request.method.empty() ? "GET" : request.method;
-    if (method.size() >= sizeof(emscripten_fetch_attr_t{}.requestMethod)) return refuse("bad method " + method);
+    if (method.size() >= sizeof(emscripten_fetch_attr_t{}.requestMethod))
+        return refuse("bad method " + method);
 
     auto pending = std::make_unique<Pending>();
     Pending* p = pending.get();
@@ -162,7 +165,8 @@ void HttpClient::Pending::Complete(Pending* p, HttpResponse response) {
     std::unique_ptr<Pending> owned;
     {
         std::lock_guard lock(c->mutex_);
-        auto it = std::find_if(c->queued_.begin(), c->queued_.end(), [p](const auto& q) { return q.get() == p; });
+        auto it =
+            std::find_if(c->queued_.begin(), c->queued_.end(), [p](const auto& q) { return q.get() == p; });
         if (it != c->queued_.end()) {
             owned = std::move(*it);
             c->queued_.erase(it);

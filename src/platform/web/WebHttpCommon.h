@@ -14,7 +14,8 @@ inline bool IsHttpUrl(const std::string& url) {
 // A transfer that got no HTTP answer: the browser does not say why (it keeps network and
 // cross-origin failures alike from the page), so name what it can be.
 inline std::string NoAnswerText(const std::string& url) {
-    return "no answer from " + url + " (network error, or the browser refused it: cross-origin or mixed content)";
+    return "no answer from " + url +
+           " (network error, or the browser refused it: cross-origin or mixed content)";
 }
 
 }  // namespace platform::webnet

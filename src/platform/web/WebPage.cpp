@@ -13,6 +13,8 @@ std::function<void(bool)>& VisibilityFn() {
     return fn;
 }
 
+// The body is JavaScript, kept out of the C++ formatter.
+// clang-format off
 EM_JS(void, ts_page_install, (), {
     if (Module.tsPageInstalled) return;
     Module.tsPageInstalled = true;
@@ -75,7 +77,10 @@ EM_JS(void, ts_page_install, (), {
     });
     window.addEventListener("pagehide", function() { Module._ts_page_visibility(1); });
 });
+// clang-format on
 
+// The body is JavaScript, kept out of the C++ formatter.
+// clang-format off
 EM_JS(void, ts_page_fit, (int fixedW, int fixedH, int* drawW, int* drawH, double* cssW, double* cssH), {
     var c = Module.canvas;
     var vw = Math.max(1, window.innerWidth), vh = Math.max(1, window.innerHeight);
@@ -105,6 +110,7 @@ EM_JS(void, ts_page_fit, (int fixedW, int fixedH, int* drawW, int* drawH, double
     HEAPF64[cssW >> 3] = w;
     HEAPF64[cssH >> 3] = h;
 });
+// clang-format on
 
 }  // namespace
 

@@ -12,6 +12,8 @@ namespace {
 
 // All of the store's state lives on the JS side (Module.tsStore): the IDBFS callbacks and the
 // FS hooks that see the writes are JS.
+// The body is JavaScript, kept out of the C++ formatter.
+// clang-format off
 EM_JS(void, ts_store_load, (const char* pathPtr), {
     var path = UTF8ToString(pathPtr);
     var store = Module.tsStore = {path : path, loaded : false, loadError : "", dirty : false, syncing : false,
@@ -59,9 +61,15 @@ EM_JS(void, ts_store_load, (const char* pathPtr), {
         store.loaded = true;
     });
 });
+// clang-format on
 
+// The body is JavaScript, kept out of the C++ formatter.
+// clang-format off
 EM_JS(int, ts_store_loaded, (), { return Module.tsStore && Module.tsStore.loaded ? 1 : 0; });
+// clang-format on
 
+// The body is JavaScript, kept out of the C++ formatter.
+// clang-format off
 EM_JS(char*, ts_store_text, (int which), {
     var s = Module.tsStore;
     var text = !s ? "" : which === 0 ? s.loadError : s.syncError;
@@ -70,8 +78,11 @@ EM_JS(char*, ts_store_text, (int which), {
     stringToUTF8(text, p, n);
     return p;
 });
+// clang-format on
 
 // Returns 1 once after a sync failed, so the failure is logged once per occurrence.
+// The body is JavaScript, kept out of the C++ formatter.
+// clang-format off
 EM_JS(int, ts_store_tick, (), {
     var s = Module.tsStore;
     if (!s) return 0;
@@ -96,17 +107,27 @@ EM_JS(int, ts_store_tick, (), {
     });
     return report;
 });
+// clang-format on
 
+// The body is JavaScript, kept out of the C++ formatter.
+// clang-format off
 EM_JS(void, ts_store_mark, (), { if (Module.tsStore) Module.tsStore.dirty = true; });
+// clang-format on
 
+// The body is JavaScript, kept out of the C++ formatter.
+// clang-format off
 EM_JS(int, ts_store_idle, (), {
     var s = Module.tsStore;
     if (!s || !s.loaded || s.loadError) return 1;
     // A failing store counts as idle: waiting on it would hold the game's end forever.
     return (!s.dirty || s.syncError) && !s.syncing ? 1 : 0;
 });
+// clang-format on
 
+// The body is JavaScript, kept out of the C++ formatter.
+// clang-format off
 EM_JS(int, ts_store_syncs, (), { return Module.tsStore ? Module.tsStore.syncs : 0; });
+// clang-format on
 
 std::string Text(int which) {
     char* p = ts_store_text(which);

@@ -7,6 +7,8 @@
 namespace platform {
 
 namespace {
+// The body is JavaScript, kept out of the C++ formatter.
+// clang-format off
 EM_JS(int, ts_open_url, (const char* url), {
     // With noopener the browser hands back null even when it opened the tab; only an exception
     // (a blocked pop-up in some browsers) says it did not.
@@ -17,6 +19,7 @@ EM_JS(int, ts_open_url, (const char* url), {
         return 0;
     }
 });
+// clang-format on
 }  // namespace
 
 bool UrlOpener::IsOpenable(const std::string& url) {

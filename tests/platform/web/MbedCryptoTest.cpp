@@ -76,8 +76,10 @@ TEST(MbedCrypto, AesRefusesWhatTheDesktopRefuses) {
 }
 
 TEST(MbedCrypto, Sha256MatchesKnownAnswersAndTheDesktop) {
-    EXPECT_EQ(platform::mbed::Sha256Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-    EXPECT_EQ(platform::mbed::Sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(platform::mbed::Sha256Hex(""),
+              "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(platform::mbed::Sha256Hex("abc"),
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
     std::mt19937 rng(11);
     for (size_t n : {1, 55, 56, 64, 65, 100000}) {
         const std::string bytes = RandomBytes(rng, n);

@@ -73,7 +73,8 @@ protected:
     // A RIFF file with the given format fields and `samples` as 16-bit data; `declaredData`
     // overrides the data chunk's size field (a writer that stopped early).
     std::string Write(const std::string& name, uint16_t format, uint16_t channels, uint16_t bits,
-                      const std::vector<int16_t>& samples, int64_t declaredData = -1, bool junkChunk = false) {
+                      const std::vector<int16_t>& samples, int64_t declaredData = -1,
+                      bool junkChunk = false) {
         std::string b;
         auto u32 = [&](uint32_t v) {
             for (int i = 0; i < 4; ++i) b += static_cast<char>((v >> (8 * i)) & 0xFF);
@@ -100,7 +101,8 @@ protected:
         u16(static_cast<uint16_t>(channels * bits / 8));
         u16(bits);
         b += "data";
-        u32(declaredData >= 0 ? static_cast<uint32_t>(declaredData) : static_cast<uint32_t>(samples.size() * 2));
+        u32(declaredData >= 0 ? static_cast<uint32_t>(declaredData)
+                              : static_cast<uint32_t>(samples.size() * 2));
         for (int16_t s : samples) u16(static_cast<uint16_t>(s));
         const std::string path = (dir / name).string();
         std::ofstream(path, std::ios::binary) << b;
@@ -116,14 +118,16 @@ TEST_F(WavFiles, ReadsPcmExactlyAndWhatATruncatedFileHolds) {
     std::vector<int16_t> pcm;
     std::string error;
 
-    ASSERT_TRUE(platform::sound::Decode(Write("a.wav", 1, 2, 16, stereo, -1, true), info, pcm, error)) << error;
+    ASSERT_TRUE(platform::sound::Decode(Write("a.wav", 1, 2, 16, stereo, -1, true), info, pcm, error))
+        << error;
     EXPECT_EQ(info.channels, 2);
     EXPECT_EQ(info.frequency, 22050);
     EXPECT_EQ(info.frames, 3);
     EXPECT_EQ(pcm, stereo);
 
     // The data size says more than the file has: the frames that are there.
-    ASSERT_TRUE(platform::sound::Decode(Write("short.wav", 1, 1, 16, {5, 6, 7}, 1000), info, pcm, error)) << error;
+    ASSERT_TRUE(platform::sound::Decode(Write("short.wav", 1, 1, 16, {5, 6, 7}, 1000), info, pcm, error))
+        << error;
     EXPECT_EQ(info.frames, 3);
     EXPECT_EQ(pcm, (std::vector<int16_t>{5, 6, 7}));
 }
