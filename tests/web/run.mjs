@@ -1,0 +1,339 @@
+// The web build in headless Chromium at a phone's size, with touch: it loads and draws the main
+// menu, a level renders, a recorded replay ends on the same summary as the native headless runner,
+// a save written in one page load is read in the next, the page installs and then starts offline,
+// and a browser without WebGL 2 is told so.
+//
+//   node tests/web/run.mjs [--build build-web/web] [--native build/trailscope]
+//                          [--replay tests/fixtures/replays/FILE] [--shots DIR] [--only NAME,...]
+//
+// Prints one line per check ("ok - ..." or "FAIL - ...: why") and "N passed, N failed" at the end;
+// exits 1 when a check failed, 2 when it could not start.
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import {
+  REPO, READY_LINE, frames, launch, open, pageShowsGame, phonePage, pixelDifference, pixelStats,
+  serve, waitForLine, waitForSummary,
+} from './browser.mjs';
+
+// Summary keys that differ between machines for reasons that are not the game's: where the save
+// lies, and how long frames took on this computer.
+export const MACHINE_KEYS = ['saveFile', 'longestFrameMs', 'longestFrameCpuMs', 'logicMs'];
+
+const LOAD_MS = 240000;  // the first load compiles the wasm under a software GPU
+
+function parseArgs(argv) {
+  const o = {
+    build: path.join(REPO, 'build-web/web'),
+    native: path.join(REPO, 'build/trailscope'),
+    replay: null,
+    shots: null,
+    only: null,
+  };
+  for (let i = 0; i < argv.length; ++i) {
+    const a = argv[i];
+    const value = () => {
+      if (i + 1 >= argv.length) throw new Error(`${a} needs a value`);
+      return argv[++i];
+    };
+    if (a === '--build') o.build = path.resolve(value());
+    else if (a === '--native') o.native = path.resolve(value());
+    else if (a === '--replay') o.replay = path.resolve(value());
+    else if (a === '--shots') o.shots = path.resolve(value());
+    else if (a === '--only') o.only = value().split(',');
+    else throw new Error(`unknown option ${a} (known: --build DIR, --native FILE, --replay FILE, --shots DIR, --only NAMES)`);
+  }
+  if (!o.replay) {
+    const dir = path.join(REPO, 'tests/fixtures/replays');
+    const files = fs.existsSync(dir) ? fs.readdirSync(dir).filter((f) => f.endsWith('.txt')).sort() : [];
+    if (files.length) o.replay = path.join(dir, files[0]);
+  }
+  return o;
+}
+
+// The native headless runner's one-line summary for these flags and data folder.
+function nativeSummary(native, args, dataDir) {
+  const r = spawnSync(native, ['--headless', ...args, '--data-dir', dataDir], {
+    encoding: 'utf8',
+    timeout: 600000,
+    maxBuffer: 64 << 20,
+  });
+  if (r.error) throw new Error(`native ${args.join(' ')}: ${r.error.message}`);
+  if (r.status !== 0) {
+    throw new Error(`native ${args.join(' ')} exited ${r.status}: ${(r.stderr || '').trim().split('\n').slice(-3).join(' | ')}`);
+  }
+  const line = r.stdout.trim().split('\n').pop();
+  try {
+    return JSON.parse(line);
+  } catch (e) {
+    throw new Error(`native ${args.join(' ')}: last line is not JSON: ${line}`);
+  }
+}
+
+// "key: web X, native Y" for every key whose values differ, machine keys left out.
+export function summaryDifferences(web, native, ignored = MACHINE_KEYS) {
+  const keys = new Set([...Object.keys(web), ...Object.keys(native)]);
+  const out = [];
+  for (const k of [...keys].sort()) {
+    if (ignored.includes(k)) continue;
+    const a = JSON.stringify(web[k]);
+    const b = JSON.stringify(native[k]);
+    if (a !== b) out.push(`${k}: web ${a === undefined ? '(missing)' : a.slice(0, 160)}, native ${b === undefined ? '(missing)' : b.slice(0, 160)}`);
+  }
+  return out;
+}
+
+// The page's query for runner flags, the replay file served under /fixtures/.
+function queryFor(args, replayUrl) {
+  const q = new URLSearchParams();
+  for (let i = 0; i < args.length; ++i) {
+    const key = args[i].replace(/^--/, '');
+    const next = args[i + 1];
+    if (key === 'replay') { q.append(key, replayUrl); ++i; }
+    else if (next !== undefined && !next.startsWith('--')) { q.append(key, next); ++i; }
+    else q.append(key, '1');
+  }
+  q.append('nosw', '');  // these loads test the game, not the offline copy
+  return `?${q}`;
+}
+
+function requireContent(stats, what) {
+  // A drawn scene has many colours and no colour covering nearly everything.
+  if (stats.colours < 48 || stats.topShare > 0.85) {
+    throw new Error(`${what} looks blank: ${stats.colours} colours, the commonest covers ${(stats.topShare * 100).toFixed(0)} %`);
+  }
+}
+
+async function showsGame(page, what) {
+  const shown = await pageShowsGame(page);
+  if (shown.error) throw new Error(`${what}: the page shows its error panel: ${shown.error.replace(/\s+/g, ' ')}`);
+  if (shown.loading) throw new Error(`${what}: the loading screen is still up after the first frame`);
+  const [w, h] = shown.canvas.css;
+  if (w !== 412 || h !== 915) throw new Error(`${what}: the canvas is ${w}x${h} CSS pixels, not the screen's 412x915`);
+  return shown;
+}
+
+async function main() {
+  let o;
+  try {
+    o = parseArgs(process.argv.slice(2));
+  } catch (e) {
+    console.error(`web test: ${e.message}`);
+    return 2;
+  }
+  for (const f of ['index.html', 'trailscope.js', 'trailscope.wasm', 'sw.js', 'manifest.webmanifest']) {
+    if (!fs.existsSync(path.join(o.build, f))) {
+      console.error(`web test: ${path.join(o.build, f)} is missing (build with scripts/web-build.sh, stage with web/stage.sh)`);
+      return 2;
+    }
+  }
+  const shotsDir = o.shots || path.join(path.dirname(o.build), 'web-test-shots');
+  fs.mkdirSync(shotsDir, { recursive: true });
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'trailscope-webtest-'));
+
+  let server = await serve(o.build, { '/fixtures/': path.join(REPO, 'tests/fixtures') });
+  const { browser } = await launch({ profile: path.join(work, 'profile') });
+  const results = [];
+  const shots = {};
+  const check = async (name, fn) => {
+    if (o.only && !o.only.some((n) => name.includes(n))) return;
+    const started = Date.now();
+    try {
+      await fn();
+      results.push(true);
+      console.log(`ok - ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
+    } catch (e) {
+      results.push(false);
+      console.log(`FAIL - ${name}: ${e.message}`);
+    }
+  };
+
+  try {
+    const installed = browser.defaultBrowserContext();
+    const menuPage = await phonePage(installed);
+
+    await check('the page loads and draws the main menu', async () => {
+      await open(menuPage, server.url);
+      await waitForLine(menuPage, (t) => t === READY_LINE, 'main menu', LOAD_MS);
+      await frames(menuPage, 90);
+      await showsGame(menuPage, 'main menu');
+      shots.menu = await menuPage.screenshot({ type: 'png' });
+      fs.writeFileSync(path.join(shotsDir, 'menu.png'), shots.menu);
+      const stats = await pixelStats(installed, shots.menu);
+      if (stats.width !== 824 || stats.height !== 1830) throw new Error(`the screenshot is ${stats.width}x${stats.height}, not 824x1830 (412x915 at 2x)`);
+      requireContent(stats, 'the main menu');
+    });
+
+    await check('a level renders in a battle (?level=1&battle=1)', async () => {
+      const ctx = await browser.createBrowserContext();
+      try {
+        const page = await phonePage(ctx);
+        await open(page, `${server.url}${queryFor(['--level', '1', '--battle'])}`);
+        await waitForLine(page, (t) => t === READY_LINE, 'battle', LOAD_MS);
+        await frames(page, 120);
+        await showsGame(page, 'battle');
+        shots.battle = await page.screenshot({ type: 'png' });
+        fs.writeFileSync(path.join(shotsDir, 'battle.png'), shots.battle);
+        requireContent(await pixelStats(ctx, shots.battle), 'the battle');
+        if (shots.menu) {
+          const diff = await pixelDifference(ctx, shots.menu, shots.battle);
+          if (diff < 6) throw new Error(`the battle looks like the main menu (mean difference ${diff.toFixed(1)} of 255)`);
+        }
+      } finally {
+        await ctx.close();
+      }
+    });
+
+    // One fresh browser profile for the replay and the reload after it, as a player's phone.
+    const playerCtx = await browser.createBrowserContext();
+    const playerPage = await phonePage(playerCtx);
+    const nativeData = path.join(work, 'native-data');
+    fs.mkdirSync(nativeData);
+    let replayRan = false;
+
+    await check('a recorded replay ends on the native runner\'s summary', async () => {
+      if (!o.replay) throw new Error('no replay file: record one into tests/fixtures/replays/ (trailscope --headless --autoplay --record FILE)');
+      if (!fs.existsSync(o.native)) throw new Error(`no native runner at ${o.native} (bash scripts/build.sh)`);
+      const rel = path.relative(path.join(REPO, 'tests/fixtures'), o.replay);
+      if (rel.startsWith('..')) throw new Error(`the replay must lie under tests/fixtures/: ${o.replay}`);
+      const args = ['--replay', o.replay];
+      const native = nativeSummary(o.native, args, nativeData);
+      replayRan = true;
+      await open(playerPage, `${server.url}${queryFor(args, `fixtures/${rel.split(path.sep).join('/')}`)}`);
+      const web = await waitForSummary(playerPage, 'replay', LOAD_MS * 2);
+      const diffs = summaryDifferences(web, native);
+      if (diffs.length) throw new Error(`the summaries differ (machine keys ${MACHINE_KEYS.join(', ')} left out):\n    ${diffs.join('\n    ')}`);
+    });
+
+    await check('a save written in one page load is read in the next', async () => {
+      if (!fs.existsSync(o.native)) throw new Error(`no native runner at ${o.native} (bash scripts/build.sh)`);
+      // The same short run natively on a fresh folder, and after the replay's save.
+      const shortRun = ['--seconds', '0.5'];
+      const fresh = nativeSummary(o.native, shortRun, path.join(work, 'native-fresh'));
+      let expected = fresh;
+      if (replayRan) {
+        expected = nativeSummary(o.native, shortRun, nativeData);
+      } else {
+        // Without the replay, the first load is a short battle; its quit save is the change.
+        const first = ['--level', '1', '--battle', '--seconds', '2'];
+        nativeSummary(o.native, first, nativeData);
+        expected = nativeSummary(o.native, shortRun, nativeData);
+        await open(playerPage, `${server.url}${queryFor(first)}`);
+        await waitForSummary(playerPage, 'first load (short battle)', LOAD_MS);
+      }
+      const unchanged = summaryDifferences(expected, fresh).length === 0;
+      await open(playerPage, `${server.url}${queryFor(shortRun)}`);
+      const web = await waitForSummary(playerPage, 'the load after', LOAD_MS);
+      const diffs = summaryDifferences(web, expected);
+      if (diffs.length) {
+        const asFresh = summaryDifferences(web, fresh).length === 0;
+        throw new Error(`${asFresh ? 'the second load started from an empty save' : 'the second load differs from the native run on the same save'}:\n    ${diffs.join('\n    ')}`);
+      }
+      if (unchanged) throw new Error('the first run left the save as a fresh one is, so this proves nothing: use a replay that earns money or a level');
+    });
+    await playerCtx.close();
+
+    await check('the page installs: manifest, icons and offline worker', async () => {
+      const cdp = await menuPage.createCDPSession();
+      const manifest = await cdp.send('Page.getAppManifest');
+      await cdp.detach();
+      if (manifest.errors && manifest.errors.length) throw new Error(`manifest errors: ${manifest.errors.map((e) => e.message).join('; ')}`);
+      const m = JSON.parse(manifest.data || '{}');
+      const want = { name: 'Trailscope', display: 'standalone', orientation: 'portrait' };
+      for (const [k, v] of Object.entries(want)) if (m[k] !== v) throw new Error(`manifest ${k} is ${JSON.stringify(m[k])}, not ${JSON.stringify(v)}`);
+      const icons = await menuPage.evaluate(async (list) => Promise.all(list.map(async (icon) => {
+        const r = await fetch(icon.src);
+        const blob = await r.blob();
+        const bmp = await createImageBitmap(blob).catch(() => null);
+        return { src: icon.src, sizes: icon.sizes, type: r.headers.get('content-type'), got: bmp ? `${bmp.width}x${bmp.height}` : 'unreadable' };
+      })), m.icons || []);
+      if (!icons.some((i) => i.sizes === '512x512') || !icons.some((i) => i.sizes === '192x192')) throw new Error('the manifest needs 192 and 512 pixel icons');
+      for (const i of icons) if (i.got !== i.sizes || i.type !== 'image/png') throw new Error(`icon ${i.src}: ${i.type}, ${i.got}, listed as ${i.sizes}`);
+      const types = await menuPage.evaluate(async () => {
+        const out = {};
+        for (const f of ['trailscope.wasm', 'manifest.webmanifest', 'trailscope.data']) {
+          const r = await fetch(f, { method: 'HEAD' });
+          out[f] = r.ok ? r.headers.get('content-type') : `HTTP ${r.status}`;
+        }
+        return out;
+      });
+      if (types['trailscope.wasm'] !== 'application/wasm') throw new Error(`trailscope.wasm is served as ${types['trailscope.wasm']}`);
+      if (types['manifest.webmanifest'] !== 'application/manifest+json') throw new Error(`the manifest is served as ${types['manifest.webmanifest']}`);
+      const worker = await menuPage.evaluate(async () => {
+        const reg = await Promise.race([navigator.serviceWorker.ready, new Promise((r) => setTimeout(() => r(null), 60000))]);
+        if (!reg) return { active: false };
+        const names = await caches.keys();
+        const cache = names.length ? await caches.open(names.find((n) => n.startsWith('trailscope-'))) : null;
+        const stored = cache ? (await cache.keys()).map((r) => new URL(r.url).pathname) : [];
+        return { active: !!reg.active, scope: reg.scope, caches: names, stored };
+      });
+      if (!worker.active) throw new Error('no offline worker became active within 60 s');
+      for (const f of ['/', '/index.html', '/trailscope.js', '/trailscope.wasm']) {
+        if (!worker.stored.includes(f)) throw new Error(`the offline cache lacks ${f} (it has ${worker.stored.join(', ')})`);
+      }
+    });
+
+    await check('once installed, the game starts without a network', async () => {
+      // The worker must control the page: a reload puts it in charge if it took over late.
+      await open(menuPage, server.url);
+      await waitForLine(menuPage, (t) => t === READY_LINE, 'online load', LOAD_MS);
+      const controlled = await menuPage.evaluate(() => !!navigator.serviceWorker.controller);
+      if (!controlled) throw new Error('the offline worker does not control the page after a reload');
+      await server.close();
+      server = null;
+      await open(menuPage, 'http://127.0.0.1:' + new URL(menuPage.url()).port + '/');
+      await waitForLine(menuPage, (t) => t === READY_LINE, 'offline load (server stopped)', LOAD_MS);
+      await frames(menuPage, 30);
+      await showsGame(menuPage, 'offline load');
+      requireContent(await pixelStats(installed, await menuPage.screenshot({ type: 'png' })), 'the offline main menu');
+    });
+
+    await check('a browser without WebGL 2 gets a clear message and no download', async () => {
+      const ctx = await browser.createBrowserContext();
+      try {
+        const page = await phonePage(ctx);
+        const requested = [];
+        page.on('request', (r) => requested.push(new URL(r.url()).pathname));
+        await page.evaluateOnNewDocument(() => {
+          const real = HTMLCanvasElement.prototype.getContext;
+          HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+            return kind === 'webgl2' ? null : real.call(this, kind, ...rest);
+          };
+        });
+        // The offline copy is gone with the server: this one is served again.
+        if (!server) server = await serve(o.build);
+        await open(page, `${server.url}?nosw`);
+        await waitForLine(page, (t) => t.startsWith('TRAILSCOPE_ERROR '), 'the WebGL 2 message', 30000).catch(() => {});
+        const shown = await page.evaluate(() => ({
+          error: document.getElementById('error').hidden ? null : document.getElementById('error').innerText,
+          loading: !document.getElementById('loading').hidden,
+        }));
+        if (!shown.error) throw new Error('no error panel');
+        if (!/WebGL 2/.test(shown.error)) throw new Error(`the message does not say what is missing: ${shown.error}`);
+        if (shown.loading) throw new Error('the loading bar still shows under the message');
+        const fetched = requested.filter((p) => /trailscope\.(js|wasm|data)$/.test(p));
+        if (fetched.length) throw new Error(`the game was downloaded anyway: ${fetched.join(', ')}`);
+      } finally {
+        await ctx.close();
+      }
+    });
+  } finally {
+    await browser.close().catch(() => {});
+    if (server) await server.close();
+    fs.rmSync(work, { recursive: true, force: true });
+  }
+
+  if (o.shots) console.log(`screenshots in ${shotsDir}`);
+  const passed = results.filter(Boolean).length;
+  const failed = results.length - passed;
+  console.log(`${passed} passed, ${failed} failed`);
+  return failed ? 1 : 0;
+}
+
+if (import.meta.url === `file://${process.argv[1]}`) {
+  main().then((code) => process.exit(code), (e) => {
+    console.error(`web test: ${e.stack || e.message}`);
+    process.exit(2);
+  });
+}
