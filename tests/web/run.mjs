@@ -200,7 +200,8 @@ async function main() {
       const args = ['--replay', o.replay];
       const native = nativeSummary(o.native, args, nativeData);
       replayRan = true;
-      await open(playerPage, `${server.url}${queryFor(args, `fixtures/${rel.split(path.sep).join('/')}`)}`);
+      // --fast: several fixed steps a browser frame; the same steps, sooner.
+      await open(playerPage, `${server.url}${queryFor([...args, '--fast'], `fixtures/${rel.split(path.sep).join('/')}`)}`);
       const web = await waitForSummary(playerPage, 'replay', LOAD_MS * 2);
       const diffs = summaryDifferences(web, native);
       if (diffs.length) throw new Error(`the summaries differ (machine keys ${MACHINE_KEYS.join(', ')} left out):\n    ${diffs.join('\n    ')}`);
@@ -219,11 +220,11 @@ async function main() {
         const first = ['--level', '1', '--battle', '--seconds', '2'];
         nativeSummary(o.native, first, nativeData);
         expected = nativeSummary(o.native, shortRun, nativeData);
-        await open(playerPage, `${server.url}${queryFor(first)}`);
+        await open(playerPage, `${server.url}${queryFor([...first, '--fast'])}`);
         await waitForSummary(playerPage, 'first load (short battle)', LOAD_MS);
       }
       const unchanged = summaryDifferences(expected, fresh).length === 0;
-      await open(playerPage, `${server.url}${queryFor(shortRun)}`);
+      await open(playerPage, `${server.url}${queryFor([...shortRun, '--fast'])}`);
       const web = await waitForSummary(playerPage, 'the load after', LOAD_MS);
       const diffs = summaryDifferences(web, expected);
       if (diffs.length) {
