@@ -139,13 +139,18 @@ export async function open(page, url) {
 export const SUMMARY_PREFIX = 'TRAILSCOPE_SUMMARY ';
 export const READY_LINE = 'TRAILSCOPE_READY';
 
-export async function waitForSummary(page, what, timeoutMs) {
-  const line = await waitForLine(page, (t) => t.startsWith(SUMMARY_PREFIX), what, timeoutMs);
+// The JSON after `prefix` on the first console line that starts with it.
+export async function waitForLineWithPrefix(page, prefix, what, timeoutMs) {
+  const line = await waitForLine(page, (t) => t.startsWith(prefix), what, timeoutMs);
   try {
-    return JSON.parse(line.slice(SUMMARY_PREFIX.length));
+    return JSON.parse(line.slice(prefix.length));
   } catch (e) {
-    throw new Error(`${what}: the summary line is not JSON (${e.message}): ${line.slice(0, 200)}`);
+    throw new Error(`${what}: the line after "${prefix.trim()}" is not JSON (${e.message}): ${line.slice(0, 200)}`);
   }
+}
+
+export function waitForSummary(page, what, timeoutMs) {
+  return waitForLineWithPrefix(page, SUMMARY_PREFIX, what, timeoutMs);
 }
 
 // Waits for the page to draw `count` more animation frames (the game draws one per frame).
