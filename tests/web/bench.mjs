@@ -153,7 +153,9 @@ async function main() {
   if (o.json) fs.writeFileSync(o.json, JSON.stringify(report, null, 2));
 }
 
-main().catch((e) => {
-  console.error(`web bench: ${e.message}`);
-  process.exit(2);
-});
+if (import.meta.url === `file://${process.argv[1]}`) {
+  main().catch((e) => {
+    console.error(`web bench: ${e.message}`);
+    process.exit(2);
+  });
+}
