@@ -9,8 +9,9 @@ const CACHE = 'trailscope-' + VERSION;
 self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
     const cache = await caches.open(CACHE);
-    // 'reload' skips the HTTP cache, so the files stored are the ones this version was made from.
-    await cache.addAll(FILES.map((f) => new Request(f, { cache: 'reload' })));
+    // 'no-cache' asks the server whether the browser's copy is current: the files stored are this
+    // version's, and the ones the page has just downloaded are not downloaded again.
+    await cache.addAll(FILES.map((f) => new Request(f, { cache: 'no-cache' })));
     await self.skipWaiting();
   })());
 });

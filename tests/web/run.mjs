@@ -290,6 +290,48 @@ async function main() {
       requireContent(await pixelStats(installed, await menuPage.screenshot({ type: 'png' })), 'the offline main menu');
     });
 
+    await check('a new build replaces the offline copy', async () => {
+      // A copy of the build on its own address (its own worker), then that copy rebuilt.
+      const copy = path.join(work, 'copy');
+      fs.cpSync(o.build, copy, { recursive: true });
+      const versionOf = () => /const VERSION = '([^']+)'/.exec(fs.readFileSync(path.join(copy, 'sw.js'), 'utf8'))[1];
+      const before = versionOf();
+      const copyServer = await serve(copy);
+      const ctx = await browser.createBrowserContext();
+      try {
+        const page = await phonePage(ctx);
+        const cachesNow = () => page.evaluate(() => caches.keys());
+        const waitForCaches = async (want, what) => {
+          const until = Date.now() + 90000;
+          let got;
+          while (Date.now() < until) {
+            got = await cachesNow();
+            if (JSON.stringify(got) === JSON.stringify(want)) return;
+            await new Promise((r) => setTimeout(r, 500));
+          }
+          throw new Error(`${what}: the caches are ${JSON.stringify(got)}, not ${JSON.stringify(want)}`);
+        };
+        await open(page, copyServer.url);
+        await waitForLine(page, (t) => t === READY_LINE, 'first load of the copy', LOAD_MS);
+        await waitForCaches([`trailscope-${before}`], 'after the first load');
+        fs.appendFileSync(path.join(copy, 'trailscope.js'), '\n// rebuilt\n');
+        const r = spawnSync('bash', [path.join(REPO, 'web/stage.sh'), copy], { encoding: 'utf8' });
+        if (r.status !== 0) throw new Error(`web/stage.sh on the copy: ${r.stderr.trim()}`);
+        const after = versionOf();
+        if (after === before) throw new Error('the rebuilt copy kept its version');
+        await open(page, copyServer.url);
+        await waitForLine(page, (t) => t === READY_LINE, 'the load that finds the new build', LOAD_MS);
+        await waitForCaches([`trailscope-${after}`], 'after the new build was found');
+        await open(page, copyServer.url);
+        await waitForLine(page, (t) => t === READY_LINE, 'the load from the new copy', LOAD_MS);
+        const js = await page.evaluate(() => fetch('trailscope.js').then((x) => x.text()));
+        if (!js.endsWith('// rebuilt\n')) throw new Error('the page still gets the old trailscope.js');
+      } finally {
+        await ctx.close();
+        await copyServer.close();
+      }
+    });
+
     await check('a browser without WebGL 2 gets a clear message and no download', async () => {
       const ctx = await browser.createBrowserContext();
       try {
