@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "platform/io/CharConv.h"
+
 namespace game {
 
 namespace {
@@ -13,7 +15,7 @@ float ParseNumber(std::string_view piece, std::string_view text) {
     float v = 0.f;
     const char* first = piece.data();
     const char* last = piece.data() + piece.size();
-    auto [ptr, ec] = std::from_chars(first, last, v);
+    auto [ptr, ec] = platform::FromChars(first, last, v);
     if (piece.empty() || ec != std::errc() || ptr != last) {
         throw std::invalid_argument("Line: \"" + std::string(piece) + "\" is not a number in \"" +
                                     std::string(text) + "\"");
@@ -117,7 +119,7 @@ Line::Line(std::string_view equationstr) {
 
 std::string Line::Number(float v) {
     char buf[64];
-    auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    auto [ptr, ec] = platform::ToCharsFixed(buf, buf + sizeof buf, v);
     if (ec != std::errc()) return "0";
     return std::string(buf, ptr);
 }

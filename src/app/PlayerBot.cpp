@@ -124,7 +124,8 @@ void PlayerBot::Aim(const BotView& v) {
     if (speed > tuning_.maxSpeedPx) vel *= tuning_.maxSpeedPx / speed;
     MoveTo(Clamp(v, pointer_ + vel * kFrame));
 
-    float tol = std::clamp(a->radiusPx * (a->head ? 0.25f : 0.35f), 1.5f, 12.f);
+    // On target: the cross-hair inside a good part of what it aims at, however big that looks.
+    float tol = std::max(1.5f, a->radiusPx * (a->head ? 0.25f : 0.35f));
     if (heldFrames_ > 3 * 60) tol *= 2.f;  // a moving animal: good enough is good enough
     const bool steady = std::fabs(v.fov - lastFov_) < 0.05f;
     lastFov_ = v.fov;
@@ -163,13 +164,13 @@ std::vector<InputEvent> PlayerBot::Decide(const BotView& v, long frame) {
             Aim(v);
             break;
         case Phase::AfterShot:
-            if (v.slowMotion || v.firing) break;  // the shot plays out
-            if (waitFrames_ > 0) {
-                --waitFrames_;
-                break;
-            }
+            // The reaction runs from the shot, while it plays out (the bullet's flight, the kick).
+            if (waitFrames_ > 0) --waitFrames_;
+            if (waitFrames_ > 0 || v.slowMotion || v.firing) break;
             phase_ = Phase::Idle;
-            spotted_ = false;
+            // The eye stayed on the picture through the shot: an animal still in it needs no new
+            // moment to be seen.
+            spotted_ = !v.animals.empty();
             break;
         case Phase::Idle: {
             if (waitFrames_ > 0) {

@@ -20,8 +20,8 @@ public:
         float reactionMin = 0.25f, reactionMax = 0.45f;  // seconds from seeing to acting
         float aimErrorPx = 4.f;                          // the hand's miss at rest, pixels
         float maxSpeedPx = 1300.f;                       // the finger's top speed, pixels a second
-        float closeInSeconds = 0.3f;                     // how briskly the aim closes on the target
-        float settleSeconds = 0.12f;                     // on target this long before letting go
+        float closeInSeconds = 0.22f;                    // how briskly the aim closes on the target
+        float settleSeconds = 0.08f;                     // on target this long before letting go
         float swipeSeconds = 0.18f;                      // a look-around swipe (the raise takes 0.3 s)
     };
 

@@ -7,6 +7,7 @@
 
 #include "platform/input/Input.h"
 #include "platform/io/Base64.h"
+#include "platform/io/CharConv.h"
 
 namespace app {
 
@@ -32,7 +33,7 @@ const char* KindName(InputEvent::Kind k) {
 // The shortest text that reads back as the same float.
 std::string Num(float v) {
     char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    auto r = platform::ToChars(buf, buf + sizeof buf, v);
     return std::string(buf, r.ptr);
 }
 
@@ -50,11 +51,11 @@ bool Whole(const std::string& s, T& out) {
 }
 
 bool Decimal(const std::string& s, float& out) {
-    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    auto r = platform::FromChars(s.data(), s.data() + s.size(), out);
     return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
 }
 bool Decimal(const std::string& s, double& out) {
-    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    auto r = platform::FromChars(s.data(), s.data() + s.size(), out);
     return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
 }
 
@@ -118,7 +119,7 @@ std::string WriteReplay(const Replay& r) {
     s += "weapon " + std::to_string(r.weapon) + "\n";
     s += "screen " + std::to_string(r.width) + " " + std::to_string(r.height) + "\n";
     char secs[32];
-    auto sr = std::to_chars(secs, secs + sizeof secs, r.seconds);
+    auto sr = platform::ToChars(secs, secs + sizeof secs, r.seconds);
     s += "seconds " + std::string(secs, sr.ptr) + "\n";
     s += "clock " + std::to_string(r.clockSeconds) + " " + std::to_string(r.utcOffsetMinutes) + "\n";
     s += "save " + (r.save ? platform::Base64::Encode(*r.save) : std::string("none")) + "\n";

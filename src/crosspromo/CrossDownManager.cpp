@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <set>
-#include <thread>
 
 #include "crosspromo/CrossDownload.h"
 #include "crosspromo/CrossGameDefines.h"
@@ -13,6 +12,7 @@
 #include "platform/io/Paths.h"
 #include "platform/log/Log.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/WorkerThread.h"
 #include "platform/net/Url.h"
 #include "platform/os/Device.h"
 #include "platform/scene/GameObject.h"
@@ -111,10 +111,10 @@ struct ListParse {
 
 std::shared_ptr<ListParse> StartListParse(std::string body) {
     auto parse = std::make_shared<ListParse>();
-    std::thread([parse, body = std::move(body)] {
+    platform::StartDetached("cross-list", [parse, body = std::move(body)] {
         parse->list = CrossDownManager::ParseList(body);
         parse->done = true;
-    }).detach();
+    });
     return parse;
 }
 

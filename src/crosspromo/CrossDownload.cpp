@@ -26,7 +26,7 @@ void Fail(const std::string& url, const std::string& why) {
 CrossDownload::CrossDownload(std::string url, std::string desDir, bool isSupportResume,
                              std::function<void()> callback)
     : worker_("cross-download", [this, url = std::move(url), desDir = std::move(desDir), isSupportResume,
-                                 callback = std::move(callback)](std::stop_token) {
+                                 callback = std::move(callback)](platform::StopToken) {
           bool complete = Run(url, desDir, isSupportResume, progress_, cancel_);
           if (complete && !cancel_.load() && callback) callback();
           finished_ = true;

@@ -8,7 +8,7 @@ namespace game {
 
 ZipManager::ZipManager(std::string Name, std::string Path, std::function<void()> CallBack)
     : worker_("cross-unzip", [this, Name = std::move(Name), Path = std::move(Path),
-                              CallBack = std::move(CallBack)](std::stop_token) {
+                              CallBack = std::move(CallBack)](platform::StopToken) {
           platform::ZipExtractor::Limits limits;
           limits.maxTotalBytes = CrossGameDefines::MAX_UNPACK_BYTES;
           auto r = platform::ZipExtractor::Extract(Name, Path, limits, CrossGameDefines::StagingFor(Path));

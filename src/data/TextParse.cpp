@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/io/CharConv.h"
+
 namespace game {
 
 std::string_view TextParse::Trim(std::string_view text) {
@@ -37,7 +39,7 @@ std::optional<float> TextParse::Float(std::string_view text) {
     text = Unsigned(text);
     if (text.empty()) return std::nullopt;
     float value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    auto [end, ec] = platform::FromChars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
     // "nan" and "inf" parse, but no distance, scale or power in a table may be one.
     if (!std::isfinite(value)) return std::nullopt;

@@ -8,6 +8,7 @@
 
 #include "core/GameManager.h"
 #include "platform/input/Input.h"
+#include "platform/io/CharConv.h"
 #include "platform/log/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
@@ -24,7 +25,7 @@ namespace {
 // A decimal number, the whole text; none otherwise (the tuning value stays as it was).
 bool ParseDecimal(const std::string& s, float& out) {
     float v = 0.f;
-    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    auto r = platform::FromChars(s.data(), s.data() + s.size(), v);
     if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v)) {
         Log::Warning("CameraControl: '" + s + "' is not a number; the setting is unchanged");
         return false;

@@ -62,7 +62,7 @@ std::shared_ptr<AudioClip> Audio::LoadClip(std::string_view resourcePath) {
 }
 
 void Audio::DecodeInBackground(std::vector<std::shared_ptr<AudioClip>> clips) {
-    State().decoders.emplace_back("audio-decode", [clips = std::move(clips)](std::stop_token stop) {
+    State().decoders.emplace_back("audio-decode", [clips = std::move(clips)](StopToken stop) {
         for (const auto& clip : clips) {
             if (stop.stop_requested()) return;
             if (clip) clip->pcm();

@@ -1,6 +1,6 @@
 #include "platform/gl/GlBackend.h"
 
-#include <GL/glew.h>
+#include "platform/gl/GlApi.h"
 #include <SDL.h>
 #include <stb/stb_image_write.h>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include <GL/glew.h>
+#include "platform/gl/GlApi.h"
 
 #include <string>
 #include <vector>

@@ -8,6 +8,11 @@
 #include <thread>
 
 #include "platform/io/File.h"
+#include "platform/net/WorkerThread.h"
+
+#ifdef __EMSCRIPTEN__
+#define TS_NO_THREADS 1  // the browser build: writes run on the main thread, between frames
+#endif
 
 namespace platform {
 
@@ -29,28 +34,44 @@ struct Queue {
     uint64_t done = 0;
     pid_t owner = ::getpid();
 
+    bool drainQueued = false;  // thread-less build: a drain is waiting for the next frame
+
     Queue() {
+#ifndef TS_NO_THREADS
         std::thread([this] { Run(); }).detach();
+#endif
+    }
+
+    // Takes the first job and writes it; called with the lock held, returns with it held.
+    void WriteOne(std::unique_lock<std::mutex>& lock) {
+        Job job = std::move(jobs.front());
+        jobs.pop_front();
+        busy = true;
+        lock.unlock();
+        std::string error;
+        auto bytes = job.encode(&error);
+        bool ok = bytes && File::WriteAllTextAtomic(job.path, *bytes, &error);
+        if (!ok && job.onFailure) job.onFailure(error);
+        lock.lock();
+        busy = false;
+        failed = failed || !ok;
+        ++done;
+        if (jobs.empty()) idle.notify_all();
     }
 
     void Run() {
         std::unique_lock lock(mutex);
         for (;;) {
             wake.wait(lock, [&] { return !jobs.empty(); });
-            Job job = std::move(jobs.front());
-            jobs.pop_front();
-            busy = true;
-            lock.unlock();
-            std::string error;
-            auto bytes = job.encode(&error);
-            bool ok = bytes && File::WriteAllTextAtomic(job.path, *bytes, &error);
-            if (!ok && job.onFailure) job.onFailure(error);
-            lock.lock();
-            busy = false;
-            failed = failed || !ok;
-            ++done;
-            if (jobs.empty()) idle.notify_all();
+            WriteOne(lock);
         }
+    }
+
+    // Thread-less build: every waiting write, now.
+    void Drain() {
+        std::unique_lock lock(mutex);
+        drainQueued = false;
+        while (!jobs.empty()) WriteOne(lock);
     }
 };
 
@@ -76,11 +97,21 @@ void FileWriteQueue::Put(const std::string& path, Encode encode, OnFailure onFai
         }
     }
     q.jobs.push_back(std::move(job));
+#ifdef TS_NO_THREADS
+    if (!q.drainQueued) {
+        q.drainQueued = true;
+        StartDetached("file-writes", [] { TheQueue().Drain(); });
+    }
+#else
     q.wake.notify_one();
+#endif
 }
 
 bool FileWriteQueue::Flush() {
     Queue& q = TheQueue();
+#ifdef TS_NO_THREADS
+    q.Drain();
+#endif
     std::unique_lock lock(q.mutex);
     q.idle.wait(lock, [&] { return q.jobs.empty() && !q.busy; });
     bool ok = !q.failed;

@@ -7,12 +7,14 @@
 #include <limits>
 #include <stdexcept>
 
+#include "platform/io/CharConv.h"
+
 namespace platform {
 
 double Json::FloatToNumber(float v) {
     if (!std::isfinite(v)) return 0.0;
     char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf - 1, v);
+    auto res = ToChars(buf, buf + sizeof buf - 1, v);
     *res.ptr = '\0';
     return std::strtod(buf, nullptr);
 }

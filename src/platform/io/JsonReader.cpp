@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/io/CharConv.h"
+
 namespace platform {
 
 using nlohmann::json;
@@ -25,7 +27,7 @@ std::string JsonNumberText(double v) {
     if (std::isnan(v)) return "nan";
     if (std::isinf(v)) return v < 0 ? "-inf" : "inf";
     char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, v);
+    const auto res = ToChars(buf, buf + sizeof buf, v);
     return std::string(buf, res.ptr);
 }
 
@@ -59,7 +61,7 @@ std::string Bounds(double v, double lo, double hi) {
 
 std::string FloatText(float v) {
     char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, v);
+    const auto res = ToChars(buf, buf + sizeof buf, v);
     return std::string(buf, res.ptr);
 }
 

@@ -26,6 +26,25 @@ struct Owned {
     }
 };
 
+#ifdef TRAILSCOPE_RECAST_LEGACY
+// The older Recast/Detour the browser build compiles rasterises without a result and names no
+// detail-edge flags; the flags are still in the data, two bits per edge, as the baker wrote them.
+constexpr int DT_DETAIL_EDGE_BOUNDARY = 0x01;
+inline int dtGetDetailTriEdgeFlags(unsigned char triFlags, int edgeIndex) {
+    return (triFlags >> (edgeIndex * 2)) & 0x3;
+}
+bool Rasterize(rcContext* ctx, const float* verts, int nv, const int* tris, const unsigned char* areas, int nt,
+               rcHeightfield& solid, int flagMergeThr) {
+    rcRasterizeTriangles(ctx, verts, nv, tris, areas, nt, solid, flagMergeThr);
+    return true;
+}
+#else
+bool Rasterize(rcContext* ctx, const float* verts, int nv, const int* tris, const unsigned char* areas, int nt,
+               rcHeightfield& solid, int flagMergeThr) {
+    return rcRasterizeTriangles(ctx, verts, nv, tris, areas, nt, solid, flagMergeThr);
+}
+#endif
+
 bool Fail(std::string* error, const std::string& why) {
     if (error) *error = why;
     return false;
@@ -92,8 +111,8 @@ std::shared_ptr<NavMesh> NavMesh::Bake(const NavBuildInput& in, std::string* err
     std::vector<unsigned char> areas(static_cast<size_t>(ntris), 0);
     rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, in.vertices.data(), nverts, in.indices.data(),
                             ntris, areas.data());
-    if (!rcRasterizeTriangles(&ctx, in.vertices.data(), nverts, in.indices.data(), areas.data(), ntris, *hf.p,
-                              cfg.walkableClimb)) {
+    if (!Rasterize(&ctx, in.vertices.data(), nverts, in.indices.data(), areas.data(), ntris, *hf.p,
+                   cfg.walkableClimb)) {
         Fail(error, "nav bake: rasterising failed");
         return nullptr;
     }

@@ -1,27 +1,129 @@
 #include "platform/net/WorkerThread.h"
 
+#include <deque>
+#include <utility>
+
+#ifdef __EMSCRIPTEN__
+#define TS_NO_THREADS 1
+#else
 #include <pthread.h>
+#endif
 
 namespace platform {
 
-WorkerThread::WorkerThread(std::string name, std::function<void(std::stop_token)> body)
-    : thread_([name = std::move(name), body = std::move(body)](std::stop_token stop) {
-          // Linux limits thread names to 15 characters.
-          pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
-          body(stop);
-      }) {}
+struct WorkerThread::Task {
+    std::string name;
+    Body body;
+    StopToken stop;
+    bool running = false;
+    bool done = false;
 
-WorkerThread::~WorkerThread() {
-    if (thread_.joinable() && !IsCurrent()) {
-        thread_.request_stop();
-        thread_.join();
-    } else if (thread_.joinable()) {
-        thread_.detach();  // never join oneself
+    void Run() {
+        if (done || running) return;
+        running = true;
+        Body b = std::move(body);
+        b(stop);
+        running = false;
+        done = true;
+    }
+};
+
+#ifdef TS_NO_THREADS
+
+namespace {
+std::deque<std::shared_ptr<WorkerThread::Task>>& Queue() {
+    static std::deque<std::shared_ptr<WorkerThread::Task>> q;
+    return q;
+}
+}  // namespace
+
+WorkerThread::WorkerThread(std::string name, Body body) : task_(std::make_shared<Task>()) {
+    task_->name = std::move(name);
+    task_->body = std::move(body);
+    task_->stop = stop_.get_token();
+    Queue().push_back(task_);
+}
+
+void WorkerThread::RunPending() {
+    // Only what was queued before this call: a body that queues more leaves it for the next frame.
+    size_t n = Queue().size();
+    for (size_t i = 0; i < n && !Queue().empty(); ++i) {
+        auto task = std::move(Queue().front());
+        Queue().pop_front();
+        task->Run();
     }
 }
 
 void WorkerThread::Join() {
+    if (task_) task_->Run();
+}
+
+bool WorkerThread::joinable() const { return task_ && !task_->done; }
+
+bool WorkerThread::IsCurrent() const { return task_ && task_->running; }
+
+void StartDetached(std::string name, std::function<void()> work) {
+    auto task = std::make_shared<WorkerThread::Task>();
+    task->name = std::move(name);
+    task->body = [work = std::move(work)](StopToken) { work(); };
+    Queue().push_back(std::move(task));
+}
+
+#else
+
+WorkerThread::WorkerThread(std::string name, Body body) {
+    thread_ = std::thread([name = std::move(name), body = std::move(body), stop = stop_.get_token()] {
+        // Linux limits thread names to 15 characters.
+        pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
+        body(stop);
+    });
+}
+
+void WorkerThread::RunPending() {}
+
+void WorkerThread::Join() {
     if (thread_.joinable() && !IsCurrent()) thread_.join();
+}
+
+bool WorkerThread::joinable() const { return thread_.joinable(); }
+
+bool WorkerThread::IsCurrent() const { return thread_.get_id() == std::this_thread::get_id(); }
+
+void StartDetached(std::string name, std::function<void()> work) {
+    std::thread([name = std::move(name), work = std::move(work)] {
+        pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
+        work();
+    }).detach();
+}
+
+#endif
+
+WorkerThread::~WorkerThread() {
+    if (!joinable()) return;
+    if (IsCurrent()) {
+        if (thread_.joinable()) thread_.detach();  // never join oneself
+        return;
+    }
+    RequestStop();
+    Join();
+}
+
+WorkerThread::WorkerThread(WorkerThread&& other) noexcept
+    : stop_(std::move(other.stop_)), thread_(std::move(other.thread_)), task_(std::move(other.task_)) {}
+
+WorkerThread& WorkerThread::operator=(WorkerThread&& other) noexcept {
+    if (this != &other) {
+        // As std::jthread: the thread this one held is asked to stop and joined first.
+        if (joinable() && !IsCurrent()) {
+            RequestStop();
+            Join();
+        }
+        if (thread_.joinable()) thread_.detach();
+        stop_ = std::move(other.stop_);
+        thread_ = std::move(other.thread_);
+        task_ = std::move(other.task_);
+    }
+    return *this;
 }
 
 }  // namespace platform

@@ -1,7 +1,11 @@
 #include "platform/os/Device.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <ifaddrs.h>
 #include <net/if.h>
+#endif
 
 #include <atomic>
 #include <filesystem>
@@ -65,6 +69,10 @@ void Device::SetAdvertisingIdentifier(std::string id) {
 
 bool Device::InternetReachable() {
     if (gForcedOffline) return false;
+#ifdef __EMSCRIPTEN__
+    // The browser knows whether it has a network; under node there is the host's.
+    return EM_ASM_INT({ return (typeof navigator === 'undefined' || navigator.onLine !== false) ? 1 : 0; }) != 0;
+#else
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) return false;
     bool up = false;
@@ -74,6 +82,7 @@ bool Device::InternetReachable() {
     }
     freeifaddrs(list);
     return up;
+#endif
 }
 
 void Device::SetForcedOffline(bool offline) { gForcedOffline = offline; }

@@ -1,6 +1,6 @@
 #pragma once
 // Timed behaviour as C++20 coroutines owned by a component (see RoutineScheduler).
-#include <coroutine>
+#include "platform/routine/Coroutine.h"
 #include <cstdint>
 #include <exception>
 #include <functional>

@@ -6,6 +6,7 @@
 
 #include "platform/audio/Audio.h"
 #include "platform/log/Log.h"
+#include "platform/net/WorkerThread.h"
 #include "platform/routine/RoutineScheduler.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/GameObject.h"
@@ -170,6 +171,7 @@ void Engine::Frame(float realDt) {
         Time::Driver::EndFixedStep();
     }
 
+    WorkerThread::RunPending();  // thread-less build: the work queued for "another thread"
     RunMainThreadQueue();
     SceneManager::Tick();
     FlushStarts();

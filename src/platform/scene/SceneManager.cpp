@@ -1,8 +1,10 @@
 #include "platform/scene/SceneManager.h"
 
+#include <future>
 #include <map>
 
 #include "platform/log/Log.h"
+#include "platform/net/WorkerThread.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 
@@ -127,8 +129,21 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
         return op;
     }
     auto prepare = it->second.prepare;
+#ifdef __EMSCRIPTEN__
+    // No threads in the browser: the scene is prepared on the main thread, before the next frame.
+    auto promise = std::make_shared<std::promise<std::shared_ptr<void>>>();
+    op->prepared_ = promise->get_future();
+    StartDetached("scene-prepare", [prepare, promise] {
+        try {
+            promise->set_value(prepare ? prepare() : nullptr);
+        } catch (...) {
+            promise->set_exception(std::current_exception());
+        }
+    });
+#else
     op->prepared_ = std::async(
         std::launch::async, [prepare]() -> std::shared_ptr<void> { return prepare ? prepare() : nullptr; });
+#endif
     S().pending.push_back(op);
     return op;
 }
@@ -167,6 +182,7 @@ void SceneManager::Tick() {
 
 void SceneManager::Reset() {
     auto& s = S();
+    WorkerThread::RunPending();  // thread-less build: a queued preparation finishes first
     for (auto& op : s.pending)
         if (op->prepared_.valid()) op->prepared_.wait();
     s.pending.clear();

@@ -1,0 +1,126 @@
+# The browser build (emscripten): the same engine, game and content libraries as the desktop
+# build, over the libraries scripts/web-deps.sh builds into one prefix, and two links of the
+# runner: `trailscope` (the page: WebGL2, the assets preloaded) and `trailscope_node` (the headless
+# runner under node with the host's files, to compare its summaries with the native build's).
+# Configure it through scripts/web-build.sh.
+
+if(NOT TS_WEB_PREFIX)
+  if(DEFINED ENV{TRAILSCOPE_WEB_CACHE})
+    set(TS_WEB_PREFIX "$ENV{TRAILSCOPE_WEB_CACHE}/prefix")
+  else()
+    set(TS_WEB_PREFIX "$ENV{HOME}/.cache/trailscope-web/prefix")
+  endif()
+endif()
+set(TS_WEB_PREFIX "${TS_WEB_PREFIX}" CACHE PATH "prefix of the web libraries (scripts/web-deps.sh)")
+if(NOT EXISTS "${TS_WEB_PREFIX}/lib/libSDL2.a")
+  message(FATAL_ERROR "no web libraries under ${TS_WEB_PREFIX}: run scripts/web-deps.sh first")
+endif()
+
+function(ts_glob out)  # as the desktop build globs: every .cpp under the folders
+  set(files)
+  foreach(dir ${ARGN})
+    file(GLOB_RECURSE f CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND files ${f})
+  endforeach()
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+# One exception model across every library (the JSON reader's errors must be catchable), and
+# no threads: nothing here needs cross-origin isolation from the page's server.
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
+set(TS_WARNINGS -Wall -Wextra)
+
+function(ts_web_lib name)
+  add_library(web_${name} STATIC IMPORTED)
+  set_target_properties(web_${name} PROPERTIES IMPORTED_LOCATION "${TS_WEB_PREFIX}/lib/lib${name}.a")
+endfunction()
+foreach(lib SDL2 BulletCollision LinearMath z zip mbedcrypto Recast Detour DetourCrowd stb)
+  ts_web_lib(${lib})
+endforeach()
+set(TS_WEB_INCLUDES ${TS_WEB_PREFIX}/include ${TS_WEB_PREFIX}/include/SDL2
+    ${TS_WEB_PREFIX}/include/bullet ${TS_WEB_PREFIX}/include/recastnavigation)
+
+# ---- engine layer: the desktop's files, less those the browser's backends replace -------------
+set(TS_WEB_REPLACED
+  net/CurlGlobal.cpp net/BlockingHttp.cpp net/HttpClient.cpp
+  io/Aes256Ecb.cpp io/Sha256.cpp
+  audio/AudioClip.cpp
+  os/UrlOpener.cpp
+  gl/GlBackend.cpp)
+ts_glob(PLATFORM_SRC src/platform)
+foreach(f ${TS_WEB_REPLACED})
+  list(REMOVE_ITEM PLATFORM_SRC ${PROJECT_SOURCE_DIR}/src/platform/${f})
+endforeach()
+add_library(ts_platform STATIC ${PLATFORM_SRC})
+target_include_directories(ts_platform PUBLIC ${PROJECT_SOURCE_DIR}/src)
+target_include_directories(ts_platform SYSTEM PUBLIC ${TS_WEB_INCLUDES})
+target_compile_options(ts_platform PRIVATE ${TS_WARNINGS})
+# TRAILSCOPE_RECAST_LEGACY: the Recast/Detour sources the web prefix is built from are an older
+# release than Debian's (see scripts/web-deps.sh).
+target_compile_definitions(ts_platform PUBLIC GLM_FORCE_XYZW_ONLY TRAILSCOPE_WEB=1 TRAILSCOPE_GLES=1
+  TRAILSCOPE_SOURCE_ASSETS="/assets" PRIVATE TRAILSCOPE_RECAST_LEGACY=1)
+target_link_libraries(ts_platform PUBLIC
+  web_SDL2 web_BulletCollision web_LinearMath web_zip web_z web_mbedcrypto
+  web_DetourCrowd web_Detour web_Recast web_stb)
+
+# ---- the game (the same files as the desktop build) -------------------------------------------
+ts_glob(GAME_SRC src/base src/core src/data src/battle src/animals src/weapons src/menus src/shop
+        src/services src/crosspromo)
+add_library(ts_game STATIC ${GAME_SRC})
+set_source_files_properties(${PROJECT_SOURCE_DIR}/src/data/IOHelper.cpp PROPERTIES
+  COMPILE_DEFINITIONS "TRAILSCOPE_SAVE_KEY=\"${TRAILSCOPE_SAVE_KEY}\"")
+target_compile_options(ts_game PRIVATE ${TS_WARNINGS})
+target_link_libraries(ts_game PUBLIC ts_platform)
+
+ts_glob(CONTENT_SRC src/content)
+add_library(ts_content STATIC ${CONTENT_SRC})
+target_compile_options(ts_content PRIVATE ${TS_WARNINGS})
+target_link_libraries(ts_content PUBLIC ts_game)
+
+# ---- the runners ------------------------------------------------------------------------------
+ts_glob(APP_SRC src/app)
+set(APP_SHARED ${APP_SRC})
+list(FILTER APP_SHARED EXCLUDE REGEX "/src/app/(main|DesktopRunner|Web[^/]*)\\.cpp$")
+set(APP_WEB ${APP_SRC})
+list(FILTER APP_WEB INCLUDE REGEX "/src/app/Web[^/]*\\.cpp$")
+
+set(TS_WEB_LINK
+  -lopenal -sFETCH=1 -sFETCH_SUPPORT_INDEXEDDB=0 -sFORCE_FILESYSTEM=1
+  -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=2 -sFULL_ES3=1
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sMINIFY_HTML=0)
+
+set(TS_WEB_OUT ${CMAKE_BINARY_DIR}/web)
+if(APP_WEB)
+  add_executable(trailscope ${APP_SHARED} ${APP_WEB})
+  target_compile_options(trailscope PRIVATE ${TS_WARNINGS})
+  target_link_libraries(trailscope PRIVATE ts_content)
+  set_target_properties(trailscope PROPERTIES OUTPUT_NAME trailscope SUFFIX ".html"
+                        RUNTIME_OUTPUT_DIRECTORY ${TS_WEB_OUT})
+  set(page_flags ${TS_WEB_LINK} -lidbfs.js
+      "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets"
+      "SHELL:--exclude-file ${PROJECT_SOURCE_DIR}/assets/*.py")
+  if(EXISTS ${PROJECT_SOURCE_DIR}/web/shell.html)
+    list(APPEND page_flags "SHELL:--shell-file ${PROJECT_SOURCE_DIR}/web/shell.html")
+    set_property(TARGET trailscope APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/web/shell.html)
+  endif()
+  target_link_options(trailscope PRIVATE ${page_flags})
+  # The assets are packed at link time: a changed asset must link again.
+  file(GLOB_RECURSE TS_ASSET_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/*)
+  set_property(TARGET trailscope APPEND PROPERTY LINK_DEPENDS ${TS_ASSET_FILES})
+  if(EXISTS ${PROJECT_SOURCE_DIR}/web/stage.sh)
+    add_custom_command(TARGET trailscope POST_BUILD
+      COMMAND bash ${PROJECT_SOURCE_DIR}/web/stage.sh ${TS_WEB_OUT} VERBATIM)
+  endif()
+endif()
+
+# The headless runner as the desktop has it, run by node on the host's files (the save, the
+# assets and replay files are read where they are).
+add_executable(trailscope_node ${APP_SHARED} ${PROJECT_SOURCE_DIR}/src/app/main.cpp
+               ${PROJECT_SOURCE_DIR}/src/app/DesktopRunner.cpp)
+target_compile_options(trailscope_node PRIVATE ${TS_WARNINGS})
+target_link_libraries(trailscope_node PRIVATE ts_content)
+target_link_options(trailscope_node PRIVATE -lopenal -sFETCH=1 -sFETCH_SUPPORT_INDEXEDDB=0
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sNODERAWFS=1 -sEXIT_RUNTIME=1
+  -sENVIRONMENT=node)
+set_target_properties(trailscope_node PROPERTIES SUFFIX ".js")
