@@ -111,7 +111,8 @@ test('summaries compare on the game\'s keys, not the machine\'s', () => {
   const native = { frames: 600, money: 350, saveFile: '/home/a/.local/share/trailscope/Data/Save', longestFrameMs: 3.1, animals: [{ id: 1 }] };
   assert.deepEqual(summaryDifferences({ ...native, saveFile: '/data/Data/Save', logicMs: { median: 1 } }, native), []);
   assert.deepEqual(summaryDifferences({ ...native, money: 300 }, native), ['money: web 300, native 350']);
-  assert.deepEqual(summaryDifferences({ ...native, animals: [{ id: 2 }] }, native), ['animals: web [{"id":2}], native [{"id":1}]']);
+  assert.deepEqual(summaryDifferences({ ...native, animals: [{ id: 2 }] }, native), ['animals[0] (1 of 1 differ): web {"id":2}, native {"id":1}']);
+  assert.deepEqual(summaryDifferences({ ...native, animals: [] }, native), ['animals: web [], native [{"id":1}]']);
   const { frames, ...lacking } = native;
   assert.deepEqual(summaryDifferences(lacking, native), ['frames: web (missing), native 600']);
 });

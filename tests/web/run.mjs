@@ -74,12 +74,21 @@ function nativeSummary(native, args, dataDir) {
 // "key: web X, native Y" for every key whose values differ, machine keys left out.
 export function summaryDifferences(web, native, ignored = MACHINE_KEYS) {
   const keys = new Set([...Object.keys(web), ...Object.keys(native)]);
+  const show = (v) => (v === undefined ? '(missing)' : JSON.stringify(v).slice(0, 160));
   const out = [];
   for (const k of [...keys].sort()) {
     if (ignored.includes(k)) continue;
-    const a = JSON.stringify(web[k]);
-    const b = JSON.stringify(native[k]);
-    if (a !== b) out.push(`${k}: web ${a === undefined ? '(missing)' : a.slice(0, 160)}, native ${b === undefined ? '(missing)' : b.slice(0, 160)}`);
+    const a = web[k];
+    const b = native[k];
+    if (JSON.stringify(a) === JSON.stringify(b)) continue;
+    if (Array.isArray(a) && Array.isArray(b) && a.length === b.length) {
+      // Lists (the animals) name their first differing entry and how many differ.
+      const at = a.findIndex((x, i) => JSON.stringify(x) !== JSON.stringify(b[i]));
+      const count = a.filter((x, i) => JSON.stringify(x) !== JSON.stringify(b[i])).length;
+      out.push(`${k}[${at}] (${count} of ${a.length} differ): web ${show(a[at])}, native ${show(b[at])}`);
+    } else {
+      out.push(`${k}: web ${show(a)}, native ${show(b)}`);
+    }
   }
   return out;
 }
@@ -180,6 +189,34 @@ async function main() {
           const diff = await pixelDifference(ctx, shots.menu, shots.battle);
           if (diff < 6) throw new Error(`the battle looks like the main menu (mean difference ${diff.toFixed(1)} of 255)`);
         }
+      } finally {
+        await ctx.close();
+      }
+    });
+
+    await check('a finger aims and fires: hold for the scope, drag, let go', async () => {
+      const ctx = await browser.createBrowserContext();
+      try {
+        const page = await phonePage(ctx);
+        await open(page, `${server.url}${queryFor(['--level', '1', '--battle', '--seconds', '12', '--fast'])}`);
+        await waitForLine(page, (t) => t === READY_LINE, 'battle', LOAD_MS);
+        await frames(page, 10);
+        const rest = await page.screenshot({ type: 'png' });
+        await page.touchscreen.touchStart(206, 600);
+        await frames(page, 15);
+        await page.touchscreen.touchMove(170, 600);
+        await frames(page, 10);
+        shots.aim = await page.screenshot({ type: 'png' });
+        fs.writeFileSync(path.join(shotsDir, 'battle-aim.png'), shots.aim);
+        await page.touchscreen.touchEnd();
+        const summary = await waitForSummary(page, 'the battle after the shot', LOAD_MS);
+        // The scope's dark surround covers much of the screen that showed the open field.
+        const aim = await pixelStats(ctx, shots.aim);
+        const open_ = await pixelStats(ctx, rest);
+        if (aim.brightness > open_.brightness * 0.75) {
+          throw new Error(`holding the finger down shows no scope (brightness ${aim.brightness.toFixed(0)}, open view ${open_.brightness.toFixed(0)})`);
+        }
+        if (summary.shots !== 1) throw new Error(`letting go fired ${summary.shots} shots, not 1 (bullets left ${summary.bulletNumber})`);
       } finally {
         await ctx.close();
       }
