@@ -60,6 +60,8 @@ target_compile_options(ts_platform PRIVATE ${TS_WARNINGS})
 # release than Debian's (see scripts/web-deps.sh).
 target_compile_definitions(ts_platform PUBLIC GLM_FORCE_XYZW_ONLY TRAILSCOPE_WEB=1 TRAILSCOPE_GLES=1
   TRAILSCOPE_SOURCE_ASSETS="/assets" PRIVATE TRAILSCOPE_RECAST_LEGACY=1)
+include(${PROJECT_SOURCE_DIR}/cmake/MuslMath.cmake)
+ts_musl_math(ts_platform)
 target_link_libraries(ts_platform PUBLIC
   web_SDL2 web_BulletCollision web_LinearMath web_zip web_z web_mbedcrypto
   web_DetourCrowd web_Detour web_Recast web_stb)
