@@ -52,10 +52,10 @@
 namespace {
 
 constexpr double kFixedStep = 1.0 / 60.0;
-// --fast: engine frames per browser frame in a fixed-step run (the last one is drawn).
-constexpr int kFastSteps = 8;
-// --headless in the browser: engine frames per browser frame are bounded by this much work.
-constexpr double kHeadlessBudgetMs = 12.0;
+// --fast (and --headless in the browser): a fixed-step run does engine frames for this much wall
+// time per browser frame and draws only the last. Drawing costs far more than a frame's logic
+// under a software renderer, so a replay otherwise plays at the speed of its pictures.
+constexpr double kFastBudgetMs = 25.0;
 
 enum class Stage { LoadingStore, Running, Saving, Done };
 
@@ -354,17 +354,15 @@ void Frame() {
             }
             r.levelAsked = true;
         } else {
-            int steps = 1;
-            if (r.fast) steps = kFastSteps;
-            if (!r.backend) steps = 1 << 20;  // bounded by the time budget below
-            for (int i = 0; i < steps; ++i) {
+            const bool budgeted = r.fast || !r.backend;
+            for (int i = 0;; ++i) {
                 if (i > 0) platform::Input::Feed::BeginFrame();
                 Step(r, static_cast<float>(kFixedStep));
                 if (Finished(r)) {
                     EndRun(r);
                     break;
                 }
-                if (!r.backend && platform::web::WebLoop::NowMs() - now > kHeadlessBudgetMs) break;
+                if (!budgeted || platform::web::WebLoop::NowMs() - now > kFastBudgetMs) break;
             }
         }
         platform::web::WebStore::Tick();

@@ -96,6 +96,8 @@ EM_JS(void, ts_page_fit, (int fixedW, int fixedH, int* drawW, int* drawH, double
     if (c) {
         if (c.style.width !== w + "px") c.style.width = w + "px";
         if (c.style.height !== h + "px") c.style.height = h + "px";
+        var top = Math.floor((vh - h) / 2) + "px";  // a fixed-size canvas sits in the middle
+        if (c.style.marginTop !== top) c.style.marginTop = top;
         // Setting the size clears the drawing buffer: only when it changes.
         if (c.width !== bw) c.width = bw;
         if (c.height !== bh) c.height = bh;
