@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The browser tests: builds the web target, then drives it in headless Chromium at a phone's size
-# (tests/web/run.mjs). The native runner (build/trailscope) must be built first: the replay and
-# save checks compare the browser's summaries with its own.
+# (tests/web/run.mjs). Natively it needs the desktop build (build/trailscope, made first by the test
+# command) and builds the desktop reference that computes what the browser computes
+# (build-webmatch/, by scripts/web-node-check.sh --build, which also compares it with the web build
+# under node): the replay and save checks compare the browser's summaries with theirs.
 #   bash scripts/web-test.sh [run.mjs options: --only NAME, --shots DIR ...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,5 +33,8 @@ if [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "$want" ]; then
   (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
   echo "$want" > "$stamp"
 fi
-node --test tests/web/
-node tests/web/run.mjs "$@"
+rc=0
+JOBS="${JOBS:-6}" bash scripts/web-node-check.sh --build || rc=1
+node --test tests/web/ || rc=1
+node tests/web/run.mjs "$@" || rc=1
+exit $rc

@@ -1,12 +1,13 @@
 // The browser benchmark: level 10's battle in the web build under headless Chromium at a phone's
 // size (412 x 915 CSS pixels at 2x, touch), with the same battle natively beside it.
 //   web     frames per second the page draws (counted with requestAnimationFrame, one-second
-//           windows after the first two seconds), and the game logic of a frame (Engine::Frame,
-//           timed by the runner's --bench)
+//           windows after the first two seconds) in a battle drawn frame by frame, and the game
+//           logic of a frame (Engine::Frame, timed by the runner's --bench) over the battle's first
+//           20 s of game time, run with --fast (several steps a drawn frame) to get there sooner
 //   native  the same battle's game logic a frame in the native Release build (bench_battle_run)
 // Each figure is a median with its 10th-90th percentile spread; runs are fresh browser profiles.
 //
-//   node tests/web/bench.mjs [--build build-web/web] [--runs 3] [--seconds 20]
+//   node tests/web/bench.mjs [--build build-web/web] [--runs 3] [--seconds 20] [--fps-seconds 8]
 //                            [--native-bench build-release/bench_battle_run] [--json FILE]
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -22,6 +23,7 @@ function parseArgs(argv) {
     build: path.join(REPO, 'build-web/web'),
     runs: 3,
     seconds: 20,
+    fpsSeconds: 8,
     nativeBench: null,
     json: null,
   };
@@ -34,12 +36,14 @@ function parseArgs(argv) {
     if (a === '--build') o.build = path.resolve(value());
     else if (a === '--runs') o.runs = Number(value());
     else if (a === '--seconds') o.seconds = Number(value());
+    else if (a === '--fps-seconds') o.fpsSeconds = Number(value());
     else if (a === '--native-bench') o.nativeBench = path.resolve(value());
     else if (a === '--json') o.json = path.resolve(value());
     else throw new Error(`unknown option ${a} (known: --build, --runs, --seconds, --native-bench, --json)`);
   }
   if (!Number.isInteger(o.runs) || o.runs < 1) throw new Error('--runs: a whole number from 1');
-  if (!(o.seconds >= 4)) throw new Error('--seconds: 4 or more');
+  if (!(o.seconds >= 1)) throw new Error('--seconds: 1 or more');
+  if (!(o.fpsSeconds >= 4)) throw new Error('--fps-seconds: 4 or more');
   if (!o.nativeBench) {
     for (const dir of ['build-release', 'build']) {
       for (const sub of ['', 'bench']) {
@@ -116,12 +120,13 @@ async function main() {
   const { browser } = await launch({ profile: path.join(work, 'profile') });
   const runs = [];
   try {
-    const url = `${server.url}?level=${LEVEL}&battle=1&seed=${SEED}&seconds=${o.seconds}&bench=1&nosw`;
+    const base = `${server.url}?level=${LEVEL}&battle=1&seed=${SEED}&bench=1&nosw`;
     for (let i = 0; i < o.runs; ++i) {
-      const r = await webRun(browser, url, o.seconds);
-      const fps = fpsWindows(r.stamps);
+      const drawn = await webRun(browser, `${base}&seconds=${o.fpsSeconds}`, o.fpsSeconds * 60);
+      const fps = fpsWindows(drawn.stamps);
+      const r = await webRun(browser, `${base}&seconds=${o.seconds}&fast=1`, o.seconds * 10);
       const logic = r.bench.logicMs || r.summary.logicMs || {};
-      runs.push({ fps, logic, frames: r.stamps.length, canvas: r.canvas, result: r.summary.result });
+      runs.push({ fps, logic, drawnFrames: drawn.stamps.length, canvas: drawn.canvas, result: r.summary.result });
       console.log(`web run ${i + 1}: ${fmt(spread(fps), 1)} fps, game logic ${logic.median?.toFixed(2)} ms a frame ` +
                   `(${logic.p10?.toFixed(2)}-${logic.p90?.toFixed(2)}), ${logic.frames} frames, result ${JSON.stringify(r.summary.result)}`);
     }
@@ -138,7 +143,7 @@ async function main() {
     logicP90Ms: spread(runs.map((r) => r.logic.p90)),
     canvas: runs[0].canvas,
   };
-  console.log(`\nlevel ${LEVEL} battle, seed ${SEED}, ${o.seconds} s of game time, ${o.runs} runs (median of the runs' medians, 10th-90th percentile across runs)`);
+  console.log(`\nlevel ${LEVEL} battle, seed ${SEED}, drawn at ${web.canvas.join('x')} pixels; ${o.runs} runs (median of the runs' medians, 10th-90th percentile across runs)`);
   console.log(`  web      frames per second          ${fmt(web.fps, 1)}   (one-second windows: ${fmt(web.fpsWindows, 1)})`);
   console.log(`  web      game logic a frame (ms)    ${fmt(web.logicMedianMs)}   p10 ${fmt(web.logicP10Ms)}   p90 ${fmt(web.logicP90Ms)}`);
   let native = null;
@@ -149,7 +154,7 @@ async function main() {
   } else {
     console.log('  native   (no bench_battle_run found: cmake --build build-release --target bench_battle_run)');
   }
-  const report = { level: LEVEL, seed: SEED, seconds: o.seconds, viewport: '412x915@2x', web, native, runs };
+  const report = { level: LEVEL, seed: SEED, seconds: o.seconds, fpsSeconds: o.fpsSeconds, viewport: '412x915@2x', web, native, runs };
   if (o.json) fs.writeFileSync(o.json, JSON.stringify(report, null, 2));
 }
 

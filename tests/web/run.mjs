@@ -3,7 +3,8 @@
 // a save written in one page load is read in the next, the page installs and then starts offline,
 // and a browser without WebGL 2 is told so.
 //
-//   node tests/web/run.mjs [--build build-web/web] [--native build/trailscope]
+//   node tests/web/run.mjs [--build build-web/web] [--native build-webmatch/trailscope]
+//                          [--desktop build/trailscope]
 //                          [--replay tests/fixtures/replays/FILE] [--shots DIR] [--only NAME,...]
 //
 // Prints one line per check ("ok - ..." or "FAIL - ...: why") and "N passed, N failed" at the end;
@@ -17,6 +18,13 @@ import {
   serve, waitForLine, waitForSummary,
 } from './browser.mjs';
 
+// The native reference is a desktop build made to compute what the browser computes (the web's
+// Recast sources and musl's math: -DTRAILSCOPE_MATCH_WEB=ON, build-webmatch/); its summary must be
+// the browser's. The default desktop build (Debian's Recast, glibc's math) places animals a little
+// differently; with it the battle's outcome must still be the same.
+export const OUTCOME_KEYS = ['result', 'gameState', 'frames', 'gameTime', 'nowScore', 'kills', 'shots', 'stars',
+                             'completeLevel', 'money', 'bulletNumber', 'lostBecause', 'nowLevel'];
+
 // Summary keys that differ between machines for reasons that are not the game's: where the save
 // lies, and how long frames took on this computer.
 export const MACHINE_KEYS = ['saveFile', 'longestFrameMs', 'longestFrameCpuMs', 'logicMs'];
@@ -26,7 +34,8 @@ const LOAD_MS = 240000;  // the first load compiles the wasm under a software GP
 function parseArgs(argv) {
   const o = {
     build: path.join(REPO, 'build-web/web'),
-    native: path.join(REPO, 'build/trailscope'),
+    native: null,
+    desktop: path.join(REPO, 'build/trailscope'),
     replay: null,
     shots: null,
     only: null,
@@ -39,10 +48,15 @@ function parseArgs(argv) {
     };
     if (a === '--build') o.build = path.resolve(value());
     else if (a === '--native') o.native = path.resolve(value());
+    else if (a === '--desktop') o.desktop = path.resolve(value());
     else if (a === '--replay') o.replay = path.resolve(value());
     else if (a === '--shots') o.shots = path.resolve(value());
     else if (a === '--only') o.only = value().split(',');
-    else throw new Error(`unknown option ${a} (known: --build DIR, --native FILE, --replay FILE, --shots DIR, --only NAMES)`);
+    else throw new Error(`unknown option ${a} (known: --build DIR, --native FILE, --desktop FILE, --replay FILE, --shots DIR, --only NAMES)`);
+  }
+  if (!o.native) {
+    const match = path.join(REPO, 'build-webmatch/trailscope');
+    o.native = fs.existsSync(match) ? match : o.desktop;
   }
   if (!o.replay) {
     const dir = path.join(REPO, 'tests/fixtures/replays');
@@ -228,6 +242,7 @@ async function main() {
     const nativeData = path.join(work, 'native-data');
     fs.mkdirSync(nativeData);
     let replayRan = false;
+    let replayWeb = null;
 
     await check('a recorded replay ends on the native runner\'s summary', async () => {
       if (!o.replay) throw new Error('no replay file: record one into tests/fixtures/replays/ (trailscope --headless --autoplay --record FILE)');
@@ -240,8 +255,18 @@ async function main() {
       // --fast: several fixed steps a browser frame; the same steps, sooner.
       await open(playerPage, `${server.url}${queryFor([...args, '--fast'], `fixtures/${rel.split(path.sep).join('/')}`)}`);
       const web = await waitForSummary(playerPage, 'replay', LOAD_MS * 2);
+      replayWeb = web;
       const diffs = summaryDifferences(web, native);
-      if (diffs.length) throw new Error(`the summaries differ (machine keys ${MACHINE_KEYS.join(', ')} left out):\n    ${diffs.join('\n    ')}`);
+      if (diffs.length) throw new Error(`the summaries differ from ${path.relative(REPO, o.native)}'s (machine keys ${MACHINE_KEYS.join(', ')} left out):\n    ${diffs.join('\n    ')}`);
+    });
+
+    await check('the replay\'s outcome is the default desktop build\'s', async () => {
+      if (!replayWeb) throw new Error('the replay did not run in the browser');
+      if (!fs.existsSync(o.desktop)) throw new Error(`no desktop build at ${o.desktop} (bash scripts/build.sh)`);
+      const desktop = nativeSummary(o.desktop, ['--replay', o.replay], path.join(work, 'desktop-data'));
+      const ignored = Object.keys({ ...desktop, ...replayWeb }).filter((k) => !OUTCOME_KEYS.includes(k));
+      const diffs = summaryDifferences(replayWeb, desktop, ignored);
+      if (diffs.length) throw new Error(`the outcomes differ (${OUTCOME_KEYS.join(', ')}):\n    ${diffs.join('\n    ')}`);
     });
 
     await check('a save written in one page load is read in the next', async () => {
@@ -366,6 +391,35 @@ async function main() {
       } finally {
         await ctx.close();
         await copyServer.close();
+      }
+    });
+
+    await check('a bad address gets a clear message on the page', async () => {
+      if (!server) server = await serve(o.build);
+      const ctx = await browser.createBrowserContext();
+      try {
+        const cases = [
+          // [query, what the panel must say, whether the game was started]
+          ['?level=abc&nosw', /--level/, true],
+          ['?replay=http://127.0.0.2:9/run.txt&nosw', /must come from this site/, false],
+        ];
+        for (const [query, says, started] of cases) {
+          const page = await phonePage(ctx);
+          const requested = [];
+          page.on('request', (r) => requested.push(r.url()));
+          await open(page, `${server.url}${query}`);
+          await waitForLine(page, (t) => t.startsWith('TRAILSCOPE_ERROR '), query, LOAD_MS).catch(() => {});
+          const panel = await page.evaluate(() => (document.getElementById('error').hidden ? null : document.getElementById('error').innerText));
+          if (!panel) throw new Error(`${query}: no error panel`);
+          if (!says.test(panel)) throw new Error(`${query}: the panel says "${panel.replace(/\s+/g, ' ')}", not ${says}`);
+          if (/Open the main menu/.test(panel) !== true) throw new Error(`${query}: the panel offers no way back to the main menu`);
+          const game = requested.some((u) => /trailscope\.wasm$/.test(u));
+          if (game !== started) throw new Error(`${query}: the game was ${game ? '' : 'not '}downloaded`);
+          if (requested.some((u) => new URL(u).hostname === '127.0.0.2')) throw new Error(`${query}: the other site was asked`);
+          await page.close();
+        }
+      } finally {
+        await ctx.close();
       }
     });
 
