@@ -9,11 +9,12 @@
 //
 //   node tests/web/bench.mjs [--build build-web/web] [--runs 3] [--seconds 20] [--fps-seconds 8]
 //                            [--native-bench build-release/bench_battle_run] [--json FILE]
+//                            [--scale 2]   (device pixels per CSS pixel: 1 draws a quarter of the pixels)
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { REPO, READY_LINE, launch, open, phonePage, serve, waitForLine, waitForLineWithPrefix } from './browser.mjs';
+import { PHONE, REPO, READY_LINE, launch, open, phonePage, serve, waitForLine, waitForLineWithPrefix } from './browser.mjs';
 
 const LEVEL = 10;
 const SEED = 7;  // bench/battle_run.cpp plays the same battle
@@ -26,6 +27,7 @@ function parseArgs(argv) {
     fpsSeconds: 8,
     nativeBench: null,
     json: null,
+    scale: PHONE.deviceScaleFactor,
   };
   for (let i = 0; i < argv.length; ++i) {
     const a = argv[i];
@@ -39,6 +41,7 @@ function parseArgs(argv) {
     else if (a === '--fps-seconds') o.fpsSeconds = Number(value());
     else if (a === '--native-bench') o.nativeBench = path.resolve(value());
     else if (a === '--json') o.json = path.resolve(value());
+    else if (a === '--scale') o.scale = Number(value());
     else throw new Error(`unknown option ${a} (known: --build, --runs, --seconds, --native-bench, --json)`);
   }
   if (!Number.isInteger(o.runs) || o.runs < 1) throw new Error('--runs: a whole number from 1');
@@ -75,10 +78,10 @@ export function fpsWindows(stamps, skipMs = 2000) {
   return out;
 }
 
-async function webRun(browser, url, seconds) {
+async function webRun(browser, url, seconds, scale) {
   const ctx = await browser.createBrowserContext();
   try {
-    const page = await phonePage(ctx);
+    const page = await phonePage(ctx, { ...PHONE, deviceScaleFactor: scale });
     await open(page, url);
     await waitForLine(page, (t) => t === READY_LINE, 'level 10', 240000);
     await page.evaluate(() => {
@@ -122,9 +125,9 @@ async function main() {
   try {
     const base = `${server.url}?level=${LEVEL}&battle=1&seed=${SEED}&bench=1&nosw`;
     for (let i = 0; i < o.runs; ++i) {
-      const drawn = await webRun(browser, `${base}&seconds=${o.fpsSeconds}`, o.fpsSeconds * 60);
+      const drawn = await webRun(browser, `${base}&seconds=${o.fpsSeconds}`, o.fpsSeconds * 60, o.scale);
       const fps = fpsWindows(drawn.stamps);
-      const r = await webRun(browser, `${base}&seconds=${o.seconds}&fast=1`, o.seconds * 10);
+      const r = await webRun(browser, `${base}&seconds=${o.seconds}&fast=1`, o.seconds * 10, o.scale);
       const logic = r.bench.logicMs || r.summary.logicMs || {};
       runs.push({ fps, logic, drawnFrames: drawn.stamps.length, canvas: drawn.canvas, result: r.summary.result });
       console.log(`web run ${i + 1}: ${fmt(spread(fps), 1)} fps, game logic ${logic.median?.toFixed(2)} ms a frame ` +
@@ -149,12 +152,12 @@ async function main() {
   let native = null;
   if (o.nativeBench) {
     native = nativeRun(o.nativeBench);
-    console.log(`  native   game logic a frame (ms)    ${fmt(native.medianMs)}   p10 ${fmt(native.p10Ms)}   p90 ${fmt(native.p90Ms)}   (${path.relative(REPO, o.nativeBench)}, ${native.context.build})`);
+    console.log(`  native   game logic a frame (ms)    ${fmt(native.medianMs)}   p10 ${fmt(native.p10Ms)}   p90 ${fmt(native.p90Ms)}   (${path.relative(REPO, o.nativeBench)})`);
     console.log(`  web / native (median)               ${(web.logicMedianMs.median / native.medianMs.median).toFixed(2)} x`);
   } else {
     console.log('  native   (no bench_battle_run found: cmake --build build-release --target bench_battle_run)');
   }
-  const report = { level: LEVEL, seed: SEED, seconds: o.seconds, fpsSeconds: o.fpsSeconds, viewport: '412x915@2x', web, native, runs };
+  const report = { level: LEVEL, seed: SEED, seconds: o.seconds, fpsSeconds: o.fpsSeconds, viewport: `412x915@${o.scale}x`, web, native, runs };
   if (o.json) fs.writeFileSync(o.json, JSON.stringify(report, null, 2));
 }
 

@@ -79,9 +79,9 @@ export async function launch({ profile } = {}) {
 }
 
 // A page at the phone's size that keeps every console line and page error.
-export async function phonePage(context) {
+export async function phonePage(context, viewport = PHONE) {
   const page = await context.newPage();
-  await page.setViewport(PHONE);
+  await page.setViewport(viewport);
   page.lines = [];
   page.errors = [];
   page.waiters = [];
