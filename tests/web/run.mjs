@@ -212,14 +212,15 @@ async function main() {
       const ctx = await browser.createBrowserContext();
       try {
         const page = await phonePage(ctx);
-        await open(page, `${server.url}${queryFor(['--level', '1', '--battle', '--seconds', '12', '--fast'])}`);
+        // Fixed steps, one a drawn frame: the finger's timing is counted in game frames.
+        await open(page, `${server.url}${queryFor(['--level', '1', '--battle', '--seconds', '2'])}`);
         await waitForLine(page, (t) => t === READY_LINE, 'battle', LOAD_MS);
         await frames(page, 10);
         const rest = await page.screenshot({ type: 'png' });
         await page.touchscreen.touchStart(206, 600);
-        await frames(page, 15);
+        await frames(page, 20);
         await page.touchscreen.touchMove(170, 600);
-        await frames(page, 10);
+        await frames(page, 15);
         shots.aim = await page.screenshot({ type: 'png' });
         fs.writeFileSync(path.join(shotsDir, 'battle-aim.png'), shots.aim);
         await page.touchscreen.touchEnd();
