@@ -11,6 +11,7 @@
 #include "app/DesktopRunner.h"
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
+#include "app/SoakRunner.h"
 #include "app/Summary.h"
 #include "content/Content.h"
 #include "content/ServicesStartup.h"
@@ -93,7 +94,8 @@ int main(int argc, char** argv) {
             platform::Engine::Instance().Reset();
             return rc;
         }
-        nlohmann::json summary = app::RunHeadless(*options);
+        nlohmann::json summary = options->soak ? app::RunSoak(*options, options->soak, {}, std::cout)
+                                               : app::RunHeadless(*options);
         std::cout << summary.dump() << std::endl;
         platform::Engine::Instance().Reset();
     } catch (const std::exception& e) {
