@@ -8,6 +8,8 @@
 #include <optional>
 #include <thread>
 
+#include "app/BotEyes.h"
+#include "app/PlayerBot.h"
 #include "app/StopSignals.h"
 #include "app/Summary.h"
 #include "battle/BattleStart.h"
@@ -15,6 +17,8 @@
 #include "content/LevelScenes.h"
 #include "content/ScreenContent.h"
 #include "core/GameManager.h"
+#include "platform/input/Input.h"
+#include "platform/io/Paths.h"
 #include "platform/log/GameError.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneManager.h"
@@ -30,7 +34,7 @@ double ThreadCpuMs() {
 }
 }  // namespace
 
-nlohmann::json RunHeadless(const Options& options) {
+nlohmann::json RunHeadless(const Options& options, const Replay* replay, Replay* recording) {
     constexpr double kFrame = 1.0 / 60.0;
     auto& engine = platform::Engine::Instance();
     CatchStopSignals();  // from here on a stop signal ends the run as its end does
@@ -46,11 +50,28 @@ nlohmann::json RunHeadless(const Options& options) {
     auto next = std::chrono::steady_clock::now();
     std::string result;
     std::chrono::steady_clock::duration longest{};
+    // The bot has its own stream, drawn from the run's seed, so its choices leave the game's draws alone.
+    std::optional<PlayerBot> bot;
+    if (options.autoplay) bot.emplace(options.seed.value_or(5489u) ^ 0x5bd1e995u);
+    BotView view;
+    size_t nextEvent = 0;
+    std::vector<InputEvent> events;
     double longestCpuMs = 0;  // the main thread's own work: tells a slow frame from a preempted one
     for (long i = 0; i < frames && !StopRequested(); ++i) {
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = ThreadCpuMs();
+        platform::Input::Feed::BeginFrame();
+        events.clear();
+        if (bot) {
+            events = bot->Decide(view, i);
+        } else if (replay) {
+            while (nextEvent < replay->events.size() && replay->events[nextEvent].frame == i)
+                events.push_back(replay->events[nextEvent++]);
+        }
+        for (const InputEvent& e : events) Feed(e);
+        if (recording) recording->events.insert(recording->events.end(), events.begin(), events.end());
         engine.Frame(static_cast<float>(kFrame));
+        if (bot) view = Look();
         longest = std::max(longest, std::chrono::steady_clock::now() - start);
         longestCpuMs = std::max(longestCpuMs, ThreadCpuMs() - cpuStart);
         // A battle ends as its screen decides: won, lost, or caught by an animal.
@@ -66,6 +87,19 @@ nlohmann::json RunHeadless(const Options& options) {
     if (options.battle) {
         summary.update(BattleSummary());
         summary["result"] = result.empty() ? nlohmann::json() : nlohmann::json(result);
+        // Why a battle was not won: its bullets ran out, an animal caught the hunter, or the
+        // run's seconds ended first.
+        summary["lostBecause"] = result == "Success" ? nlohmann::json()
+                                 : result == "Fail"  ? nlohmann::json("outOfBullets")
+                                 : result == "Die"   ? nlohmann::json("caughtByAnimal")
+                                                     : nlohmann::json("timeRanOut");
+    }
+    if (replay || recording) {
+        // A recorded run and its replay may run in different data folders: the save is named
+        // within its folder so that their summaries can be compared as they are.
+        const std::string root = platform::Paths::PersistentDataPath() + "/";
+        std::string file = summary["saveFile"].get<std::string>();
+        if (file.rfind(root, 0) == 0) summary["saveFile"] = file.substr(root.size());
     }
     if (level) {
         summary.update(content::LevelWorldSummary(*level));

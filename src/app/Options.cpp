@@ -2,7 +2,6 @@
 
 #include "services/DeploymentSettings.h"
 
-#include <set>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -42,11 +41,19 @@ std::string HelpText() {
            "start\n"
            "  --battle            start the level (--level, default 1) as the play button would\n"
            "  --weapon ID         the battle's weapon id from the weapon table (default: the selected one)\n"
-           "  --demo NAME         desktop pictures: levels (some levels done), trophies, rank (mid-climb), profile,\n"
-           "                      settings, settings-zh, settings-ar, gallery, weapons, shop, video (the sponsor\n"
-           "                      card), wheel (mid-turn), star (a star mid-hunt), won, defeat, can (a can's plume)\n"
+           "  --demo NAME         desktop pictures: levels (some levels done), trophies, rank (mid-climb), "
+           "profile,\n"
+           "                      settings, settings-zh, settings-ar, gallery, weapons, shop, video (the "
+           "sponsor\n"
+           "                      card), wheel (mid-turn), star (a star mid-hunt), won, defeat, can (a can's "
+           "plume)\n"
            "  --data-dir D        persistent data folder (default $XDG_DATA_HOME/trailscope)\n"
            "  --assets-dir A      assets folder (default: installed assets, else the source tree's assets/)\n"
+           "  --autoplay          headless: the player bot plays the battle (implies --battle)\n"
+           "  --record FILE       headless: write the run's seed, level, weapon and every input event to "
+           "FILE\n"
+           "  --replay FILE       headless: play FILE's recorded run back (it sets level, weapon, seed, "
+           "seconds)\n"
            "  --realtime          headless: pace frames to the wall clock (for runs that talk to servers)\n"
            "  --screenshot FILE   desktop: render --frames frames (default 1), save the last as PNG, quit\n"
            "  --frames N          desktop: quit after N frames\n"
@@ -59,6 +66,7 @@ std::string HelpText() {
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
     Options o;
+    bool secondsGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
@@ -76,6 +84,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             o.help = true;
         } else if (a == "--seconds") {
             if (!value(v)) return std::nullopt;
+            secondsGiven = true;
             // Bounded so the frame count stays a sane whole number (a year of frames at most).
             if (!ParseDouble(v, o.seconds) || o.seconds < 0 || o.seconds > 31536000) {
                 error = "flag --seconds: '" + v + "' is not a number of seconds from 0 to 31536000";
@@ -110,17 +119,24 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             o.weapon = static_cast<int>(n);
         } else if (a == "--demo") {
             if (!value(o.demo)) return std::nullopt;
-            static const std::set<std::string> kMenuDemos = {"levels",   "trophies",    "rank",        "profile",
-                                                             "settings", "settings-zh", "settings-ar", "gallery",
-                                                             "weapons",  "shop",        "video",       "wheel"};
+            static const std::set<std::string> kMenuDemos = {
+                "levels",      "trophies", "rank",    "profile", "settings", "settings-zh",
+                "settings-ar", "gallery",  "weapons", "shop",    "video",    "wheel"};
             static const std::set<std::string> kBattleDemos = {"star", "won", "defeat", "can"};
             if (!kMenuDemos.count(o.demo) && !kBattleDemos.count(o.demo)) {
-                error = "flag --demo: '" + o.demo +
-                        "' is not levels, trophies, rank, profile, settings, settings-zh, settings-ar, gallery, "
-                        "weapons, shop, video, wheel, star, won, defeat or can";
+                error =
+                    "flag --demo: '" + o.demo +
+                    "' is not levels, trophies, rank, profile, settings, settings-zh, settings-ar, gallery, "
+                    "weapons, shop, video, wheel, star, won, defeat or can";
                 return std::nullopt;
             }
             if (kBattleDemos.count(o.demo)) o.battle = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = o.battle = true;
+        } else if (a == "--record") {
+            if (!value(o.record)) return std::nullopt;
+        } else if (a == "--replay") {
+            if (!value(o.replay)) return std::nullopt;
         } else if (a == "--realtime") {
             o.realtime = true;
         } else if (a == "--event-server" || a == "--cross-server" || a == "--deeplink" ||
@@ -162,8 +178,32 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         error = "flag --screenshot needs the window; a --headless run draws nothing";
         return std::nullopt;
     }
+    for (const auto& [flag, set] :
+         {std::pair{"--autoplay", o.autoplay}, std::pair{"--record", !o.record.empty()},
+          std::pair{"--replay", !o.replay.empty()}})
+        if (set && !o.headless) {
+            error = std::string("flag ") + flag + " needs --headless";
+            return std::nullopt;
+        }
+    if (!o.replay.empty()) {
+        // The file says how the run starts; a flag that says it too could only disagree.
+        for (const auto& [flag, set] :
+             {std::pair{"--level", o.level.has_value()}, std::pair{"--seed", o.seed.has_value()},
+              std::pair{"--weapon", o.weapon.has_value()}, std::pair{"--seconds", secondsGiven},
+              std::pair{"--autoplay", o.autoplay}, std::pair{"--realtime", o.realtime}})
+            if (set) {
+                error = std::string("flag ") + flag +
+                        " cannot go with --replay: the replay file sets how the run goes";
+                return std::nullopt;
+            }
+        o.battle = true;
+    }
     if (o.soak && !o.headless) {
         error = "flag --soak needs --headless";
+        return std::nullopt;
+    }
+    if (o.soak && (!o.record.empty() || !o.replay.empty())) {
+        error = "flag --soak cannot go with --record or --replay: a recording holds one level";
         return std::nullopt;
     }
     if (o.soak) o.battle = true;  // every level of a session is played

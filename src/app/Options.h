@@ -16,12 +16,15 @@ struct Options {
     bool battle = false;        // start the level as the play button would
     std::optional<int> weapon;  // the battle's weapon id (default: the player's selected weapon)
     bool realtime = false;      // pace frames to the wall clock (runs that talk to servers)
+    bool autoplay = false;      // headless: the player bot plays the battle
+    std::string record;         // headless: write the run's start and input events to this file
+    std::string replay;         // headless: play a recorded run's input events back
     std::vector<std::pair<std::string, std::string>>
         serviceFlags;  // --event-server, --cross-server, --deeplink
     std::string dataDir;
     std::string assetsDir;
-    std::string screenshot;  // desktop: write a PNG after --frames frames (default 1) and quit
-    int frames = 0;          // desktop: quit after N frames (0 = when the window closes)
+    std::string screenshot;       // desktop: write a PNG after --frames frames (default 1) and quit
+    int frames = 0;               // desktop: quit after N frames (0 = when the window closes)
     bool showHealthBars = false;  // desktop: every animal's bar shown (pictures)
     bool checkAssets = false;     // validate the assets and exit
     std::string demo;             // desktop: a scripted picture (levels, star, won, defeat)

@@ -5,11 +5,15 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
 
+#include "app/BotEyes.h"
 #include "app/Options.h"
+#include "app/PlayerBot.h"
+#include "app/Replay.h"
 #include "app/StopSignals.h"
 #include "app/Summary.h"
 #include "battle/BattlePanel.h"
@@ -20,6 +24,7 @@
 #include "core/UIManager.h"
 #include "menus/RookiePanel.h"
 #include "menus/StagePanel.h"
+#include "platform/input/Input.h"
 #include "platform/log/GameError.h"
 #include "platform/log/Log.h"
 #include "platform/ui/Button.h"
@@ -69,10 +74,10 @@ using game::GameManager;
 using game::GameState;
 using game::UIManager;
 
-// One session: frames, the clock and the counts.
+// One session: frames, the clock, the player's hands.
 class Session {
 public:
-    Session(const Options& options, const SoakHands& hands) : options_(options), hands_(hands) {}
+    explicit Session(const Options& options) : options_(options) {}
 
     // Runs frames until `done` holds or `seconds` of game time pass; false when it never held.
     template <class Pred>
@@ -81,8 +86,12 @@ public:
         for (long i = 0; i < frames; ++i) {
             if (done()) return true;
             if (StopRequested()) return false;
-            if (battle && hands_.beforeFrame) hands_.beforeFrame(battleFrame_++);
+            platform::Input::Feed::BeginFrame();
+            if (battle && bot_)
+                for (const InputEvent& e : bot_->Decide(view_, battleFrame_)) Feed(e);
+            ++battleFrame_;
             platform::Engine::Instance().Frame(kFrame);
+            if (bot_) view_ = Look();
             ++frames_;
         }
         return done();
@@ -104,7 +113,8 @@ private:
     std::string EndBattle(int level);
 
     const Options& options_;
-    const SoakHands& hands_;
+    std::optional<PlayerBot> bot_;  // with --autoplay: a fresh one each level, from that level's seed
+    BotView view_;
     long frames_ = 0;
     long battleFrame_ = 0;
 };
@@ -167,7 +177,10 @@ std::string Session::PlayLevel(int level, uint32_t seed) {
         RunUntil(5.f, [this] { return AtMenu(); });
     }
     Wait(0.5f);
-    if (hands_.battleStarts) hands_.battleStarts(level, seed);
+    if (options_.autoplay) {
+        bot_.emplace(seed ^ 0x5bd1e995u);
+        view_ = Look();
+    }
     battleFrame_ = 0;
     content::PressPlay(BattleWeapon(options_));
     int continues = 0;
@@ -209,11 +222,11 @@ nlohmann::json Sample(int played, double wallSeconds) {
 
 }  // namespace
 
-nlohmann::json RunSoak(const Options& options, int levels, const SoakHands& hands, std::ostream& samples) {
+nlohmann::json RunSoak(const Options& options, int levels, std::ostream& samples) {
     CatchStopSignals();
     const auto start = std::chrono::steady_clock::now();
     auto wall = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
-    Session session(options, hands);
+    Session session(options);
     const int first = options.level.value_or(1);
     const uint32_t seed = options.seed.value_or(1);
     {

@@ -1,6 +1,4 @@
 #pragma once
-#include <cstdint>
-#include <functional>
 #include <iosfwd>
 #include <nlohmann/json_fwd.hpp>
 
@@ -8,19 +6,12 @@ namespace app {
 
 struct Options;
 
-// The player's hands during a battle: called once before every battle frame, with the frame
-// counted from the level's start. Handed in by the caller (the bot, or nobody).
-struct SoakHands {
-    std::function<void(int level, uint32_t seed)> battleStarts;
-    std::function<void(long frame)> beforeFrame;
-};
-
 // A long session in one process: `levels` levels one after another through the menu, as a
-// player plays them (play, the battle, the result panel's button, back at the level list, the
+// player plays them (with --autoplay the player bot's hands; play, the battle, the result panel's button, back at the level list, the
 // next level), cycling through levels 1 to 120 from --level. Every 50 levels one line of JSON
 // with the memory in use goes to `samples`; the returned summary counts the outcomes and
 // repeats the samples.
-nlohmann::json RunSoak(const Options& options, int levels, const SoakHands& hands, std::ostream& samples);
+nlohmann::json RunSoak(const Options& options, int levels, std::ostream& samples);
 
 // This process's resident memory (VmRSS) in KiB, and the bytes the allocator has handed out and
 // not had back (under AddressSanitizer, its own count). -1 where the figure is not available.

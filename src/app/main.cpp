@@ -1,9 +1,11 @@
 // Trailscope: command line, start-up and the headless runner.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,17 +13,21 @@
 #include "app/DesktopRunner.h"
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
+#include "app/Replay.h"
 #include "app/SoakRunner.h"
 #include "app/Summary.h"
 #include "content/Content.h"
 #include "content/ServicesStartup.h"
 #include "data/LoadAllTables.h"
 #include "platform/audio/Audio.h"
+#include "platform/io/File.h"
 #include "platform/io/Paths.h"
 #include "platform/log/GameError.h"
 #include "platform/log/Log.h"
 #include "platform/math/Random.h"
+#include "platform/render/Screen.h"
 #include "platform/scene/Engine.h"
+#include "platform/time/WallClock.h"
 #include "services/DeploymentSettings.h"
 
 int main(int argc, char** argv) {
@@ -35,6 +41,20 @@ int main(int argc, char** argv) {
     if (options->help) {
         std::cout << app::HelpText();
         return 0;
+    }
+    // A replay file is read whole before any start-up work: a bad one is refused naming its line.
+    std::optional<app::Replay> replay;
+    if (!options->replay.empty()) {
+        replay = app::LoadReplay(options->replay, error);
+        if (!replay) {
+            std::cerr << "trailscope: " << error << "\n";
+            return 2;
+        }
+        options->level = replay->level;
+        options->weapon = replay->weapon;
+        options->seed = replay->seed;
+        options->seconds = replay->seconds;
+        platform::Screen::SetSize(replay->width, replay->height);
     }
     if (!options->headless && options->screenshot.empty() && !options->checkAssets) {
         std::string why;  // no display: say so before any start-up work
@@ -51,6 +71,61 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options->seed) platform::Random::Seed(*options->seed);
+    // Recorded and replayed runs start from the same save, see the same dates and stay offline.
+    std::optional<app::Replay> recording;
+    if (replay || !options->record.empty()) {
+        const std::string save = platform::Paths::PersistentDataPath() + "/Data/Save";
+        std::optional<std::string> saved;
+        if (platform::File::IsPresent(save)) {
+            saved = platform::File::ReadAllText(save, &error);
+            if (!saved) {
+                std::cerr << "trailscope: " << error << "\n";
+                return 2;
+            }
+        }
+        if (replay && saved && saved != replay->save) {
+            // Never over a save that is not the recorded one: the player's own would be lost.
+            std::cerr << "trailscope: flag --replay: the data folder "
+                      << platform::Paths::PersistentDataPath()
+                      << " holds a save other than the one the run started from; replay into an empty "
+                         "--data-dir\n";
+            return 2;
+        }
+        if (replay && replay->save && !saved) {
+            std::error_code ec;
+            std::filesystem::create_directories(platform::Paths::PersistentDataPath() + "/Data", ec);
+            if (!platform::File::WriteAllTextAtomic(save, *replay->save, &error)) {
+                std::cerr << "trailscope: flag --replay: " << error << "\n";
+                return 2;
+            }
+        }
+        if (!options->record.empty()) {
+            recording.emplace();
+            recording->seed = options->seed.value_or(5489u);
+            recording->level = options->level.value_or(1);
+            recording->width = platform::Screen::width();
+            recording->height = platform::Screen::height();
+            recording->seconds = options->seconds;
+            recording->save = saved;
+            if (replay) {
+                recording->clockSeconds = replay->clockSeconds;
+                recording->utcOffsetMinutes = replay->utcOffsetMinutes;
+            } else {
+                const auto now = platform::WallClock::Now();
+                recording->clockSeconds =
+                    std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
+                recording->utcOffsetMinutes = platform::WallClock::UtcOffsetMinutes(now);
+            }
+            // Said now, not after the run: the file must be writable.
+            if (!platform::File::WriteAllTextAtomic(options->record, "", &error)) {
+                std::cerr << "trailscope: flag --record: " << error << "\n";
+                return 2;
+            }
+        }
+        const app::Replay& start = replay ? *replay : *recording;
+        platform::WallClock::Pin(start.clockSeconds, start.utcOffsetMinutes);
+        options->serviceFlags.emplace_back("--offline", "");
+    }
     {
         // The developer log also goes to a file in the data folder.
         std::error_code ec;
@@ -94,8 +169,17 @@ int main(int argc, char** argv) {
             platform::Engine::Instance().Reset();
             return rc;
         }
-        nlohmann::json summary = options->soak ? app::RunSoak(*options, options->soak, {}, std::cout)
-                                               : app::RunHeadless(*options);
+        if (recording) recording->weapon = app::BattleWeapon(*options);
+        nlohmann::json summary =
+            options->soak ? app::RunSoak(*options, options->soak, std::cout)
+                          : app::RunHeadless(*options, replay ? &*replay : nullptr, recording ? &*recording : nullptr);
+        if (recording) {
+            if (!platform::File::WriteAllTextAtomic(options->record, app::WriteReplay(*recording), &error)) {
+                std::cerr << "trailscope: flag --record: " << error << "\n";
+                platform::Engine::Instance().Reset();
+                return 2;
+            }
+        }
         std::cout << summary.dump() << std::endl;
         platform::Engine::Instance().Reset();
     } catch (const std::exception& e) {

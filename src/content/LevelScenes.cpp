@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <optional>
-#include <random>
 
 #include <nlohmann/json.hpp>
 
@@ -13,6 +12,7 @@
 #include "data/TableBounds.h"
 #include "platform/log/GameError.h"
 #include "platform/log/Log.h"
+#include "platform/math/Random.h"
 #include "platform/nav/NavSystem.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
@@ -156,13 +156,11 @@ std::string LevelSceneName(int level) {
 float ArcWalkableShare(Vector3 playerPos, float playerYaw, float dir, int count, uint32_t seed,
                        const NavMesh& mesh) {
     if (count <= 0) return 0.f;
-    std::mt19937 gen(seed);
-    std::uniform_real_distribution<float> distance(dir - 8.f, dir + 8.f);
-    std::uniform_int_distribution<int> offset(-40, 39);
+    RandomStream gen(seed);
     int good = 0;
     for (int i = 0; i < count; ++i) {
-        const float r = distance(gen);
-        float a = playerYaw + static_cast<float>(offset(gen));
+        const float r = gen.Range(dir - 8.f, dir + 8.f);
+        float a = playerYaw + static_cast<float>(gen.Range(-40, 40));
         if (a >= 360.f) a -= 360.f;
         if (a < 0.f) a += 360.f;
         const float theta = a / 180.f * 3.1415927f;

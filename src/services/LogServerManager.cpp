@@ -11,6 +11,7 @@
 #include "platform/os/Device.h"
 #include "platform/sdk/Attribution.h"
 #include "platform/time/Time.h"
+#include "platform/time/WallClock.h"
 #include "services/DeploymentSettings.h"
 
 namespace game {
@@ -19,7 +20,7 @@ using platform::Log;
 
 LogServerManager* LogServerManager::instance = nullptr;
 std::function<std::chrono::system_clock::time_point()> LogServerManager::clock = [] {
-    return std::chrono::system_clock::now();
+    return platform::WallClock::Now();
 };
 
 namespace {

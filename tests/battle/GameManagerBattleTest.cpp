@@ -264,9 +264,18 @@ TEST_F(BattleWeapon, AChargingAnimalKeepsItsHealthBarWhenTheCrossHairLeavesIt) {
     Battle(0);
     auto animals = Animals();
     ASSERT_GE(animals.size(), 2u);
+    size_t next = 0;
     for (int charging = 0; charging < 2; ++charging) {
         SCOPED_TRACE(charging ? "charging" : "wandering");
-        game::GroundAniBase& a = *animals[static_cast<size_t>(charging)];
+        // The next animal the cross-hair can be put on (one standing close may hide behind the ground).
+        game::GroundAniBase* picked = nullptr;
+        for (; next < animals.size() && !picked; ++next) {
+            LookAt(*animals[next]);
+            Frame();
+            if (weapon().lasthitc.get() == static_cast<game::IEnemyBloodUI*>(animals[next])) picked = animals[next];
+        }
+        ASSERT_TRUE(picked) << "no animal left to aim at";
+        game::GroundAniBase& a = *picked;
         if (charging) {
             ASSERT_TRUE(a.ChangeState(game::AnimalState::runtoattack));
         }

@@ -8,6 +8,7 @@
 
 #include "platform/io/Paths.h"
 #include "platform/log/Log.h"
+#include "platform/time/WallClock.h"
 
 namespace platform {
 
@@ -16,7 +17,7 @@ std::string Attribution::EventFile() { return Paths::PersistentDataPath() + "/At
 void Attribution::TrackEvent(const std::string& token, const Parameters& callbackParameters) {
     nlohmann::ordered_json line;
     line["time"] =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        std::chrono::duration_cast<std::chrono::seconds>(WallClock::Now().time_since_epoch())
             .count();
     line["token"] = token;
     auto params = nlohmann::ordered_json::array();

@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/time/WallClock.h"
+
 namespace platform {
 
 namespace {
 
-bool IsLeap(int y) {
-    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
+bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
 int DaysInMonth(int y, int m) {
     static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -43,15 +43,17 @@ DateTime DateTime::Make(int year, int month, int day, int hour, int minute, int 
 
 DateTime DateTime::Now() {
     using namespace std::chrono;
-    auto now = system_clock::now();
-    auto secs = time_point_cast<seconds>(now);
-    std::time_t t = system_clock::to_time_t(secs);
+    const auto now = WallClock::Now();
+    const auto secs = time_point_cast<seconds>(now);
+    const int offset = WallClock::UtcOffsetMinutes(secs);
+    // The local calendar is UTC moved by the offset (the same as the C library's local time).
+    std::time_t t = system_clock::to_time_t(secs) + static_cast<std::time_t>(offset) * 60;
     std::tm tm{};
-    localtime_r(&t, &tm);
+    gmtime_r(&t, &tm);
     DateTime d = Make(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
     d.ticks = static_cast<int>(duration_cast<nanoseconds>(now - secs).count() / 100);
     d.kind = Kind::Offset;
-    d.offsetMinutes = static_cast<int>(tm.tm_gmtoff / 60);
+    d.offsetMinutes = offset;
     return d;
 }
 

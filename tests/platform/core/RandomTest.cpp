@@ -25,3 +25,17 @@ TEST(Random, RangesAndSeeding) {
     Random::Seed(99);
     EXPECT_EQ(Random::Range(0, 1000000), a);
 }
+
+// The draws are arithmetic on the standard's mt19937 words, so they are the
+// same on every standard library: 3499211612 is that engine's first word for
+// its default seed 5489, 581869302 its second.
+TEST(Random, DrawsFollowTheEngineWordsOnEveryLibrary) {
+    RandomStream s(5489u);
+    EXPECT_EQ(s.Range(0, 1000), 612);                   // 3499211612 % 1000
+    EXPECT_EQ(s.Range(-10, 10), -10 + 581869302 % 20);  // offset from the low bound
+    RandomStream full(1u);
+    for (int i = 0; i < 100; ++i) ASSERT_LT(full.Range(INT32_MIN, INT32_MAX), INT32_MAX);
+    RandomStream same(42u);
+    Random::Seed(42u);
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(Random::Range(0, 7), same.Range(0, 7));
+}

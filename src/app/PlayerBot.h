@@ -1,0 +1,68 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "app/BotEyes.h"
+#include "app/Replay.h"
+#include "platform/math/Random.h"
+
+namespace app {
+
+// Plays a battle as a decent human would, through the pointer only: it spots an animal on the
+// screen, reacts after a moment, holds to raise the weapon and drags the cross-hair onto it at a
+// hand's speed (aiming at the head when the head is in sight), waits for the scope to settle and
+// lets go, which fires. With nothing in sight it looks around with short swipes, let go before the
+// weapon is up (a release then lowers the weapon without firing), towards the edge arrows when
+// they show. Its choices come from its own seeded stream, never the game's.
+class PlayerBot {
+public:
+    struct Tuning {
+        float reactionMin = 0.25f, reactionMax = 0.45f;  // seconds from seeing to acting
+        float aimErrorPx = 4.f;                          // the hand's miss at rest, pixels
+        float maxSpeedPx = 1300.f;                       // the finger's top speed, pixels a second
+        float closeInSeconds = 0.3f;                     // how briskly the aim closes on the target
+        float settleSeconds = 0.12f;                     // on target this long before letting go
+        float swipeSeconds = 0.18f;                      // a look-around swipe (the raise takes 0.3 s)
+    };
+
+    explicit PlayerBot(uint32_t seed);
+    PlayerBot(uint32_t seed, Tuning tuning);
+
+    // The pointer events for frame `frame`, from the screen as the last frame left it.
+    std::vector<InputEvent> Decide(const BotView& view, long frame);
+
+private:
+    enum class Phase { Idle, Swipe, Aim, AfterShot };
+
+    void Press(platform::Vector2 at);
+    void MoveTo(platform::Vector2 at);
+    void Release();
+    void Wait(float seconds) { waitFrames_ = static_cast<int>(seconds * 60.f + 0.5f); }
+    float Reaction() { return random_.Range(tuning_.reactionMin, tuning_.reactionMax); }
+    const SeenAnimal* Pick(const BotView& v) const;
+    void StartSwipe(const BotView& v);
+    void Aim(const BotView& v);
+    platform::Vector2 Clamp(const BotView& v, platform::Vector2 p) const;
+
+    Tuning tuning_;
+    platform::RandomStream random_;
+    std::vector<InputEvent> out_;
+    long frame_ = 0;
+    Phase phase_ = Phase::Idle;
+    int waitFrames_ = 0;
+    bool held_ = false;
+    platform::Vector2 pointer_{0.f};
+    // Swipe
+    platform::Vector2 swipeStep_{0.f};
+    int swipeFrames_ = 0;
+    int swipeSide_ = 1, swipesThisWay_ = 0;
+    // Aim
+    bool spotted_ = false;
+    bool hasTarget_ = false;
+    platform::Vector2 lastTarget_{0.f};
+    platform::Vector2 aimError_{0.f};
+    int onTargetFrames_ = 0, heldFrames_ = 0, lostFrames_ = 0;
+    float lastFov_ = 0.f;
+};
+
+}  // namespace app
