@@ -69,7 +69,10 @@ def play(binary, level, seed, seconds, autoplay):
                "--seed", str(seed), "--weapon", str(START_WEAPON), "--seconds", str(seconds),
                "--data-dir", data]
         started = time.monotonic()
-        p = subprocess.run(cmd, capture_output=True, text=True)
+        try:
+            p = subprocess.run(cmd, capture_output=True, text=True)
+        except OSError as e:
+            return {"level": level, "seed": seed, "result": "Error", "error": str(e)}
         wall = time.monotonic() - started
         row = {"level": level, "seed": seed, "wall": round(wall, 2), "exit": p.returncode}
         lines = [l for l in p.stdout.splitlines() if l.startswith("{")]
@@ -194,7 +197,18 @@ def main():
         print(f"sweep: {args.binary} is not built (bash scripts/build.sh)", file=sys.stderr)
         return 2
     levels = parse_levels(args.levels)
-    autoplay = has_autoplay(args.binary)
+    # The tries run a copy of the binary, so a rebuild during the sweep changes none of them.
+    snapshot = tempfile.mkdtemp(prefix="sweep-bin-")
+    binary = os.path.join(snapshot, "trailscope")
+    shutil.copy2(args.binary, binary)
+    try:
+        return sweep(args, levels, binary)
+    finally:
+        shutil.rmtree(snapshot, ignore_errors=True)
+
+
+def sweep(args, levels, binary):
+    autoplay = has_autoplay(binary)
     if not autoplay:
         print("sweep: this build has no --autoplay; the battles run with nobody playing", file=sys.stderr)
     plot = not args.no_plot and ensure_matplotlib()
@@ -205,7 +219,7 @@ def main():
     by_level = {l: [] for l in levels}
     started = time.monotonic()
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-        futures = [pool.submit(play, args.binary, l, s, args.seconds, autoplay) for l, s in jobs]
+        futures = [pool.submit(play, binary, l, s, args.seconds, autoplay) for l, s in jobs]
         for done, f in enumerate(concurrent.futures.as_completed(futures), 1):
             row = f.result()
             by_level[row["level"]].append(row)

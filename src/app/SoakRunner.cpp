@@ -39,7 +39,8 @@
 #endif
 #endif
 #ifdef TRAILSCOPE_ASAN
-#include <sanitizer/allocator_interface.h>
+// From the sanitizer runtime (its header is not installed everywhere).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace app {
@@ -216,7 +217,12 @@ std::string Session::PlayLevel(int level, uint32_t seed) {
 }
 
 nlohmann::json Sample(int played, double wallSeconds) {
-    return {{"sample", played}, {"rssKiB", ResidentKiB()}, {"heapBytes", HeapInUseBytes()},
+    // The panel stack and the live component count show a session that piles up panels or objects.
+    return {{"sample", played},
+            {"rssKiB", ResidentKiB()},
+            {"heapBytes", HeapInUseBytes()},
+            {"panels", UIManager::Instance().panelStack.size()},
+            {"components", platform::Engine::Instance().componentCount()},
             {"wallSeconds", wallSeconds}};
 }
 
