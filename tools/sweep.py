@@ -62,12 +62,12 @@ def has_autoplay(binary):
     return "--autoplay" in out
 
 
-def play(binary, level, seed, seconds, autoplay):
+def play(binary, level, seed, seconds, autoplay, assets=None):
     data = tempfile.mkdtemp(prefix="sweep-")
     try:
         cmd = [binary, "--headless", "--autoplay" if autoplay else "--battle", "--level", str(level),
                "--seed", str(seed), "--weapon", str(START_WEAPON), "--seconds", str(seconds),
-               "--data-dir", data]
+               "--data-dir", data] + (["--assets-dir", assets] if assets else [])
         started = time.monotonic()
         try:
             p = subprocess.run(cmd, capture_output=True, text=True)
@@ -190,6 +190,7 @@ def main():
     ap.add_argument("--seconds", type=float, default=240)
     ap.add_argument("--binary", default=os.path.join(ROOT, "build", "trailscope"))
     ap.add_argument("--out", default=os.path.join(ROOT, "docs", "sweep"))
+    ap.add_argument("--assets-dir", help="play another assets folder (tuning trials)")
     ap.add_argument("--no-plot", action="store_true")
     args = ap.parse_args()
 
@@ -219,7 +220,7 @@ def sweep(args, levels, binary):
     by_level = {l: [] for l in levels}
     started = time.monotonic()
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-        futures = [pool.submit(play, binary, l, s, args.seconds, autoplay) for l, s in jobs]
+        futures = [pool.submit(play, binary, l, s, args.seconds, autoplay, args.assets_dir) for l, s in jobs]
         for done, f in enumerate(concurrent.futures.as_completed(futures), 1):
             row = f.result()
             by_level[row["level"]].append(row)

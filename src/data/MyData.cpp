@@ -202,6 +202,17 @@ MySceneData& MyData::GetSceneDataByID(int id) {
     return myscenedatas[id - 1];
 }
 
+double MyData::ExpectedAnimalMoney(int atkMax, int count) {
+    int eligible = 0;
+    double ground = 0;
+    for (const MyEnemyData& e : myenemydatas) {
+        if (e.atk > atkMax) continue;
+        ++eligible;
+        if (!e.bird) ground += e.money;
+    }
+    return eligible ? static_cast<double>(count) * ground / eligible : 0.0;
+}
+
 void MyData::AppendGeneratedLevels() {
     const int n = SceneDataMaxID();
     // Each new level derives from the one 30 places earlier, so the table must hold 30 to start.
@@ -222,7 +233,12 @@ void MyData::AppendGeneratedLevels() {
         d.Scene = source.Scene;
         d.RateLevel = 10;
         d.TrophyLevel = 0;
-        d.scorepercent = 1.0f;
+        // The pass score keeps the scale of the level it derives from: more and stronger animals
+        // put more money on the field, but the magazine that has to bring it in stays the same.
+        const double before = ExpectedAnimalMoney(source.atkMax, source.count);
+        const double after = ExpectedAnimalMoney(d.atkMax, d.count);
+        d.scorepercent = after > 0 ? static_cast<float>(std::clamp(source.scorepercent * before / after, 0.01, 10.0))
+                                   : source.scorepercent;
         myscenedatas.push_back(d);
     }
 }
