@@ -135,9 +135,8 @@ void Session::ClosePopUps() {
     for (int guard = 0; guard < 16; ++guard) {
         game::UIBase* top = ui.Top();
         if (!top || dynamic_cast<game::StagePanel*>(top)) return;
-        const size_t before = ui.panelStack.size();
-        ui.PopPanel(top->gameObject()->name);
-        if (ui.panelStack.size() == before) {
+        ui.PopPanel(top->gameObject()->name);  // closing one may open another (an offer)
+        if (ui.Top() == top) {
             platform::Log::Warning("soak: the panel " + top->gameObject()->name + " did not close");
             return;
         }

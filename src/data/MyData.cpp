@@ -213,6 +213,10 @@ double MyData::ExpectedAnimalMoney(int atkMax, int count) {
     return eligible ? static_cast<double>(count) * ground / eligible : 0.0;
 }
 
+namespace {
+constexpr float kGeneratedDirCap = 60.0f;  // metres: the furthest a generated level spawns
+}  // namespace
+
 void MyData::AppendGeneratedLevels() {
     const int n = SceneDataMaxID();
     // Each new level derives from the one 30 places earlier, so the table must hold 30 to start.
@@ -228,7 +232,9 @@ void MyData::AppendGeneratedLevels() {
         d.atkMax = std::min(source.atkMax + 10, TableBounds::kAtkMax.hi);
         d.atkRatio = std::min(source.atkRatio + 3, 100);
         d.count = std::min(source.count + 1, 15);
-        d.dir = std::min(source.dir + 5.0f, 80.0f);
+        // Past 60 m the start rifle's shots mostly miss; nearer than that a charge leaves time for
+        // a second shot.
+        d.dir = std::max(source.dir, std::min(source.dir + 5.0f, kGeneratedDirCap));
         d.pointIndex = source.pointIndex;
         d.Scene = source.Scene;
         d.RateLevel = 10;

@@ -197,15 +197,17 @@ TEST_F(MyDataTest, GeneratedLevelsStopAtTheirCaps) {
     MySceneData& source = MyData::myscenedatas[0];
     source.count = 15;
     source.atkRatio = 99;
-    source.dir = 78.0f;
+    source.dir = 58.0f;
+    MyData::myscenedatas[1].dir = 70.0f;  // a table row beyond the cap is not pulled in
     const MySceneData& next = MyData::GetSceneDataByID(31);
     EXPECT_EQ(next.count, 15);
     EXPECT_EQ(next.atkRatio, 100);
-    EXPECT_FLOAT_EQ(next.dir, 80.0f);
+    EXPECT_FLOAT_EQ(next.dir, 60.0f);
+    EXPECT_FLOAT_EQ(MyData::GetSceneDataByID(32).dir, 70.0f);
     const MySceneData& later = MyData::GetSceneDataByID(61);
     EXPECT_EQ(later.count, 15);
     EXPECT_EQ(later.atkRatio, 100);
-    EXPECT_FLOAT_EQ(later.dir, 80.0f);
+    EXPECT_FLOAT_EQ(later.dir, 60.0f);
     EXPECT_EQ(later.atkMax, 1 + 20);  // atkMax grows on, up to its table bound
 }
 
