@@ -182,7 +182,14 @@ std::string Session::PlayLevel(int level, uint32_t seed) {
         view_ = Look();
     }
     battleFrame_ = 0;
-    content::PressPlay(BattleWeapon(options_));
+    // PLAY again when the first press found the list still busy (a scene load that a slow machine
+    // has not finished yet), as a player presses again when nothing happens.
+    auto started = [] { return GameManager::Instance().gameState != GameState::Menu; };
+    for (int press = 0; press < 3 && !started(); ++press) {
+        if (press > 0) platform::Log::Warning("soak: level " + std::to_string(level) + ": PLAY pressed again");
+        content::PressPlay(BattleWeapon(options_));
+        RunUntil(5.f, started);
+    }
     int continues = 0;
     const float cap = static_cast<float>(options_.seconds);
     std::string outcome;
@@ -194,13 +201,13 @@ std::string Session::PlayLevel(int level, uint32_t seed) {
         outcome = EndBattle(level);
         if (outcome != "Continue") break;
         if (++continues > kFreeContinues) {
-            outcome = "";  // gives up through the battle's back button below
+            outcome = "GaveUp";  // through the battle's back button below
             break;
         }
         if (auto* fail = TopAs<game::FailPanel>()) fail->btn_FreeClick();
         outcome.clear();
     }
-    if (outcome.empty()) {
+    if (outcome.empty() || outcome == "GaveUp") {
         // Out of time (or of patience): the battle's back button, as a player leaves a level.
         if (auto* battle = game::BattlePanel::instance) {
             battle->StopOtherPop();
@@ -208,7 +215,7 @@ std::string Session::PlayLevel(int level, uint32_t seed) {
             battle->btn_BackClick();
         }
         RunUntil(15.f, [this] { return AtMenu(); });
-        outcome = "Timeout";
+        if (outcome.empty()) outcome = "Timeout";
     }
     Wait(1.f);  // the list settles on the next level
     ClosePopUps();
