@@ -164,8 +164,8 @@ int CheckAssets(std::ostream& out) {
         return 2;
     }
     out << "assets ok: " << tables << " tables, " << scenes.size() << " scenes, " << animators.size()
-        << " animators, " << models.size() << " models, " << atlas.Names().size() << " sprites, " << paths.size() - layouts << " templates, "
-        << layouts << " layouts\n";
+        << " animators, " << models.size() << " models, " << atlas.Names().size() << " sprites, "
+        << paths.size() - layouts << " templates, " << layouts << " layouts\n";
     return 0;
 }
 

@@ -86,7 +86,8 @@ int RunDesktop(const DesktopOptions& o) {
 
     // A level asked for on the command line replaces the one the level page loaded.
     auto& engine = Engine::Instance();
-    if (o.level > 0 && o.level != game::GameManager::Instance().nowLevel && !content::ShowLevel(o.level, error)) {
+    if (o.level > 0 && o.level != game::GameManager::Instance().nowLevel &&
+        !content::ShowLevel(o.level, error)) {
         std::cerr << "trailscope: " << error << "\n";
         engine.Reset();
         backend.reset();

@@ -38,23 +38,30 @@ Vector2 PlayerBot::Clamp(const BotView& v, Vector2 p) const {
             std::clamp(p.y, 1.f, static_cast<float>(v.height) - 1.f)};
 }
 
-const SeenAnimal* PlayerBot::Pick(const BotView& v) const {
+// The animal drawn nearest to where one was last seen, if it is near enough to be that one.
+const SeenAnimal* PlayerBot::Follow(const BotView& v, Vector2 at) const {
     const SeenAnimal* best = nullptr;
-    // While aiming, the eye stays on the animal it was following.
-    if (hasTarget_) {
-        float nearest = 0.f;
-        for (const SeenAnimal& a : v.animals) {
-            const float d = Length(a.body - lastTarget_);
-            if (d <= 3.f * a.radiusPx + 40.f && (!best || d < nearest)) {
-                best = &a;
-                nearest = d;
-            }
+    float nearest = 0.f;
+    for (const SeenAnimal& a : v.animals) {
+        const float d = Length(a.body - at);
+        if (d <= 3.f * a.radiusPx + 40.f && (!best || d < nearest)) {
+            best = &a;
+            nearest = d;
         }
-        if (best) return best;
     }
+    return best;
+}
+
+const SeenAnimal* PlayerBot::Pick(const BotView& v) const {
+    const SeenAnimal* avoided = avoid_ ? Follow(v, avoidAt_) : nullptr;
+    // While aiming, the eye stays on the animal it was following.
+    if (hasTarget_)
+        if (const SeenAnimal* a = Follow(v, lastTarget_); a && a != avoided) return a;
     // Otherwise the nearest-looking (biggest) animal, one on the ground before a bird.
+    const SeenAnimal* best = nullptr;
     for (const SeenAnimal& a : v.animals)
-        if (!best || (best->bird && !a.bird) || (best->bird == a.bird && a.radiusPx > best->radiusPx))
+        if (&a != avoided &&
+            (!best || (best->bird && !a.bird) || (best->bird == a.bird && a.radiusPx > best->radiusPx)))
             best = &a;
     return best;
 }
@@ -73,8 +80,12 @@ void PlayerBot::StartSwipe(const BotView& v) {
         } else if (++swipesThisWay_ > 4) {
             swipeSide_ = -swipeSide_;  // nothing this way: sweep back
             swipesThisWay_ = 0;
+            ++sweeps_;
         }
-        dir = {static_cast<float>(swipeSide_), 0.f};
+        // Each sweep along a little lower or higher than the last: level, down, level, up.
+        static constexpr float kTilt[4] = {0.f, -0.3f, 0.f, 0.3f};
+        dir = Vector2(static_cast<float>(swipeSide_), kTilt[sweeps_ % 4]);
+        dir /= Length(dir);
     }
     const float speed = tuning_.maxSpeedPx * random_.Range(0.8f, 1.f);
     swipeFrames_ = std::max(2, static_cast<int>(tuning_.swipeSeconds * 60.f));
@@ -87,8 +98,15 @@ void PlayerBot::StartSwipe(const BotView& v) {
 void PlayerBot::Aim(const BotView& v) {
     ++heldFrames_;
     const SeenAnimal* a = Pick(v);
-    if (!a) {
+    if (!a || heldFrames_ > 30 * 60) {
         ++lostFrames_;
+        if (v.raise < 0.8f && lostFrames_ <= 12 && Length(dragVelocity_) > 0.f) {
+            // The zoom of the raise pushed it out of the picture: the finger carries on the way it
+            // was going for a moment, which brings it back.
+            MoveTo(Clamp(v, pointer_ + dragVelocity_ * kFrame));
+            hasTarget_ = false;
+            return;
+        }
         if (v.raise < 0.8f) {
             // Not up yet: letting go lowers the weapon without a shot.
             Release();
@@ -97,22 +115,33 @@ void PlayerBot::Aim(const BotView& v) {
             Wait(Reaction());
             return;
         }
-        // Up with nothing in the lens: keep holding and drag towards where the arrows point
-        // (a finger resting at the side keeps the view turning), or let go after a long while.
-        if (lostFrames_ > 8 * 60) {
+        // Up with nothing to aim at: a release would fire into nothing, so keep holding and look
+        // around by dragging (a finger resting at the side keeps the view turning), towards the
+        // arrows when they show, sweeping back from a side after a while; let go only after long.
+        if (lostFrames_ > 20 * 60 || heldFrames_ > 30 * 60) {
             Release();
             hasTarget_ = false;
             phase_ = Phase::AfterShot;
             Wait(Reaction());
             return;
         }
-        const float side = v.arrowsLeft > v.arrowsRight ? -1.f : v.arrowsRight > v.arrowsLeft ? 1.f : 0.f;
-        if (side != 0.f) MoveTo(Clamp(v, pointer_ + Vector2(side * tuning_.maxSpeedPx * 0.5f * kFrame, 0.f)));
+        if (v.arrowsLeft != v.arrowsRight) {
+            swipeSide_ = v.arrowsLeft > v.arrowsRight ? -1 : 1;
+            swipesThisWay_ = 0;
+        } else if (pointer_.x <= 2.f || pointer_.x >= static_cast<float>(v.width) - 2.f) {
+            if (++swipesThisWay_ > 90) {
+                swipeSide_ = -swipeSide_;
+                swipesThisWay_ = 0;
+            }
+        }
+        MoveTo(Clamp(
+            v, pointer_ + Vector2(static_cast<float>(swipeSide_) * tuning_.maxSpeedPx * 0.4f * kFrame, 0.f)));
         lastFov_ = v.fov;
         return;
     }
     lostFrames_ = 0;
-    const Vector2 point = (a->head ? *a->head : a->body) + aimError_;
+    const bool head = a->head && !headOutOfReach_;
+    const Vector2 point = (head ? *a->head : a->body) + aimError_;
     lastTarget_ = a->body;
     hasTarget_ = true;
     const Vector2 e = point - v.crosshair;
@@ -123,12 +152,36 @@ void PlayerBot::Aim(const BotView& v) {
     const float speed = Length(vel);
     if (speed > tuning_.maxSpeedPx) vel *= tuning_.maxSpeedPx / speed;
     MoveTo(Clamp(v, pointer_ + vel * kFrame));
+    dragVelocity_ = vel;
 
-    float tol = std::clamp(a->radiusPx * (a->head ? 0.25f : 0.35f), 1.5f, 12.f);
-    if (heldFrames_ > 3 * 60) tol *= 2.f;  // a moving animal: good enough is good enough
+    // On target: the cross-hair inside a good part of what it aims at, however big that looks.
+    float tol = std::max(1.5f, a->radiusPx * (head ? 0.25f : 0.35f));
+    // A moving animal: after a while good enough is good enough.
+    if (heldFrames_ > 3 * 60) tol *= 1.f + static_cast<float>(heldFrames_ - 3 * 60) / (3.f * 60.f);
+    // The cross-hair no longer comes nearer the head with the weapon up (the view is at its turn
+    // limit): the body, then.
+    const float miss = Length(e);
+    if (heldFrames_ == 1 || miss < closest_ * 0.9f) {
+        closest_ = miss;
+        closestAt_ = heldFrames_;
+    }
+    if (v.raise >= 1.f && heldFrames_ - closestAt_ > 45 && miss > tol) {
+        closestAt_ = heldFrames_;
+        if (head) {
+            headOutOfReach_ = true;
+        } else {
+            // Not even the body: this one stands beyond the turn; another, or wait with the weapon up.
+            avoid_ = true;
+            avoidAt_ = a->body;
+            avoidFrames_ = 5 * 60;
+            hasTarget_ = headOutOfReach_ = false;
+            onTargetFrames_ = 0;
+            return;
+        }
+    }
     const bool steady = std::fabs(v.fov - lastFov_) < 0.05f;
     lastFov_ = v.fov;
-    onTargetFrames_ = v.raise >= 1.f && steady && Length(e) <= tol ? onTargetFrames_ + 1 : 0;
+    onTargetFrames_ = v.raise >= 1.f && steady && miss <= tol ? onTargetFrames_ + 1 : 0;
     if (onTargetFrames_ >= static_cast<int>(tuning_.settleSeconds * 60.f)) {
         Release();  // fires
         hasTarget_ = false;
@@ -140,6 +193,11 @@ void PlayerBot::Aim(const BotView& v) {
 std::vector<InputEvent> PlayerBot::Decide(const BotView& v, long frame) {
     out_.clear();
     frame_ = frame;
+    if (avoid_) {
+        const SeenAnimal* a = Follow(v, avoidAt_);
+        if (a) avoidAt_ = a->body;
+        avoid_ = a && --avoidFrames_ > 0;
+    }
     if (!v.inBattle || v.countdown) {
         if (held_) Release();
         phase_ = Phase::Idle;
@@ -163,13 +221,13 @@ std::vector<InputEvent> PlayerBot::Decide(const BotView& v, long frame) {
             Aim(v);
             break;
         case Phase::AfterShot:
-            if (v.slowMotion || v.firing) break;  // the shot plays out
-            if (waitFrames_ > 0) {
-                --waitFrames_;
-                break;
-            }
+            // The reaction runs from the shot, while it plays out (the bullet's flight, the kick).
+            if (waitFrames_ > 0) --waitFrames_;
+            if (waitFrames_ > 0 || v.slowMotion || v.firing) break;
             phase_ = Phase::Idle;
-            spotted_ = false;
+            // The eye stayed on the picture through the shot: an animal still in it needs no new
+            // moment to be seen.
+            spotted_ = !v.animals.empty();
             break;
         case Phase::Idle: {
             if (waitFrames_ > 0) {
@@ -194,7 +252,8 @@ std::vector<InputEvent> PlayerBot::Decide(const BotView& v, long frame) {
             const float degPerPx = v.fov / static_cast<float>(std::max(1, v.height));
             const float needX =
                 std::fabs(a->body.x - v.crosshair.x) * degPerPx / (kTurnPerPixel * v.sensitivity);
-            if (needX > 0.25f * static_cast<float>(v.width)) {
+            // (The raise zooms in: an animal far from the cross-hair would leave the picture.)
+            if (needX > 80.f) {
                 hasTarget_ = true;
                 StartSwipe(v);
                 hasTarget_ = false;
@@ -205,6 +264,8 @@ std::vector<InputEvent> PlayerBot::Decide(const BotView& v, long frame) {
             aimError_ = {r * std::cos(t), r * std::sin(t)};
             hasTarget_ = true;
             heldFrames_ = onTargetFrames_ = lostFrames_ = 0;
+            dragVelocity_ = Vector2(0.f);
+            headOutOfReach_ = false;
             lastFov_ = v.fov;
             Press(Vector2(static_cast<float>(v.width) * 0.5f, static_cast<float>(v.height) * 0.45f));
             phase_ = Phase::Aim;

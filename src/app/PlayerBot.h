@@ -20,8 +20,8 @@ public:
         float reactionMin = 0.25f, reactionMax = 0.45f;  // seconds from seeing to acting
         float aimErrorPx = 4.f;                          // the hand's miss at rest, pixels
         float maxSpeedPx = 1300.f;                       // the finger's top speed, pixels a second
-        float closeInSeconds = 0.3f;                     // how briskly the aim closes on the target
-        float settleSeconds = 0.12f;                     // on target this long before letting go
+        float closeInSeconds = 0.22f;                    // how briskly the aim closes on the target
+        float settleSeconds = 0.08f;                     // on target this long before letting go
         float swipeSeconds = 0.18f;                      // a look-around swipe (the raise takes 0.3 s)
     };
 
@@ -40,6 +40,7 @@ private:
     void Wait(float seconds) { waitFrames_ = static_cast<int>(seconds * 60.f + 0.5f); }
     float Reaction() { return random_.Range(tuning_.reactionMin, tuning_.reactionMax); }
     const SeenAnimal* Pick(const BotView& v) const;
+    const SeenAnimal* Follow(const BotView& v, platform::Vector2 at) const;
     void StartSwipe(const BotView& v);
     void Aim(const BotView& v);
     platform::Vector2 Clamp(const BotView& v, platform::Vector2 p) const;
@@ -55,13 +56,22 @@ private:
     // Swipe
     platform::Vector2 swipeStep_{0.f};
     int swipeFrames_ = 0;
-    int swipeSide_ = 1, swipesThisWay_ = 0;
+    int swipeSide_ = 1, swipesThisWay_ = 0, sweeps_ = 0;
     // Aim
     bool spotted_ = false;
     bool hasTarget_ = false;
     platform::Vector2 lastTarget_{0.f};
     platform::Vector2 aimError_{0.f};
     int onTargetFrames_ = 0, heldFrames_ = 0, lostFrames_ = 0;
+    platform::Vector2 dragVelocity_{0.f};  // the finger's last speed while closing on the target
+    bool headOutOfReach_ = false;          // the view stops short of the head (a turn limit): the body then
+    float closest_ = 0.f;                  // nearest the cross-hair came to the aim point, pixels
+    int closestAt_ = 0;                    // held frame when it came that near
+    // An animal the view cannot turn far enough to reach, followed on the screen and left alone
+    // for a while.
+    bool avoid_ = false;
+    platform::Vector2 avoidAt_{0.f};
+    int avoidFrames_ = 0;
     float lastFov_ = 0.f;
 };
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/time/DateTime.h"
+#include "platform/time/Time.h"
+#include "platform/time/WallClock.h"
 
 using platform::DateTime;
 
@@ -43,6 +45,39 @@ TEST(DateTime, DayOfYearAndNow) {
     EXPECT_GE(now.year, 2024);
     EXPECT_EQ(now.kind, DateTime::Kind::Offset);
     EXPECT_TRUE(DateTime::ParseIso8601(now.ToIso8601()));
+}
+
+// A pinned clock reads the same dates on every machine: the pinned second with the pinned
+// offset (across midnight too), moving on with the frames' time and nothing else.
+TEST(DateTime, APinnedClockStartsWhereToldAndMovesWithTheFrames) {
+    using platform::Time;
+    using platform::WallClock;
+    Time::Driver::Reset();
+    struct Case {
+        int64_t unix;
+        int offset;
+        const char* shown;
+    } cases[] = {
+        {1798000000, 330, "2026-12-23T09:56:40+05:30"},
+        {1798070400, -60, "2026-12-23T23:00:00-01:00"},  // 2026-12-24T00:00Z
+    };
+    for (const Case& c : cases) {
+        WallClock::Pin(c.unix, c.offset);
+        EXPECT_EQ(DateTime::Now().ToIso8601(), c.shown);
+        EXPECT_EQ(WallClock::UtcOffsetMinutes(WallClock::Now()), c.offset);
+    }
+    for (int i = 0; i < 90; ++i) {
+        Time::Driver::BeginFrame(1.f / 60.f);
+        Time::Driver::EndFrame();
+    }
+    const DateTime later = DateTime::Now();
+    EXPECT_EQ(later.hour, 23);
+    EXPECT_EQ(later.second, 1);
+    EXPECT_NEAR(later.ticks, 5000000, 100) << "a second and a half of frames";
+    WallClock::Unpin();
+    EXPECT_FALSE(WallClock::pinned());
+    EXPECT_GE(DateTime::Now().year, 2026);
+    Time::Driver::Reset();
 }
 
 }  // namespace
