@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A long session under the address, leak and undefined-behaviour sanitizers: the player bot plays
 # N levels (default 1000) back to back in one process, cycling through levels 1 to 120.
-#   bash scripts/soak.sh [N]
-# Builds the Asan type into build-asan, then writes to build-asan/soak/:
+#   bash scripts/soak.sh [N] [--plain]
+# Builds the Asan type into build-asan (with --plain: the usual RelWithDebInfo build in build/, no
+# sanitizers, about ten times faster), then writes to <build>/soak/:
 #   samples.jsonl   one line every 50 levels: rssKiB (VmRSS), heapBytes (the sanitizer allocator's
 #                   bytes in use), panels, components, wallSeconds
 #   summary.json    the run's summary (outcomes of the levels, the samples again)
@@ -11,19 +12,28 @@
 # Exit code 1 when a sanitizer reported or memory grew more than 10% from level 100.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-levels="${1:-1000}"
+levels=1000
+build=build-asan
+for arg in "$@"; do
+  case "$arg" in
+    --plain) build=build ;;
+    *) levels="$arg" ;;
+  esac
+done
 case "$levels" in
   '' | *[!0-9]*) echo "soak.sh: '$levels' is not a number of levels" >&2; exit 2 ;;
 esac
 bash scripts/install-deps.sh
 gen=()
 command -v ninja >/dev/null && gen=(-G Ninja)
-if [ ! -f build-asan/CMakeCache.txt ]; then
-  cmake -S . -B build-asan "${gen[@]}" -DCMAKE_BUILD_TYPE=Asan -DTRAILSCOPE_BENCH=OFF >/dev/null
+type=Asan
+[ "$build" = build ] && type=RelWithDebInfo
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S . -B "$build" "${gen[@]}" -DCMAKE_BUILD_TYPE=$type -DTRAILSCOPE_BENCH=OFF >/dev/null
 fi
-cmake --build build-asan -j"${SOAK_JOBS:-6}" --target trailscope
+cmake --build "$build" -j"${SOAK_JOBS:-6}" --target trailscope
 
-out=build-asan/soak
+out=$build/soak
 mkdir -p "$out"
 data="$(mktemp -d)"
 trap 'rm -rf "$data"' EXIT
@@ -32,7 +42,7 @@ export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 start=$(date +%s)
 rc=0
-./build-asan/trailscope --headless --autoplay --soak "$levels" --seed 1 --seconds 240 --data-dir "$data" \
+"./$build/trailscope" --headless --autoplay --soak "$levels" --seed 1 --seconds 240 --data-dir "$data" \
   >"$out/stdout.jsonl" 2>"$out/stderr.log" || rc=$?
 wall=$(($(date +%s) - start))
 grep '"sample"' "$out/stdout.jsonl" | grep -v '"soakLevels"' >"$out/samples.jsonl" || true
