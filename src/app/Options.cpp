@@ -58,6 +58,8 @@ std::string HelpText() {
            "  --screenshot FILE   desktop: render --frames frames (default 1), save the last as PNG, quit\n"
            "  --frames N          desktop: quit after N frames\n"
            "  --show-health-bars  desktop: show every animal's health bar (pictures)\n"
+           "  --soak N            headless: play N levels back to back through the menu from --level, cycling\n"
+           "                      through 1 to 120 (--seconds caps each level); memory every 50 levels\n"
            "  --check-assets      check every table, scene, template and layout; problems: exit 2\n" +
            services + "  --help              print this text\n";
 }
@@ -159,6 +161,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             if (!value(o.dataDir)) return std::nullopt;
         } else if (a == "--assets-dir") {
             if (!value(o.assetsDir)) return std::nullopt;
+        } else if (a == "--soak") {
+            if (!value(v)) return std::nullopt;
+            uint32_t n = 0;
+            if (!ParseU32(v, n) || n < 1 || n > 1000000) {
+                error = "flag --soak: '" + v + "' is not a number of levels from 1 to 1000000";
+                return std::nullopt;
+            }
+            o.soak = static_cast<int>(n);
         } else {
             error = "unknown flag '" + a + "' (see --help)";
             return std::nullopt;
@@ -188,6 +198,15 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             }
         o.battle = true;
     }
+    if (o.soak && !o.headless) {
+        error = "flag --soak needs --headless";
+        return std::nullopt;
+    }
+    if (o.soak && (!o.record.empty() || !o.replay.empty())) {
+        error = "flag --soak cannot go with --record or --replay: a recording holds one level";
+        return std::nullopt;
+    }
+    if (o.soak) o.battle = true;  // every level of a session is played
     if (o.weapon && !o.battle) {
         error = "flag --weapon needs --battle";
         return std::nullopt;

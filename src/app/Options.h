@@ -28,6 +28,7 @@ struct Options {
     bool showHealthBars = false;  // desktop: every animal's bar shown (pictures)
     bool checkAssets = false;     // validate the assets and exit
     std::string demo;             // desktop: a scripted picture (levels, star, won, defeat)
+    int soak = 0;                 // headless: play this many levels back to back (0 = one run)
 };
 
 // Parses argv; on a bad flag or value returns nullopt and sets `error` to one line naming it.

@@ -15,6 +15,7 @@
 #include "app/StopSignals.h"
 #include "app/Options.h"
 #include "app/Replay.h"
+#include "app/SoakRunner.h"
 #include "app/Summary.h"
 #include "content/Content.h"
 #include "content/ServicesStartup.h"
@@ -174,7 +175,8 @@ int main(int argc, char** argv) {
         }
         if (recording) recording->weapon = app::BattleWeapon(*options);
         nlohmann::json summary =
-            app::RunHeadless(*options, replay ? &*replay : nullptr, recording ? &*recording : nullptr);
+            options->soak ? app::RunSoak(*options, options->soak, std::cout)
+                          : app::RunHeadless(*options, replay ? &*replay : nullptr, recording ? &*recording : nullptr);
         if (recording) {
             if (!platform::File::WriteAllTextAtomic(options->record, app::WriteReplay(*recording), &error)) {
                 std::cerr << "trailscope: flag --record: " << error << "\n";

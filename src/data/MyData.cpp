@@ -202,6 +202,21 @@ MySceneData& MyData::GetSceneDataByID(int id) {
     return myscenedatas[id - 1];
 }
 
+double MyData::ExpectedAnimalMoney(int atkMax, int count) {
+    int eligible = 0;
+    double ground = 0;
+    for (const MyEnemyData& e : myenemydatas) {
+        if (e.atk > atkMax) continue;
+        ++eligible;
+        if (!e.bird) ground += e.money;
+    }
+    return eligible ? static_cast<double>(count) * ground / eligible : 0.0;
+}
+
+namespace {
+constexpr float kGeneratedDirCap = 60.0f;  // metres: the furthest a generated level spawns
+}  // namespace
+
 void MyData::AppendGeneratedLevels() {
     const int n = SceneDataMaxID();
     // Each new level derives from the one 30 places earlier, so the table must hold 30 to start.
@@ -217,12 +232,19 @@ void MyData::AppendGeneratedLevels() {
         d.atkMax = std::min(source.atkMax + 10, TableBounds::kAtkMax.hi);
         d.atkRatio = std::min(source.atkRatio + 3, 100);
         d.count = std::min(source.count + 1, 15);
-        d.dir = std::min(source.dir + 5.0f, 80.0f);
+        // Past 60 m the start rifle's shots mostly miss; nearer than that a charge leaves time for
+        // a second shot.
+        d.dir = std::max(source.dir, std::min(source.dir + 5.0f, kGeneratedDirCap));
         d.pointIndex = source.pointIndex;
         d.Scene = source.Scene;
         d.RateLevel = 10;
         d.TrophyLevel = 0;
-        d.scorepercent = 1.0f;
+        // The pass score keeps the scale of the level it derives from: more and stronger animals
+        // put more money on the field, but the magazine that has to bring it in stays the same.
+        const double before = ExpectedAnimalMoney(source.atkMax, source.count);
+        const double after = ExpectedAnimalMoney(d.atkMax, d.count);
+        d.scorepercent = after > 0 ? static_cast<float>(std::clamp(source.scorepercent * before / after, 0.01, 10.0))
+                                   : source.scorepercent;
         myscenedatas.push_back(d);
     }
 }

@@ -33,6 +33,10 @@ public:
 
     // Level `id` (1-based, by position). Throws GameError "id is 0" for 0.
     static MySceneData& GetSceneDataByID(int id);
+    // The money a level's animals bring on average: `count` draws among the animals with
+    // atk <= `atkMax`, each as likely as the next; a bird drawn adds nothing (the spawner skips
+    // it). 0 when no animal qualifies.
+    static double ExpectedAnimalMoney(int atkMax, int count);
     static int SceneDataMaxID() { return static_cast<int>(myscenedatas.size()); }
 
     static const MyWeaponData* GetMyWeaponDataByID(int id);

@@ -131,7 +131,7 @@ TEST(HeadlessRunner, HelpListsEveryFlag) {
     for (const char* flag :
          {"--headless", "--seconds", "--seed", "--level", "--data-dir", "--assets-dir", "--realtime",
           "--screenshot", "--frames", "--show-health-bars", "--check-assets", "--event-server", "--cross-server",
-          "--deeplink", "--battle", "--weapon", "--help"})
+          "--deeplink", "--battle", "--weapon", "--soak", "--help"})
         EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
 }
 
@@ -197,6 +197,8 @@ TEST(HeadlessRunner, InputThatCannotWorkIsRefusedWithOneLine) {
          "the assets folder /no/such/assets does not exist"},
         {"--headless --screenshot shot.png", "--screenshot"},
         {"--headless --seconds 1 --event-server http://127.0.0.1:9/log/", "does not end in \"/event/\""},
+        {"--headless --soak 0", "flag --soak: '0' is not a number of levels"},
+        {"--soak 3", "flag --soak needs --headless"},
     };
     for (const auto& c : cases) {
         RunResult r = Exec(c.args + " --data-dir " + TempDir("refused"));
@@ -291,6 +293,28 @@ TEST(HeadlessRunner, SigintAndSigtermEndTheRunLikeItsEnd) {
         fs::remove_all(dir);
     }
 }
+// A session of three levels in one process: each battle ends, its result panel is answered and
+// the next level is played from the level list; none is left hanging until its time runs out.
+TEST(HeadlessRunner, ASessionPlaysLevelsBackToBackThroughTheMenu) {
+    std::string data = TempDir("soak");
+    RunResult r = Exec("--headless --autoplay --soak 3 --level 1 --seed 2 --seconds 120 --data-dir " + data);
+    ASSERT_EQ(r.code, 0) << r.out;
+    auto j = LastJson(r.out);
+    EXPECT_EQ(j["soakLevels"], 3);
+    int played = 0;
+    for (auto& [outcome, n] : j["outcomes"].items()) {
+        EXPECT_NE(outcome, "Timeout") << r.out;
+        played += n.get<int>();
+    }
+    EXPECT_EQ(played, 3);
+    EXPECT_GE(j["nowLevel"].get<int>(), 3) << "the session moved on to the third level";
+    EXPECT_EQ(j["gameState"], "Menu");
+    ASSERT_EQ(j["memory"].size(), 1u) << "the start sample only (then one every 50 levels)";
+    EXPECT_GT(j["memory"][0]["rssKiB"].get<long>(), 0);
+    EXPECT_EQ(r.out.find("did not"), std::string::npos) << r.out;
+    fs::remove_all(data);
+}
+
 TEST(HeadlessRunner, BattleStartsTheLevelWithTheWeaponAndReportsTheHunt) {
     std::string data = TempDir("battle");
     RunResult r = Exec("--headless --seconds 2 --seed 4 --battle --level 2 --weapon 16 --data-dir " + data);

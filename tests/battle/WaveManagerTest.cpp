@@ -90,21 +90,22 @@ TEST(WaveArc, AngleWrapsIntoOneTurn) {
 
 TEST_F(WaveTest, AnimalsAppearInTheArcInFrontOfThePlayer) {
     for (float yaw : {0.f, 350.f, 15.f}) {
-        game::GameManager::Instance().nowLevel = 10;  // 6 draws at 26.5
+        game::GameManager::Instance().nowLevel = 10;  // 6 draws
+        const float dir = game::MyData::GetSceneDataByID(10).dir;
         Spawn(yaw);
         const auto animals = Animals();
         ASSERT_FALSE(animals.empty());
         for (auto* a : animals) {
             const Vector3 p = a->transform().position();
             const float r = std::hypot(p.x, p.z);
-            EXPECT_GE(r, 26.5f - 8.f - 1e-3f);
-            EXPECT_LE(r, 26.5f + 8.f + 1e-3f);
+            EXPECT_GE(r, dir - 8.f - 1e-3f);
+            EXPECT_LE(r, dir + 8.f + 1e-3f);
             const float off = Mathf::DeltaAngle(yaw, std::atan2(p.x, p.z) * Mathf::Rad2Deg);
             EXPECT_GE(off, -40.f - 1e-3f) << yaw;
             EXPECT_LT(off, 40.f) << yaw;
             EXPECT_NEAR(p.y, 0.f, 1e-3f);  // dropped onto the ground
-            EXPECT_EQ(a->minLength, 21.5f);
-            EXPECT_EQ(a->maxLength, 31.5f);
+            EXPECT_EQ(a->minLength, dir - 5.f);
+            EXPECT_EQ(a->maxLength, dir + 5.f);
             EXPECT_NEAR(a->PlayerYRotation, yaw, 1e-3f);
         }
         for (auto* a : animals) DestroyImmediate(a->gameObject());

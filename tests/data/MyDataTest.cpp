@@ -142,7 +142,7 @@ TEST_F(MyDataTest, LevelSixtyOneComesFromThirtyOneAndNinetyOneFromSixtyOne) {
     EXPECT_EQ(l61.pointIndex, 31 % 3);
     EXPECT_EQ(l61.RateLevel, 10);
     EXPECT_EQ(l61.TrophyLevel, 0);
-    EXPECT_FLOAT_EQ(l61.scorepercent, 1.0f);
+    EXPECT_FLOAT_EQ(l61.scorepercent, 0.7f) << "no animals loaded: the source's factor as it is";
 
     const MySceneData& l91 = MyData::GetSceneDataByID(91);
     EXPECT_EQ(l91.atkMax, 31 + 20);
@@ -168,20 +168,46 @@ TEST_F(MyDataTest, AskingForLevelHundredAppendsTwoBlocksInOneCall) {
     EXPECT_EQ(MyData::SceneDataMaxID(), 120);  // the lookups above generated nothing more
 }
 
+// A generated level has more and stronger animals than the one it derives from, but the same
+// magazine: its factor is scaled so that the pass score it can expect stays the source's.
+TEST_F(MyDataTest, GeneratedLevelsKeepTheExpectedPassScoreOfTheirSource) {
+    MyData::myenemydatas = MyData::ParseEnemyTable(kEnemyHeader +
+                                                       "0,10,rabbit,r,100,0,3,0,d,Rabbit,50,0,can_fish,1.0\n"
+                                                       "1,20,fox,f,100,0,5,0,d,Fox,90,0,can_fish,1.0\n"
+                                                       "2,20,duck,d,100,0,3,1,d,Duck,120,0,can_fish,1.0\n"
+                                                       "3,40,boar,b,20,80,14,0,d,Boar,150,1,can_fish,1.1\n",
+                                                   "Datas/EnemyData");
+    EXPECT_DOUBLE_EQ(MyData::ExpectedAnimalMoney(20, 3), 3 * (50.0 + 90.0) / 3) << "a drawn duck adds nothing";
+    EXPECT_DOUBLE_EQ(MyData::ExpectedAnimalMoney(5, 3), 0.0) << "no animal qualifies";
+    LoadLevels(30);
+    MySceneData& source = MyData::myscenedatas[9];  // level 10: atkMax 10 -> 20, count 0 -> 1
+    source.atkMax = 20;
+    source.count = 4;
+    source.scorepercent = 0.6f;
+    const MySceneData& next = MyData::GetSceneDataByID(40);
+    ASSERT_EQ(next.atkMax, 30);
+    ASSERT_EQ(next.count, 5);
+    EXPECT_NEAR(next.scorepercent * MyData::ExpectedAnimalMoney(30, 5), 0.6 * MyData::ExpectedAnimalMoney(20, 4),
+                1e-3);
+    EXPECT_LT(next.scorepercent, 0.6f);
+}
+
 TEST_F(MyDataTest, GeneratedLevelsStopAtTheirCaps) {
     LoadLevels(30);
     MySceneData& source = MyData::myscenedatas[0];
     source.count = 15;
     source.atkRatio = 99;
-    source.dir = 78.0f;
+    source.dir = 58.0f;
+    MyData::myscenedatas[1].dir = 70.0f;  // a table row beyond the cap is not pulled in
     const MySceneData& next = MyData::GetSceneDataByID(31);
     EXPECT_EQ(next.count, 15);
     EXPECT_EQ(next.atkRatio, 100);
-    EXPECT_FLOAT_EQ(next.dir, 80.0f);
+    EXPECT_FLOAT_EQ(next.dir, 60.0f);
+    EXPECT_FLOAT_EQ(MyData::GetSceneDataByID(32).dir, 70.0f);
     const MySceneData& later = MyData::GetSceneDataByID(61);
     EXPECT_EQ(later.count, 15);
     EXPECT_EQ(later.atkRatio, 100);
-    EXPECT_FLOAT_EQ(later.dir, 80.0f);
+    EXPECT_FLOAT_EQ(later.dir, 60.0f);
     EXPECT_EQ(later.atkMax, 1 + 20);  // atkMax grows on, up to its table bound
 }
 

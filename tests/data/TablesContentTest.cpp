@@ -57,6 +57,7 @@ TEST_F(TablesContentTest, EveryLevelAdmitsAGroundAnimalAndFitsItsLimits) {
         for (const MyEnemyData& e : MyData::myenemydatas) admitsGround |= !e.bird && e.atk <= s.atkMax;
         EXPECT_TRUE(admitsGround) << "level " << id;
         EXPECT_GT(s.dir - 8, 0) << "level " << id;
+        // Near enough for the start rifle to hit (few of its shots land beyond 60 m).
         EXPECT_LE(s.dir, 60) << "level " << id;
         EXPECT_GE(s.count, 1);
         EXPECT_LE(s.count, 15);
