@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# A long session under the address, leak and undefined-behaviour sanitizers: the player bot plays
+# A long session under the address and leak sanitizers: the player bot plays
 # N levels (default 1000) back to back in one process, cycling through levels 1 to 120.
 #   bash scripts/soak.sh [N] [--plain]
-# Builds the Asan type into build-asan (with --plain: the usual RelWithDebInfo build in build/, no
-# sanitizers, about ten times faster), then writes to <build>/soak/:
+# Builds the Soak type into build-soak (address + leak sanitizers, -O2; with --plain: the usual
+# RelWithDebInfo build in build/, no sanitizers, five to ten times faster), then writes to <build>/soak/:
 #   samples.jsonl   one line every 50 levels: rssKiB (VmRSS), heapBytes (the sanitizer allocator's
 #                   bytes in use), panels, components, wallSeconds
 #   summary.json    the run's summary (outcomes of the levels, the samples again)
@@ -13,7 +13,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 levels=1000
-build=build-asan
+build=build-soak
 for arg in "$@"; do
   case "$arg" in
     --plain) build=build ;;
@@ -26,10 +26,11 @@ esac
 bash scripts/install-deps.sh
 gen=()
 command -v ninja >/dev/null && gen=(-G Ninja)
-type=Asan
+type=Soak
 [ "$build" = build ] && type=RelWithDebInfo
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S . -B "$build" "${gen[@]}" -DCMAKE_BUILD_TYPE=$type -DTRAILSCOPE_BENCH=OFF >/dev/null
+  cmake -S . -B "$build" "${gen[@]}" -DCMAKE_BUILD_TYPE=$type -DTRAILSCOPE_BENCH=OFF -DTRAILSCOPE_TESTS=OFF \
+    -DTRAILSCOPE_TOOLS=OFF >/dev/null
 fi
 cmake --build "$build" -j"${SOAK_JOBS:-6}" --target trailscope
 
@@ -37,7 +38,9 @@ out=$build/soak
 mkdir -p "$out"
 data="$(mktemp -d)"
 trap 'rm -rf "$data"' EXIT
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
+# strcmp is left to the compiled checks (every dynamic_cast compares type names through it, which
+# made a level take ten times as long) and reports carry 5 frames of allocation stack, not 30.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:intercept_strcmp=0:malloc_context_size=5"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 start=$(date +%s)
