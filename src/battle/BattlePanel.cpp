@@ -564,6 +564,8 @@ Routine BattlePanel::waitOtherPanel(int type, float time) {
 
 Routine BattlePanel::waitsuccess() {
     co_await WaitForSeconds(0.8f);
+    // An animal that struck while the third star flew has ended the level already: one result.
+    if (GameManager::Instance().gameState == GameState::Die) co_return;
     GameManager::Instance().gameState = GameState::Success;
     UIManager::Instance().PushPanel(UIPanelType::SuccessPanel);
 }

@@ -176,3 +176,15 @@ TEST_F(BattleFlowTest, AnAttackWhileTheDefeatPanelWaitsEndsInTheAttacksDefeat) {
     Seconds(1.f);
     EXPECT_NE(TopName(), "FailPanel(Clone)") << "no defeat offer after an attack";
 }
+
+TEST_F(BattleFlowTest, AnAttackWhileTheThirdStarFliesIsTheOnlyResult) {
+    PlayLevel();
+    wave().passlevelNeedScore = 1000;
+    game::EventCenter::Broadcast(game::EventTypeEnum::AddScore, 1000);
+    for (int i = 0; i < 90 && gm().nowStar < 3; ++i) Frame();
+    ASSERT_EQ(gm().nowStar, 3);
+    wave().MainAttack();  // the charge lands before the win is declared
+    Seconds(2.f);
+    EXPECT_EQ(gm().gameState, GameState::Die);
+    EXPECT_NE(TopName(), "SuccessPanel(Clone)") << "a defeat and a win for one level";
+}
