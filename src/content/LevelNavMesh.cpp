@@ -71,10 +71,11 @@ std::string NavFileBytes(const platform::NavBuildInput& input, const platform::N
     return std::string(kMagic) + InputHash(input) + "\n" + platform::Sha256Hex(data) + "\n" + data;
 }
 
-LevelNav LoadLevelNavMesh(const std::string& name, const platform::NavBuildInput& input, std::string* error) {
+namespace {
+
+// Reads the stored file of `name`: its state, the mesh when it is current, and why it is not.
+LevelNav ReadStored(const std::string& path, const platform::NavBuildInput& input, std::string& why) {
     LevelNav nav;
-    const std::string path = NavFilePath(name);
-    std::string why;
     if (auto text = platform::File::ReadAllText(path, &why)) {
         if (auto bytes = MeshBytes(*text, InputHash(input), nav.file, why)) {
             nav.mesh = platform::NavMesh::FromData(*bytes, &why);
@@ -87,6 +88,23 @@ LevelNav LoadLevelNavMesh(const std::string& name, const platform::NavBuildInput
         nav.file = NavFileState::Missing;
         why = "not baked yet";
     }
+    return nav;
+}
+
+}  // namespace
+
+NavFileState CheckLevelNavFile(const std::string& name, const platform::NavBuildInput& input, std::string* why) {
+    std::string reason;
+    const NavFileState state = ReadStored(NavFilePath(name), input, reason).file;
+    if (why) *why = state == NavFileState::Current ? std::string() : reason;
+    return state;
+}
+
+LevelNav LoadLevelNavMesh(const std::string& name, const platform::NavBuildInput& input, std::string* error) {
+    const std::string path = NavFilePath(name);
+    std::string why;
+    LevelNav nav = ReadStored(path, input, why);
+    if (nav.mesh) return nav;
     platform::Log::Warning("navigation mesh " + path + ": " + why +
                            "; baking it now (rebake with tools/bake_navmesh to start faster)");
     nav.mesh = platform::NavMesh::Bake(input, error);
