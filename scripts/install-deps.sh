@@ -12,6 +12,7 @@ PKGS=(
   openssl zip unzip nginx-light curl
   xvfb xauth libgl1-mesa-dri mesa-utils
   fonts-dejavu-core fonts-wqy-microhei
+  libmbedtls-dev
 )
 
 missing=()

@@ -2,13 +2,16 @@
 # Builds everything and runs every test: the layering check, then CTest.
 #   --sanitize   build with the address and undefined-behaviour sanitizers into build-asan and
 #                run the tests there (slower; a report fails the test that caused it)
+#   --no-web     leave out the browser tests that follow the native ones (scripts/web-test.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 sanitize=0
+web=1
 for arg in "$@"; do
   case "$arg" in
     --sanitize) sanitize=1 ;;
-    *) echo "test.sh: unknown option $arg (known: --sanitize)" >&2; exit 2 ;;
+    --no-web) web=0 ;;
+    *) echo "test.sh: unknown option $arg (known: --sanitize, --no-web)" >&2; exit 2 ;;
   esac
 done
 bash scripts/install-deps.sh
@@ -29,3 +32,8 @@ else
   export LSAN_OPTIONS="suppressions=$PWD/../scripts/lsan.supp:print_suppressions=0"
 fi
 ctest --output-on-failure -j"$(nproc)" --timeout 900
+if [ $sanitize -eq 0 ] && [ $web -eq 1 ]; then
+  # The same game in a browser: the web build in headless Chromium, against this native build.
+  cd ..
+  bash scripts/web-test.sh
+fi

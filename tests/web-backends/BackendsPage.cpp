@@ -1,0 +1,193 @@
+// A page that checks the browser build's backends against a real browser and server: HTTP
+// through fetch, the synchronous ranged download, the cipher and sound decoder in wasm, and the
+// stored data folder across page loads. Each check prints "CHECK <name> ok" or
+// "CHECK <name> FAIL <what>"; the driver (check.mjs) loads the page twice on one profile.
+#include <emscripten.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/io/Aes256Ecb.h"
+#include "platform/io/Sha256.h"
+#include "platform/net/BlockingHttp.h"
+#include "platform/net/HttpClient.h"
+#include "platform/scene/Engine.h"
+#include "platform/web/WebStore.h"
+
+using namespace platform;
+
+namespace {
+
+std::string base;  // the server, from the page's first argument
+int stage = 0;
+HttpClient* client = nullptr;
+struct Pending {
+    std::string name;
+    std::shared_ptr<HttpOperation> op;
+    std::function<std::string(const HttpResponse&)> check;  // empty: ok
+};
+std::vector<Pending> pending;
+
+void Report(const std::string& name, const std::string& failure) {
+    std::cout << "CHECK " << name << (failure.empty() ? " ok" : " FAIL " + failure) << std::endl;
+}
+
+void Send(std::string name, HttpRequest req, std::function<std::string(const HttpResponse&)> check) {
+    pending.push_back({std::move(name), client->Send(std::move(req)), std::move(check)});
+}
+
+std::string Expect(bool ok, const std::string& what) { return ok ? "" : what; }
+
+void StartHttp() {
+    client = new HttpClient();  // no dispatcher: completions are pumped below
+    HttpRequest get;
+    get.url = base + "/hello.txt";
+    Send("get", get, [](const HttpResponse& r) {
+        return Expect(r.status == 200 && r.body == "hello from the server",
+                      "status " + std::to_string(r.status));
+    });
+    HttpRequest missing;
+    missing.url = base + "/missing";
+    Send("status-kept", missing, [](const HttpResponse& r) {
+        return Expect(r.status == 404 && r.body == "not found", "status " + std::to_string(r.status));
+    });
+    HttpRequest file;
+    file.url = "file:///etc/passwd";
+    Send("http-only", file, [](const HttpResponse& r) {
+        return Expect(r.status == 0 && r.error.find("not an http(s) address") != std::string::npos, r.error);
+    });
+    HttpRequest post;
+    post.method = "POST";
+    post.url = base + "/echo";
+    post.body = "{\"x\":1}";
+    post.headers = {{"Content-Type", "application/json"}, {"X-Probe", "7"}};
+    Send("post-headers", post, [](const HttpResponse& r) {
+        return Expect(r.status == 200 && r.body == "echo 7 application/json {\"x\":1}", r.body);
+    });
+    HttpRequest big;
+    big.url = base + "/big.bin";
+    big.maxBodyBytes = 100;
+    Send("body-limit", big, [](const HttpResponse& r) {
+        return Expect(r.status == 0 && r.body.empty() && r.error.find("longer than 100") != std::string::npos,
+                      r.error);
+    });
+    HttpRequest slow;
+    slow.url = base + "/slow";
+    slow.timeoutMs = 300;
+    Send("timeout", slow, [](const HttpResponse& r) {
+        return Expect(r.status == 0 && r.error.find("timed out") != std::string::npos, r.error);
+    });
+    HttpRequest head;
+    head.method = "HEAD";
+    head.url = base + "/hello.txt";
+    Send("head", head,
+         [](const HttpResponse& r) { return Expect(r.status == 200 && r.body.empty(), r.body); });
+}
+
+void BlockingChecks() {
+    auto h = BlockingHttp::Head(base + "/big.bin", {});
+    Report("blocking-head", Expect(h.transferOk && h.status == 200 && h.contentLength == 200000, h.error));
+    std::string got;
+    BlockingHttp::ResponseStart start;
+    auto g = BlockingHttp::Get(
+        base + "/big.bin", 1000, {},
+        [&](const BlockingHttp::ResponseStart& s) {
+            start = s;
+            return true;
+        },
+        [&](std::string_view d) {
+            got.append(d);
+            return true;
+        });
+    bool bytes = got.size() == 199000;
+    for (size_t i = 0; bytes && i < got.size(); ++i)
+        bytes = static_cast<unsigned char>(got[i]) == ((i + 1000) * 7) % 256;
+    Report("blocking-range",
+           Expect(g.transferOk && g.status == 206 && start.rangeStart == 1000 && start.rangeTotal == 200000 &&
+                      bytes,
+                  "status " + std::to_string(g.status) + ", " + std::to_string(got.size()) + " bytes"));
+    size_t seen = 0;
+    auto stopped = BlockingHttp::Get(base + "/big.bin", -1, {}, nullptr, [&](std::string_view d) {
+        seen += d.size();
+        return false;
+    });
+    Report("blocking-abort", Expect(stopped.aborted && !stopped.transferOk && seen > 0, "not aborted"));
+    auto none = BlockingHttp::Get("http://127.0.0.1:1/x", -1, {}, nullptr, nullptr);
+    Report("blocking-no-answer",
+           Expect(!none.transferOk && !none.error.empty(), "a transfer to a closed port succeeded"));
+}
+
+void LocalChecks() {
+    // The desktop's cipher bytes (openssl enc -aes-256-ecb -K 6b...6b of "hello save", hashed).
+    const std::string key(32, 'k');
+    auto c = Aes256Ecb::Encrypt("hello save", key);
+    Report("aes",
+           Expect(c && Sha256Hex(*c) == "b240e615d5b413b33e3fa003db303016c8c08effc32c7b37fec3bc2acef1fb52" &&
+                      Aes256Ecb::Decrypt(*c, key) == std::string("hello save"),
+                  "cipher differs from the desktop's"));
+    std::string error;
+    auto clip = AudioClip::LoadFile("/assets/FINISH.ogg", &error);
+    Report("ogg", Expect(clip && clip->channels() >= 1 &&
+                             static_cast<int64_t>(clip->pcm().size()) == clip->samples() * clip->channels() &&
+                             clip->samples() > 0,
+                         error));
+}
+
+void Frame() {
+    switch (stage) {
+        case 0: {
+            if (!web::WebStore::Loaded()) return;
+            Report("store-load", web::WebStore::LoadError());
+            // The count of page loads so far, kept in the store: written as the game writes its
+            // save (a temporary file renamed over the old one).
+            int loads = 0;
+            std::ifstream("/data/Data/count") >> loads;
+            std::cout << "LOADS " << loads << std::endl;
+            std::filesystem::create_directories("/data/Data");
+            std::ofstream("/data/Data/count.tmp") << (loads + 1);
+            std::filesystem::rename("/data/Data/count.tmp", "/data/Data/count");
+            StartHttp();
+            LocalChecks();
+            stage = 1;
+            return;
+        }
+        case 1:
+            web::WebStore::Tick();
+            client->PumpCompletions();
+            for (auto& p : pending)
+                if (!p.op->isDone()) return;
+            for (auto& p : pending) Report(p.name, p.check(p.op->response()));
+            BlockingChecks();
+            stage = 2;
+            return;
+        case 2:
+            web::WebStore::Tick();
+            if (!web::WebStore::Idle()) return;
+            Report("store-sync", web::WebStore::LastSyncError());
+            std::cout << "CHECKS_DONE" << std::endl;
+            stage = 3;
+            emscripten_cancel_main_loop();
+            return;
+        default:
+            return;
+    }
+}
+
+}  // namespace
+
+// The page has no engine; the client's default dispatcher is never used here.
+namespace platform {
+Engine& Engine::Instance() { std::abort(); }
+void Engine::PostToMainThread(std::function<void()>) {}
+}  // namespace platform
+
+int main(int argc, char** argv) {
+    base = argc > 1 ? argv[1] : "";
+    web::WebStore::Load("/data");
+    emscripten_set_main_loop(Frame, 0, 1);
+}
