@@ -80,6 +80,16 @@ EOPY
     failed=$((failed + 1))
     tail -n 3 "$tmp/w$i.log" | sed 's/^/  node stderr: /'
   fi
+  # The shipped navigation meshes must fit on both sides: a level that bakes its mesh at load
+  # starts slowly (and would hide a bake that differs).
+  for side in n w; do
+    if grep -q "^\[warning\] navigation mesh .*baking it now" "$tmp/$side$i.log"; then
+      [ $side = n ] && who=native || who=node
+      echo "FAIL $run: $who baked a level's navigation mesh at load:"
+      grep "^\[warning\] navigation mesh" "$tmp/$side$i.log" | head -n 2 | sed 's/^/  /'
+      failed=$((failed + 1))
+    fi
+  done
 done
 echo "web-node-check: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

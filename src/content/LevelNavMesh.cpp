@@ -1,5 +1,6 @@
 #include "content/LevelNavMesh.h"
 
+#include <cstdint>
 #include <cstring>
 #include <optional>
 
@@ -19,15 +20,16 @@ void Put(std::string& out, const T& v) {
     out.append(reinterpret_cast<const char*>(&v), sizeof v);
 }
 
-// Every number the bake reads, in a fixed order: equal hashes mean an equal bake.
+// Every number the bake reads, in a fixed order and fixed widths (counts as 64 bits, whatever the
+// platform's size_t: the browser's is 32): equal hashes mean an equal bake.
 std::string InputHash(const platform::NavBuildInput& in) {
     std::string b;
     b.reserve(in.vertices.size() * 4 + in.indices.size() * 4 + in.obstacles.size() * 64 + 64);
-    Put(b, in.vertices.size());
+    Put(b, static_cast<uint64_t>(in.vertices.size()));
     b.append(reinterpret_cast<const char*>(in.vertices.data()), in.vertices.size() * sizeof(float));
-    Put(b, in.indices.size());
+    Put(b, static_cast<uint64_t>(in.indices.size()));
     b.append(reinterpret_cast<const char*>(in.indices.data()), in.indices.size() * sizeof(int32_t));
-    Put(b, in.obstacles.size());
+    Put(b, static_cast<uint64_t>(in.obstacles.size()));
     for (const auto& o : in.obstacles) {
         Put(b, static_cast<int>(o.kind));
         for (float f : {o.base.x, o.base.y, o.base.z, o.radius, o.halfExtents.x, o.halfExtents.y,
