@@ -36,11 +36,12 @@ function(ts_web_lib name)
   add_library(web_${name} STATIC IMPORTED)
   set_target_properties(web_${name} PROPERTIES IMPORTED_LOCATION "${TS_WEB_PREFIX}/lib/lib${name}.a")
 endfunction()
-foreach(lib SDL2 BulletCollision LinearMath z zip mbedcrypto Recast Detour DetourCrowd stb)
+foreach(lib SDL2 BulletCollision LinearMath z zip mbedcrypto stb)
   ts_web_lib(${lib})
 endforeach()
 set(TS_WEB_INCLUDES ${TS_WEB_PREFIX}/include ${TS_WEB_PREFIX}/include/SDL2
-    ${TS_WEB_PREFIX}/include/bullet ${TS_WEB_PREFIX}/include/recastnavigation)
+    ${TS_WEB_PREFIX}/include/bullet)
+include(${PROJECT_SOURCE_DIR}/cmake/Recast.cmake)  # the desktop's Recast/Detour, from third_party
 
 # ---- engine layer: the desktop's files, less those the browser's backends replace -------------
 set(TS_WEB_REPLACED
@@ -57,15 +58,13 @@ add_library(ts_platform STATIC ${PLATFORM_SRC})
 target_include_directories(ts_platform PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_include_directories(ts_platform SYSTEM PUBLIC ${TS_WEB_INCLUDES})
 target_compile_options(ts_platform PRIVATE ${TS_WARNINGS})
-# TRAILSCOPE_RECAST_LEGACY: the Recast/Detour sources the web prefix is built from are an older
-# release than Debian's (see scripts/web-deps.sh).
 target_compile_definitions(ts_platform PUBLIC GLM_FORCE_XYZW_ONLY TRAILSCOPE_WEB=1 TRAILSCOPE_GLES=1
-  TRAILSCOPE_SOURCE_ASSETS="/assets" PRIVATE TRAILSCOPE_RECAST_LEGACY=1)
+  TRAILSCOPE_SOURCE_ASSETS="/assets")
 include(${PROJECT_SOURCE_DIR}/cmake/MuslMath.cmake)
 ts_musl_math(ts_platform)
 target_link_libraries(ts_platform PUBLIC
   web_SDL2 web_BulletCollision web_LinearMath web_zip web_z web_mbedcrypto
-  web_DetourCrowd web_Detour web_Recast web_stb)
+  ${RECAST_LIBS} web_stb)
 
 # ---- the game (the same files as the desktop build) -------------------------------------------
 ts_glob(GAME_SRC src/base src/core src/data src/battle src/animals src/weapons src/menus src/shop

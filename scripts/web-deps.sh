@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libraries the web build links, for emscripten, from pinned sources:
 # Debian's source packages (the same archive the machine installs from, fetched through a private
-# APT configuration so the system's sources stay untouched) and one npm tarball (Recast/Detour,
-# whose Debian tarball cannot be had). Header-only libraries are copied from Debian's -dev
-# packages. Everything lands in one prefix (include/, lib/); each library is rebuilt only when its
+# APT configuration so the system's sources stay untouched). Header-only libraries are copied from
+# Debian's -dev packages. Recast/Detour is not here: every build compiles it from
+# third_party/recastnavigation. Everything lands in one prefix (include/, lib/); each library is rebuilt only when its
 # recipe stamp (version, compiler, flags) changes.
 #
 #   bash scripts/web-deps.sh            # build what is missing, print the prefix
@@ -34,8 +34,6 @@ BULLET_VERSION="3.24+dfsg-2"
 ZLIB_VERSION="1:1.2.13.dfsg-1"
 LIBZIP_VERSION="1.7.3-1"
 MBEDTLS_VERSION="2.28.3-1"
-RECASTJS_VERSION="0.3.0"
-RECASTJS_INTEGRITY="sha512-dovVd76/Yu+c4Zj4swnjU/HAK2FE65mu506zxO/HjB51WtGpXfcCWj5MEhryhR+OZt3XTOxgnw+RpNvGrVIjTw=="
 
 log() { echo "web-deps: $*" >&2; }
 
@@ -87,28 +85,6 @@ deb_source() {
   tree="$(find "$dir" -mindepth 1 -maxdepth 1 -type d | head -n1)"
   [ -n "$tree" ] || { log "no source tree for $name"; exit 1; }
   echo "$tree"
-}
-
-# npm_source NAME VERSION INTEGRITY -> prints the unpacked package folder.
-npm_source() {
-  local name="$1" version="$2" integrity="$3"
-  local dir="$SRC/npm-$name-$version"
-  if [ ! -f "$dir/.unpacked" ]; then
-    rm -rf "$dir" && mkdir -p "$dir"
-    log "fetching npm $name@$version"
-    local tgz
-    tgz="$(cd "$dir" && npm pack --silent "$name@$version" | tail -n1)"
-    local got
-    got="sha512-$(openssl dgst -sha512 -binary "$dir/$tgz" | base64 -w0)"
-    if [ "$got" != "$integrity" ]; then
-      log "$name@$version: integrity $got does not match the pinned $integrity"
-      rm -rf "$dir"
-      exit 1
-    fi
-    tar -xzf "$dir/$tgz" -C "$dir"
-    touch "$dir/.unpacked"
-  fi
-  echo "$dir/package"
 }
 
 em_cmake() {  # em_cmake SRC BUILD [cmake args...]
@@ -207,29 +183,6 @@ build_sdl2() {
   mark_done sdl2 "$SDL2_VERSION"
 }
 
-build_recast() {
-  is_current recast "$RECASTJS_VERSION/$RECASTJS_INTEGRITY" && return
-  local pkg
-  pkg="$(npm_source recastjs "$RECASTJS_VERSION" "$RECASTJS_INTEGRITY")"
-  log "building Recast/Detour/DetourCrowd"
-  local rn="$pkg/recastnavigation" b="$WORK/recast"
-  rm -rf "$b" && mkdir -p "$b"
-  rm -rf "$PREFIX/include/recastnavigation" && mkdir -p "$PREFIX/include/recastnavigation"
-  for lib in Recast Detour DetourCrowd; do
-    local objs=()
-    for f in "$rn/$lib"/Source/*.cpp; do
-      local o="$b/$lib-$(basename "${f%.cpp}").o"
-      em++ $WEB_CFLAGS -I"$rn/Recast/Include" -I"$rn/Detour/Include" -I"$rn/DetourCrowd/Include" \
-        -c "$f" -o "$o" &
-      objs+=("$o")
-    done
-    wait
-    emar rcs "$PREFIX/lib/lib$lib.a" "${objs[@]}"
-    cp "$rn/$lib"/Include/*.h "$PREFIX/include/recastnavigation/"
-  done
-  mark_done recast "$RECASTJS_VERSION/$RECASTJS_INTEGRITY"
-}
-
 # stb: the implementations the native build takes from Debian's libstb, compiled from the same
 # package's headers.
 build_stb() {
@@ -269,6 +222,5 @@ build_libzip
 build_mbedtls
 build_bullet
 build_sdl2
-build_recast
 build_stb
 echo "$PREFIX"

@@ -2,23 +2,21 @@
 # Runs the same headless runs natively and as the web build under node
 # (build-web/trailscope_node.js) and compares their one-line summaries, key by key. Only keys that
 # name this machine's files differ by right: saveFile. Each run gets a fresh data folder.
-# The native side is build-webmatch/trailscope: the desktop build configured with
-# -DTRAILSCOPE_MATCH_WEB=ON (the web's Recast sources and math functions; --build makes it).
-# The default desktop build (Debian's Recast, glibc's math) walks its animals differently.
+# The native side is build/trailscope, the ordinary desktop build (--build configures it if needed
+# and builds the runner): it compiles the same Recast/Detour sources and math functions as the web.
 #   bash scripts/web-node-check.sh [--build]            the standard runs (and replay fixtures)
 #   bash scripts/web-node-check.sh [--build] -- ARGS... one run with these runner flags
 # Exit code 0 when every pair matches.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo="$(pwd)"
-native="${TRAILSCOPE_NATIVE:-$repo/build-webmatch/trailscope}"
+native="${TRAILSCOPE_NATIVE:-$repo/build/trailscope}"
 if [ "${1:-}" = "--build" ]; then
   shift
-  if [ ! -f build-webmatch/CMakeCache.txt ]; then
-    cmake -S . -B build-webmatch -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRAILSCOPE_MATCH_WEB=ON \
-      -DTRAILSCOPE_TESTS=OFF -DTRAILSCOPE_BENCH=OFF -DTRAILSCOPE_TOOLS=OFF >/dev/null
+  if [ ! -f build/CMakeCache.txt ]; then
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   fi
-  cmake --build build-webmatch -j"${JOBS:-$(nproc)}" --target trailscope >/dev/null
+  cmake --build build -j"${JOBS:-$(nproc)}" --target trailscope >/dev/null
 fi
 web="${TRAILSCOPE_NODE:-$repo/build-web/trailscope_node.js}"
 for f in "$native" "$web"; do
@@ -82,6 +80,16 @@ EOPY
     failed=$((failed + 1))
     tail -n 3 "$tmp/w$i.log" | sed 's/^/  node stderr: /'
   fi
+  # The shipped navigation meshes must fit on both sides: a level that bakes its mesh at load
+  # starts slowly (and would hide a bake that differs).
+  for side in n w; do
+    if grep -q "^\[warning\] navigation mesh .*baking it now" "$tmp/$side$i.log"; then
+      [ $side = n ] && who=native || who=node
+      echo "FAIL $run: $who baked a level's navigation mesh at load:"
+      grep "^\[warning\] navigation mesh" "$tmp/$side$i.log" | head -n 2 | sed 's/^/  /'
+      failed=$((failed + 1))
+    fi
+  done
 done
 echo "web-node-check: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The browser tests: builds the web target, then drives it in headless Chromium at a phone's size
 # (tests/web/run.mjs). Natively it needs the desktop build (build/trailscope, made first by the test
-# command) and builds the desktop reference that computes what the browser computes
-# (build-webmatch/, by scripts/web-node-check.sh --build, which also compares it with the web build
-# under node): the replay and save checks compare the browser's summaries with theirs.
+# command; scripts/web-node-check.sh --build compares it with the web build under node), which
+# computes what the browser computes: the replay and save checks compare the browser's summaries
+# with its own.
 #   bash scripts/web-test.sh [run.mjs options: --only NAME, --shots DIR ...]
 set -euo pipefail
 cd "$(dirname "$0")/.."

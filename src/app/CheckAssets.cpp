@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/Content.h"
+#include "content/LevelNavMesh.h"
 #include "content/LevelSceneData.h"
 #include "data/ConfigManager.h"
 #include "data/DataLoadError.h"
@@ -121,7 +122,13 @@ int CheckAssets(std::ostream& out) {
         c.Run(f, [&] {
             auto text = Resources::LoadText(f);
             if (!text) throw std::runtime_error("cannot be read");
-            content::LevelSceneData::Parse(*text, f);
+            const auto data = content::LevelSceneData::Parse(*text, f);
+            // Its walkable mesh must be baked from this very ground, or each load bakes it again.
+            const std::string name = std::filesystem::path(f).stem().string();
+            std::string why;
+            if (content::CheckLevelNavFile(name, content::LevelNavInput(data, data.MakeHeightfield()), &why) !=
+                content::NavFileState::Current)
+                throw std::runtime_error("scenes/" + name + ".nav: " + why + " (rebake with build/bake_navmesh)");
         });
     auto animators = FilesIn("animators", ".json");
     for (const std::string& f : animators)

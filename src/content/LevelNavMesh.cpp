@@ -1,5 +1,6 @@
 #include "content/LevelNavMesh.h"
 
+#include <cstdint>
 #include <cstring>
 #include <optional>
 
@@ -19,15 +20,16 @@ void Put(std::string& out, const T& v) {
     out.append(reinterpret_cast<const char*>(&v), sizeof v);
 }
 
-// Every number the bake reads, in a fixed order: equal hashes mean an equal bake.
+// Every number the bake reads, in a fixed order and fixed widths (counts as 64 bits, whatever the
+// platform's size_t: the browser's is 32): equal hashes mean an equal bake.
 std::string InputHash(const platform::NavBuildInput& in) {
     std::string b;
     b.reserve(in.vertices.size() * 4 + in.indices.size() * 4 + in.obstacles.size() * 64 + 64);
-    Put(b, in.vertices.size());
+    Put(b, static_cast<uint64_t>(in.vertices.size()));
     b.append(reinterpret_cast<const char*>(in.vertices.data()), in.vertices.size() * sizeof(float));
-    Put(b, in.indices.size());
+    Put(b, static_cast<uint64_t>(in.indices.size()));
     b.append(reinterpret_cast<const char*>(in.indices.data()), in.indices.size() * sizeof(int32_t));
-    Put(b, in.obstacles.size());
+    Put(b, static_cast<uint64_t>(in.obstacles.size()));
     for (const auto& o : in.obstacles) {
         Put(b, static_cast<int>(o.kind));
         for (float f : {o.base.x, o.base.y, o.base.z, o.radius, o.halfExtents.x, o.halfExtents.y,
@@ -71,10 +73,11 @@ std::string NavFileBytes(const platform::NavBuildInput& input, const platform::N
     return std::string(kMagic) + InputHash(input) + "\n" + platform::Sha256Hex(data) + "\n" + data;
 }
 
-LevelNav LoadLevelNavMesh(const std::string& name, const platform::NavBuildInput& input, std::string* error) {
+namespace {
+
+// Reads the stored file of `name`: its state, the mesh when it is current, and why it is not.
+LevelNav ReadStored(const std::string& path, const platform::NavBuildInput& input, std::string& why) {
     LevelNav nav;
-    const std::string path = NavFilePath(name);
-    std::string why;
     if (auto text = platform::File::ReadAllText(path, &why)) {
         if (auto bytes = MeshBytes(*text, InputHash(input), nav.file, why)) {
             nav.mesh = platform::NavMesh::FromData(*bytes, &why);
@@ -87,6 +90,23 @@ LevelNav LoadLevelNavMesh(const std::string& name, const platform::NavBuildInput
         nav.file = NavFileState::Missing;
         why = "not baked yet";
     }
+    return nav;
+}
+
+}  // namespace
+
+NavFileState CheckLevelNavFile(const std::string& name, const platform::NavBuildInput& input, std::string* why) {
+    std::string reason;
+    const NavFileState state = ReadStored(NavFilePath(name), input, reason).file;
+    if (why) *why = state == NavFileState::Current ? std::string() : reason;
+    return state;
+}
+
+LevelNav LoadLevelNavMesh(const std::string& name, const platform::NavBuildInput& input, std::string* error) {
+    const std::string path = NavFilePath(name);
+    std::string why;
+    LevelNav nav = ReadStored(path, input, why);
+    if (nav.mesh) return nav;
     platform::Log::Warning("navigation mesh " + path + ": " + why +
                            "; baking it now (rebake with tools/bake_navmesh to start faster)");
     nav.mesh = platform::NavMesh::Bake(input, error);

@@ -22,6 +22,9 @@ struct LevelNav {
 // when baking fails too.
 LevelNav LoadLevelNavMesh(const std::string& name, const platform::NavBuildInput& input, std::string* error);
 
+// Whether the stored file of `name` fits `input` (without baking); *why says what is wrong with it.
+NavFileState CheckLevelNavFile(const std::string& name, const platform::NavBuildInput& input, std::string* why);
+
 // The stored form of `mesh`, baked from `input`.
 std::string NavFileBytes(const platform::NavBuildInput& input, const platform::NavMesh& mesh);
 // The file's path under the assets folder.

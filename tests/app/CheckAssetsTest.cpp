@@ -70,6 +70,10 @@ TEST(CheckAssets, ABrokenCopyNamesEveryProblemByFileAndPlace) {
     fs::remove(assets / "models/weapons/SMG02.glb");
     std::ofstream(assets / "models/weapons/SR05.glb", std::ios::binary) << "glTF but not really";
     Replace(assets / "templates/boar.json", "\"clip\": \"Hit\"", "\"clip\": \"Flinch\"");
+    // Walkable meshes: missing, baked from another level's ground, damaged.
+    fs::remove(assets / "scenes/5.nav");
+    fs::copy_file(assets / "scenes/1.nav", assets / "scenes/3.nav", fs::copy_options::overwrite_existing);
+    Replace(assets / "scenes/6.nav", "trailscope-navmesh 1\n", "trailscope-navmesh 1\nx");
     std::ofstream(assets / "ui/Extra.json")
         << R"({"children": [{"name": "Known", "label": {"textId": 1043}}, {"name": "Unknown", "label": {"textId": 99}}]})";
     Result r = Check(assets.string(), (fs::path(dir.path()) / "data").string());
@@ -85,6 +89,9 @@ TEST(CheckAssets, ABrokenCopyNamesEveryProblemByFileAndPlace) {
              "models/animals/boar.glb: no clip \"Flinch\" for the state attacked",
              "models/weapons/SMG02.glb: model file is missing (weapon SMG02)",
              "models/weapons/SR05.glb: not a glTF binary",
+             "scenes/5.nav: not baked yet (rebake with build/bake_navmesh)",
+             "scenes/3.nav: baked from other ground or settings (rebake with build/bake_navmesh)",
+             "scenes/6.nav: damaged (not a navigation mesh file) (rebake with build/bake_navmesh)",
          })
         EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
     // A weapon's model is one problem, however many displays and templates meet it.

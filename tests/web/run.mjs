@@ -3,7 +3,7 @@
 // a save written in one page load is read in the next, the page installs and then starts offline,
 // and a browser without WebGL 2 is told so.
 //
-//   node tests/web/run.mjs [--build build-web/web] [--native build-webmatch/trailscope]
+//   node tests/web/run.mjs [--build build-web/web] [--native build/trailscope]
 //                          [--desktop build/trailscope]
 //                          [--replay tests/fixtures/replays/FILE] [--shots DIR] [--only NAME,...]
 //
@@ -18,10 +18,9 @@ import {
   serve, waitForLine, waitForSummary,
 } from './browser.mjs';
 
-// The native reference is a desktop build made to compute what the browser computes (the web's
-// Recast sources and musl's math: -DTRAILSCOPE_MATCH_WEB=ON, build-webmatch/); its summary must be
-// the browser's. The default desktop build (Debian's Recast, glibc's math) places animals a little
-// differently; with it the battle's outcome must still be the same.
+// The native reference is the desktop build (build/trailscope): it compiles the same Recast/Detour
+// sources and math functions as the browser build, so its summary must be the browser's, key by
+// key (--native names another runner to compare with; its outcome is checked as well).
 export const OUTCOME_KEYS = ['result', 'gameState', 'frames', 'gameTime', 'nowScore', 'kills', 'shots', 'stars',
                              'completeLevel', 'money', 'bulletNumber', 'lostBecause', 'nowLevel'];
 
@@ -54,10 +53,7 @@ function parseArgs(argv) {
     else if (a === '--only') o.only = value().split(',');
     else throw new Error(`unknown option ${a} (known: --build DIR, --native FILE, --desktop FILE, --replay FILE, --shots DIR, --only NAMES)`);
   }
-  if (!o.native) {
-    const match = path.join(REPO, 'build-webmatch/trailscope');
-    o.native = fs.existsSync(match) ? match : o.desktop;
-  }
+  if (!o.native) o.native = o.desktop;
   if (!o.replay) {
     const dir = path.join(REPO, 'tests/fixtures/replays');
     const files = fs.existsSync(dir) ? fs.readdirSync(dir).filter((f) => f.endsWith('.txt')).sort() : [];

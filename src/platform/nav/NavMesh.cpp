@@ -26,9 +26,9 @@ struct Owned {
     }
 };
 
-#ifdef TRAILSCOPE_RECAST_LEGACY
-// The older Recast/Detour the browser build compiles rasterises without a result and names no
-// detail-edge flags; the flags are still in the data, two bits per edge, as the baker wrote them.
+// The Recast/Detour release every build compiles (third_party/recastnavigation) rasterises without
+// a result and names no detail-edge flags; the flags are still in the data, two bits per edge, as
+// the baker wrote them.
 constexpr int DT_DETAIL_EDGE_BOUNDARY = 0x01;
 inline int dtGetDetailTriEdgeFlags(unsigned char triFlags, int edgeIndex) {
     return (triFlags >> (edgeIndex * 2)) & 0x3;
@@ -38,12 +38,6 @@ bool Rasterize(rcContext* ctx, const float* verts, int nv, const int* tris, cons
     rcRasterizeTriangles(ctx, verts, nv, tris, areas, nt, solid, flagMergeThr);
     return true;
 }
-#else
-bool Rasterize(rcContext* ctx, const float* verts, int nv, const int* tris, const unsigned char* areas,
-               int nt, rcHeightfield& solid, int flagMergeThr) {
-    return rcRasterizeTriangles(ctx, verts, nv, tris, areas, nt, solid, flagMergeThr);
-}
-#endif
 
 bool Fail(std::string* error, const std::string& why) {
     if (error) *error = why;
