@@ -143,7 +143,7 @@ TEST(LayoutPictureUnderXvfb, RunsThePictureTests) {
     char self[4096] = {};
     ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     ASSERT_GT(n, 0);
-    std::string cmd = "xvfb-run -a -s '-screen 0 1280x1024x24' '" + std::string(self) +
+    std::string cmd = "xvfb-run -a -n $((100 + $$ % 20000)) -s '-screen 0 1280x1024x24' '" + std::string(self) +
                       "' --gtest_filter='LayoutPicture.*' 2>&1";
     std::string out;
     FILE* p = popen(cmd.c_str(), "r");

@@ -96,7 +96,7 @@ protected:
 TEST_P(RenderScreenshotTest, LevelBehindTheMenuLooksRight) {
     const int level = GetParam();
     std::string png = (dir_ / "shot.png").string();
-    std::string cmd = "xvfb-run -a -s '-screen 0 1280x1024x24' '" + std::string(TRAILSCOPE_BINARY) +
+    std::string cmd = "xvfb-run -a -n $((100 + $$ % 20000)) -s '-screen 0 1280x1024x24' '" + std::string(TRAILSCOPE_BINARY) +
                       "' --screenshot '" + png + "' --frames 20 --level " + std::to_string(level) +
                       " --data-dir '" + (dir_ / "data").string() + "' 2>'" + (dir_ / "stderr.txt").string() +
                       "'";
