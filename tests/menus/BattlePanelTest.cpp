@@ -184,7 +184,9 @@ TEST_F(BattleFlowTest, AnAttackWhileTheThirdStarFliesIsTheOnlyResult) {
     for (int i = 0; i < 90 && gm().nowStar < 3; ++i) Frame();
     ASSERT_EQ(gm().nowStar, 3);
     wave().MainAttack();  // the charge lands before the win is declared
-    Seconds(2.f);
     EXPECT_EQ(gm().gameState, GameState::Die);
+    // Long enough for the win's 0.8 s; the defeat may already be on its way back to the list.
+    Seconds(2.f);
+    EXPECT_NE(gm().gameState, GameState::Success);
     EXPECT_NE(TopName(), "SuccessPanel(Clone)") << "a defeat and a win for one level";
 }
