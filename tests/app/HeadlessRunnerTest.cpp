@@ -236,10 +236,15 @@ TEST(HeadlessRunner, ALevelWhoseSceneDoesNotLoadEndsTheRunNamingTheFile) {
         // The window shows the level asked for or nothing: never a stand-in.
         if (system("command -v xvfb-run >/dev/null 2>&1") != 0) continue;
         const std::string png = TempDir("shot") + "/shot.png";
-        RunResult w = Exec(testsupport::XvfbRun("640x480x24") + std::string(TRAILSCOPE_BINARY) +
-                               " --screenshot " + png + " --frames 3 --level 8 --assets-dir " + assets +
-                               " --data-dir " + TempDir("scene"),
-                           /*raw=*/true);
+        RunResult w;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            w = Exec(testsupport::XvfbRun("640x480x24") + std::string(TRAILSCOPE_BINARY) + " --screenshot " + png +
+                         " --frames 3 --level 8 --assets-dir " + assets + " --data-dir " + TempDir("scene"),
+                     /*raw=*/true);
+            // xvfb-run's own failure (its virtual server or its temporary folder, under a loaded
+            // machine) hides the game's exit code: run it again.
+            if (w.out.find("xvfb-run: error") == std::string::npos) break;
+        }
         EXPECT_EQ(w.code, 2) << c.label << "\n" << w.out;
         EXPECT_EQ(Lines(w.out, "scenes/2.json"), 1) << c.label << "\n" << w.out;
         EXPECT_FALSE(fs::exists(png)) << c.label;
