@@ -2,6 +2,7 @@
 
 #include "core/UIEventListener.h"
 #include "data/MyData.h"
+#include "menus/mTextAdd.h"
 #include "platform/log/GameError.h"
 #include "platform/log/Log.h"
 #include "platform/render/RenderTexture.h"
@@ -104,7 +105,8 @@ void HookPanel::SetHookItemData(int x) {
     const MyEnemyData* d = MyData::GetEnemyDataByID(x);
     if (!d) throw GameError("no species " + std::to_string(x));
     Text_Name->fontSize = 60;
-    Text_Name->text = d->englishName;
+    // Species names are the texts 3000 + species id; the table's English name stands in for a missing one.
+    mTextAdd::Show(*Text_Name, std::to_string(3000 + x), d->englishName);
     Text_Money->text = std::to_string(d->money);
     const float a = (static_cast<float>(Text_Money->text.size()) * 39.6f + 98) * 0.5f;
     if (RectTransform* r = Text_Money->rectTransform()) r->SetAnchoredPosition({a, -370});

@@ -6,6 +6,7 @@
 #include "data/SaveData.h"
 #include "menus/RankNames.h"
 #include "menus/UIController.h"
+#include "menus/mTextAdd.h"
 #include "platform/math/Random.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Image.h"
@@ -38,7 +39,7 @@ int RankItem::StarsOf(int itemIndex, int length) {
 void RankItem::SetItemData(int itemIndex) { SetItemData(itemIndex, Length()); }
 
 void RankItem::SetItemData(int itemIndex, int length) {
-    text_Rank->text = "NO." + std::to_string(length - itemIndex);
+    mTextAdd::Show(*text_Rank, "2086", "NO.{0}", {std::to_string(length - itemIndex)});
     text_Star->text = std::to_string(StarsOf(itemIndex, length));
     image_Country->sprite = UIController::FlagSprite(Random::Range(0, UIController::kFlagCount));
     text_Name->text = array_Name[Random::Range(0, static_cast<int>(array_Name.size()))];

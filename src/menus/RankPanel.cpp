@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "battle/UiTweens.h"
 #include "core/UIEventListener.h"
 #include "core/UIManager.h"
 #include "data/SaveData.h"
 #include "data/SaveData2.h"
 #include "menus/RankItem.h"
 #include "menus/UIController.h"
-#include "battle/UiTweens.h"
+#include "menus/mTextAdd.h"
 #include "platform/log/Log.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Resources.h"
@@ -154,7 +155,7 @@ void RankPanel::SetMyData() {
     me->text_Name->text = save.PlayerName();
     me->image_Country->sprite = UIController::FlagSprite(save.Country());
     me->text_Star->text = std::to_string(S);
-    me->text_Rank->text = "NO." + std::to_string(save.NowRank());
+    mTextAdd::Show(*me->text_Rank, "2086", "NO.{0}", {std::to_string(save.NowRank())});
     const int R = RankOf(S, length);
     const int from = save.NowRank();
     if (R >= from) {
@@ -174,7 +175,7 @@ void RankPanel::SetMyData() {
     Tweens::To([from] { return from; },
                [self](int v) {
                    if (!self) return;
-                   self->MyRank->text_Rank->text = "NO." + std::to_string(v);
+                   mTextAdd::Show(*self->MyRank->text_Rank, "2086", "NO.{0}", {std::to_string(v)});
                    self->PlaceMyRank(v, v != self->lastShown_);
                    self->lastShown_ = v;
                },

@@ -10,9 +10,9 @@
 #include "menus/mTextAdd.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
+#include "platform/ui/ArabicShaping.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dropdown.h"
-#include "platform/ui/ArabicShaping.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutBinder.h"
 #include "platform/ui/RectTransform.h"
@@ -138,10 +138,7 @@ void SettingPanel::ShowLeftHanded() {
     const bool on = SaveData::Instance().LeftHanded;
     if (Image* img = btn_LeftHanded->GetComponent<Image>())
         img->sprite = on ? "ui/button_green" : "ui/button_neutral";
-    std::string label = on ? "ON" : "OFF";
-    if (DataManager::HasInstance())
-        if (auto t = DataManager::Instance().GetLocalText(on ? "2022" : "2023")) label = *t;
-    text_LeftHanded->text = label;
+    mTextAdd::Show(*text_LeftHanded, on ? "2022" : "2023", on ? "ON" : "OFF");
 }
 
 }  // namespace game

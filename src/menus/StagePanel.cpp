@@ -13,6 +13,7 @@
 #include "data/TableBounds.h"
 #include "menus/LevelItem.h"
 #include "menus/UIController.h"
+#include "menus/mTextAdd.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
 #include "platform/scene/GameObject.h"
@@ -315,7 +316,8 @@ void StagePanel::Play(int weaponIndex) {
 void StagePanel::RefreshWeaponCount() {
     const auto& got = SaveData::Instance().List_WeaponGot();
     const int at = got.IndexOf(SaveData::Instance().nowSelectWeapon);
-    text_WeaponCount->text = "My Gun " + std::to_string(at + 1) + "/" + std::to_string(got.Count());
+    mTextAdd::Show(*text_WeaponCount, "2087", "My Gun {0}/{1}",
+                   {std::to_string(at + 1), std::to_string(got.Count())});
 }
 
 void StagePanel::AddWeapon(PList<int>&, const PListEventArgs<int>&) { RefreshWeaponCount(); }

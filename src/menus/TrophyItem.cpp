@@ -9,6 +9,7 @@
 #include "data/SaveData2.h"
 #include "menus/TrophyPanel.h"
 #include "menus/UIController.h"
+#include "menus/mTextAdd.h"
 #include "platform/log/Log.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Button.h"
@@ -91,7 +92,12 @@ void TrophyItem::Update() {
     const int remaining = Remaining();
     const float fill = totalSeconds > 0 ? static_cast<float>(totalSeconds - remaining) / totalSeconds : 1.f;
     if (Image* i = image_Progress.get()) i->SetFillAmount(std::clamp(fill, 0.f, 1.f));
-    if (Text* t = text_Progress.get()) t->text = remaining > 0 ? std::to_string(remaining) + "s" : "";
+    if (Text* t = text_Progress.get()) {
+        if (remaining > 0)
+            mTextAdd::Show(*t, "2089", "{0}s", {std::to_string(remaining)});
+        else
+            mTextAdd::Plain(*t, "");
+    }
 }
 
 void TrophyItem::OnEnable() { StartRoutine(ShownIE()); }

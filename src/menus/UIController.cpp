@@ -10,13 +10,14 @@
 #include "core/UIManager.h"
 #include "data/DataManager.h"
 #include "data/SaveData.h"
+#include "menus/HookPanel.h"
 #include "menus/MainButtonTween.h"
 #include "menus/ScemeMove.h"
 #include "menus/StagePanel.h"
-#include "platform/input/Input.h"
-#include "menus/HookPanel.h"
 #include "menus/TipsPanel.h"
 #include "menus/TrophyPanel.h"
+#include "menus/mTextAdd.h"
+#include "platform/input/Input.h"
 #include "platform/log/Log.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/scene/GameObject.h"
@@ -27,8 +28,8 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RawImage.h"
 #include "platform/ui/LayoutBinder.h"
+#include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "services/AudioManager.h"
@@ -150,7 +151,7 @@ void UIController::WireTab(const std::string& path, int page) {
     Ref<Button> rb(b);
     OnClick(b, [this, rb, page] {
         if (!HomePage(page)) {
-            ShowTips("Coming soon");
+            ShowTips(mTextAdd::Local("2088", "Coming soon"));
             return;
         }
         anim_MenuBtnClick(rb.get());
@@ -181,7 +182,7 @@ void UIController::Start() {
     tipsListening_ = true;
     text_Money->text = std::to_string(save.Money());
     text_PlayerName->text = save.PlayerName();
-    text_Rank->text = "NO." + std::to_string(save.NowRank());
+    mTextAdd::Show(*text_Rank, "2086", "NO.{0}", {std::to_string(save.NowRank())});
     image_Country->sprite = FlagSprite(save.Country());
     Enter();
 }
@@ -231,7 +232,7 @@ void UIController::Display(SaveData* sender, const std::string& property) {
     } else if (property == "Country") {
         image_Country->sprite = FlagSprite(sender->Country());
     } else if (property == "NowRank") {
-        text_Rank->text = "NO." + std::to_string(sender->NowRank());
+        mTextAdd::Show(*text_Rank, "2086", "NO.{0}", {std::to_string(sender->NowRank())});
     }
 }
 
@@ -341,7 +342,7 @@ void UIController::btn_WeaponClick() {
     if (GameObject* p = HomePage(3))
         p->SetActive(true);
     else
-        ShowTips("Coming soon");
+        ShowTips(mTextAdd::Local("2088", "Coming soon"));
 }
 void UIController::btn_RankClick() { PushOrLog(UIPanelType::RankPanel); }
 void UIController::btn_LucklyClick() { PushOrLog(UIPanelType::LucklyPanel); }
@@ -357,7 +358,7 @@ void UIController::btn_AirdropClick() {
 
 void UIController::btn_TrophyClick() {
     if (!HomePage(1)) {
-        ShowTips("Coming soon");
+        ShowTips(mTextAdd::Local("2088", "Coming soon"));
         return;
     }
     anim_MenuBtnClick(btn_Trophy.get());
@@ -368,7 +369,7 @@ void UIController::btn_TrophyClick() {
 
 void UIController::btn_SettingClick() {
     if (!HomePage(5)) {
-        ShowTips("Coming soon");
+        ShowTips(mTextAdd::Local("2088", "Coming soon"));
         return;
     }
     anim_MenuBtnClick(btn_Setting.get());
@@ -397,7 +398,8 @@ void UIController::anim_MenuBtnClick(Button* button) {
     }
     // A page opened from code (not by its tab) widens its tab too.
     if (Transform* bar = button->transform().parent())
-        if (auto* tween = bar->gameObject()->GetComponent<MainButtonTween>()) tween->OnMouseEnter(button->gameObject());
+        if (auto* tween = bar->gameObject()->GetComponent<MainButtonTween>())
+            tween->OnMouseEnter(button->gameObject());
     if (Text* t = button->gameObject()->GetComponentInChildren<Text>(true)) t->color = kTabOn;
     if (Button* last = LastClick.get(); last && last != button)
         if (Text* t = last->gameObject()->GetComponentInChildren<Text>(true)) t->color = kTabOff;
@@ -411,8 +413,8 @@ void UIController::MenuBtnOpen(GameObject* panel) {
     if (last && last != panel) {
         last->SetActive(false);
         // The gallery page lets go of what it shows when it closes.
-        if (GameObject* parent = last->ParentObject(); parent && pagePanels_.size() > 4 && pagePanels_[4] &&
-                                                       parent == pagePanels_[4]->gameObject())
+        if (GameObject* parent = last->ParentObject();
+            parent && pagePanels_.size() > 4 && pagePanels_[4] && parent == pagePanels_[4]->gameObject())
             if (auto* hook = dynamic_cast<HookPanel*>(pagePanels_[4].get())) hook->CloseAll();
     }
     LastOpen = panel;

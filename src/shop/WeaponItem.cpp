@@ -10,6 +10,7 @@
 #include "data/SaveManager.h"
 #include "menus/StagePanel.h"
 #include "menus/UIController.h"
+#include "menus/mTextAdd.h"
 #include "platform/log/Log.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/scene/GameObject.h"
@@ -109,10 +110,8 @@ void WeaponItem::ShowModel(bool on) {
 void WeaponItem::btn_BuyClick() {
     SaveData& save = SaveData::Instance();
     if (save.Money() < weaponData.money) {
-        std::string tip = "Not enough money to buy this weapon.";
-        if (DataManager::HasInstance())
-            if (auto t = DataManager::Instance().GetLocalText("1047")) tip = *t;
-        EventCenter::Broadcast(EventTypeEnum::ShowTips, tip);
+        EventCenter::Broadcast(EventTypeEnum::ShowTips,
+                               mTextAdd::Local("1047", "Not enough money to buy this weapon."));
     } else {
         save.SetMoney(save.Money() - weaponData.money);
         auto& got = save.List_WeaponGot();

@@ -1,0 +1,188 @@
+// Every text a player reads comes from the translated texts table, in all eight languages, and
+// follows a language change — the labels the layouts give and the ones the code fills alike.
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "support/ScreensFixture.h"
+
+#include "data/DataManager.h"
+#include "data/MyData.h"
+#include "menus/HookPanel.h"
+#include "menus/SettingPanel.h"
+#include "menus/mTextAdd.h"
+#include "platform/io/Paths.h"
+#include "platform/ui/Text.h"
+
+using namespace game;
+using platform::GameObject;
+using platform::Text;
+
+namespace {
+
+TEST(mTextAddFormat, PutsEachArgumentInItsPlaceAndLeavesTheRestAsWritten) {
+    struct Case {
+        const char* pattern;
+        std::vector<std::string> args;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"My Gun {0}/{1}", {"2", "5"}, "My Gun 2/5"},
+        {"第{0}名", {"17"}, "第17名"},
+        {"{1} before {0}, {0} again", {"a", "b"}, "b before a, a again"},
+        {"{0} and {1}", {"only"}, "only and {1}"},  // a missing argument shows its mark
+        {"{} {x} {0", {"v"}, "{} {x} {0"},
+        {"{10}", {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "ten"}, "ten"},
+        {"no marks", {"unused"}, "no marks"},
+        {"", {}, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(mTextAdd::Format(c.pattern, c.args), c.want) << c.pattern;
+}
+
+// The shipped table and layouts, read as files.
+class ShippedTexts : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::Paths::SetAssetsPath(TRAILSCOPE_SOURCE_ASSETS);
+        DataManager dm;
+        dm.LoadLists();
+        for (const LanguageData& d : dm.list_LanguageData) rows[d.Id] = d;
+    }
+    static std::vector<std::string> Columns(const LanguageData& d) {
+        return {d.English, d.Germany, d.Korean, d.Chinese, d.Japanese, d.Arabic, d.Portugal, d.Russian};
+    }
+    static std::set<std::string> Marks(const std::string& s) {
+        std::set<std::string> out;
+        static const std::regex mark(R"(\{[0-9]+\})");
+        for (auto it = std::sregex_iterator(s.begin(), s.end(), mark); it != std::sregex_iterator(); ++it)
+            out.insert(it->str());
+        return out;
+    }
+    std::map<std::string, LanguageData> rows;
+};
+
+TEST_F(ShippedTexts, EveryRowHasAllEightLanguagesWithTheSamePlaceholders) {
+    ASSERT_FALSE(rows.empty());
+    for (const auto& [id, d] : rows) {
+        const auto cols = Columns(d);
+        const auto marks = Marks(d.English);
+        for (size_t c = 0; c < cols.size(); ++c) {
+            EXPECT_FALSE(cols[c].empty()) << "text " << id << " column " << c;
+            EXPECT_EQ(Marks(cols[c]), marks) << "text " << id << " column " << c << ": " << cols[c];
+        }
+    }
+    // The texts the code asks for by id.
+    for (const char* id : {"1043", "1044", "1047", "2022", "2023", "2086", "2087", "2088", "2089"})
+        EXPECT_TRUE(rows.count(id)) << id;
+    MyData::InitMyData();
+    for (int s = 0; s < MyData::EnemyMaxCount(); ++s) {
+        const MyEnemyData* e = MyData::GetEnemyDataByID(s);
+        ASSERT_TRUE(e);
+        auto it = rows.find(std::to_string(3000 + s));
+        ASSERT_NE(it, rows.end()) << "no name text for species " << s;
+        EXPECT_EQ(it->second.English, e->englishName) << "species " << s;
+    }
+}
+
+// A layout label shows either a translated text or something no language has to change: digits,
+// signs, or one of the few texts below that the code writes over or that are names.
+TEST_F(ShippedTexts, NoLayoutLabelShowsAFixedEnglishTextAndEveryTextIdIsInTheTable) {
+    const std::set<std::pair<std::string, std::string>> neutral = {
+        {"SponsorCard.json", "TRAILSCOPE"},  // the game's name
+        {"SettingPanel.json", "English"},    // the language list's caption: each language's own name
+        {"BattlePanel.json", "x0"},          // can counts
+    };
+    std::ostringstream problems;
+    int labels = 0;
+    std::function<void(const nlohmann::json&, const std::string&, const std::string&)> walk =
+        [&](const nlohmann::json& node, const std::string& file, const std::string& path) {
+            const std::string here = path + "/" + node.value("name", std::string("?"));
+            if (auto l = node.find("label"); l != node.end()) {
+                ++labels;
+                const std::string text = l->value("text", std::string());
+                const bool letters = std::any_of(
+                    text.begin(), text.end(), [](unsigned char c) { return std::isalpha(c) || c >= 0x80; });
+                if (letters && !neutral.count({file, text}))
+                    problems << file << " " << here << ": fixed text \"" << text << "\"\n";
+                if (l->contains("textId")) {
+                    const std::string id = std::to_string(l->at("textId").get<int>());
+                    if (!rows.count(id))
+                        problems << file << " " << here << ": textId " << id << " is not in the table\n";
+                }
+            }
+            for (const auto& c : node.value("children", nlohmann::json::array())) walk(c, file, here);
+        };
+    for (const auto& f : std::filesystem::directory_iterator(std::string(TRAILSCOPE_SOURCE_ASSETS) + "/ui")) {
+        if (f.path().extension() != ".json") continue;
+        std::ifstream in(f.path());
+        walk(nlohmann::json::parse(in), f.path().filename().string(), "");
+    }
+    EXPECT_GT(labels, 50);
+    EXPECT_EQ(problems.str(), "");
+}
+
+class LanguageSwitch : public ScreensFlow {
+protected:
+    SettingPanel& settings() {
+        return *dynamic_cast<SettingPanel*>(menu().GetPanel(UIPanelType::SettingPanel));
+    }
+    std::string At(const char* path) {
+        platform::Transform* t = menu().transform().Find(path);
+        return t ? t->gameObject()->GetComponent<Text>()->text : "<no " + std::string(path) + ">";
+    }
+};
+
+// Texts the code builds (with numbers in them, or chosen by state) change with the language like
+// the layouts' own, and keep their numbers and state.
+TEST_F(LanguageSwitch, CodeFilledLabelsFollowTheLanguageAndKeepTheirValues) {
+    Frame();
+    SaveData::Instance().List_WeaponGot().Add(3);
+    const std::string rank = std::to_string(SaveData::Instance().NowRank());
+    settings().LeftHandedClick();  // ON
+    struct Want {
+        int position;
+        const char *gun, *rank, *play, *toggle;
+    };
+    const Want wants[] = {
+        {7, "Моё оружие 1/2", "№", "ИГРАТЬ", "ВКЛ"},
+        {4, "マイ銃 1/2", "", "プレイ", "オン"},
+        {2, "My Gun 1/2", "NO.", "PLAY", "ON"},
+    };
+    for (const Want& w : wants) {
+        settings().LanguageChanged(w.position);
+        EXPECT_EQ(stage().text_WeaponCount->text, w.gun) << w.position;
+        const std::string shownRank = menu().text_Rank->text;
+        EXPECT_NE(shownRank.find(rank), std::string::npos) << shownRank;
+        EXPECT_EQ(shownRank.rfind(w.rank, 0), 0u) << shownRank;
+        EXPECT_EQ(stage().btn_Play->gameObject()->GetComponentInChildren<Text>(true)->text, w.play);
+        EXPECT_EQ(settings().text_LeftHanded->text, w.toggle) << "the switch still says it is on";
+    }
+    // A change of state after the switch is shown in the current language too.
+    settings().LanguageChanged(3);  // German
+    stage().SelectWeapon(3);
+    EXPECT_EQ(stage().text_WeaponCount->text, "Meine Waffe 2/2");
+    settings().LeftHandedClick();
+    EXPECT_EQ(settings().text_LeftHanded->text, "AUS");
+}
+
+TEST_F(LanguageSwitch, TheGalleryNamesItsAnimalInThePlayersLanguage) {
+    Frame();
+    auto* hook = dynamic_cast<HookPanel*>(menu().GetPanel(UIPanelType::HookPanel));
+    ASSERT_TRUE(hook);
+    settings().LanguageChanged(3);  // German
+    hook->SetHookItemData(1);
+    EXPECT_EQ(hook->Text_Name->text, "Hirsch");
+    settings().LanguageChanged(5);  // Korean: the shown animal is renamed, not reset to the layout's
+    EXPECT_EQ(hook->Text_Name->text, "사슴");
+    hook->SetHookItemData(11);
+    EXPECT_EQ(hook->Text_Name->text, "곰");
+    settings().LanguageChanged(2);
+    EXPECT_EQ(hook->Text_Name->text, "Bear");
+}
+
+}  // namespace
