@@ -17,6 +17,8 @@
 #include "menus/SettingPanel.h"
 #include "menus/mTextAdd.h"
 #include "platform/io/Paths.h"
+#include "platform/scene/Engine.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
 using namespace game;
@@ -183,6 +185,38 @@ TEST_F(LanguageSwitch, TheGalleryNamesItsAnimalInThePlayersLanguage) {
     EXPECT_EQ(hook->Text_Name->text, "곰");
     settings().LanguageChanged(2);
     EXPECT_EQ(hook->Text_Name->text, "Bear");
+}
+
+}  // namespace
+
+namespace {
+
+// Long translated texts wrap at their spaces: a German, Russian, Portuguese or Korean word is
+// never cut in two, while Chinese and Japanese (no spaces) still wrap between characters.
+TEST(TranslatedTextWrap, WordsStayWholeExceptInChineseAndJapanese) {
+    platform::Engine::Instance().Reset();
+    GameObject* canvas = GameObject::Create("canvas");
+    canvas->AddComponent<platform::RectTransform>();
+    GameObject* go = platform::RectTransform::Create("label", &canvas->transform());
+    platform::RectTransform::Of(go)->SetSizeDelta({200, 400});
+    auto* t = go->AddComponent<Text>();
+    t->fontSize = 20;  // the default estimate: 10 units per character, 20 to a line
+    struct Case {
+        const char* text;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"Trailscope für Münzen", {"Trailscope für", "Münzen"}},
+        {"Есть видео за монетки", {"Есть видео за", "монетки"}},
+        {"Assista agora um vídeo", {"Assista agora um", "vídeo"}},
+        {"코인·통조림·부활을 위한 선택형 동영상을", {"코인·통조림·부활을 위한 선택형", "동영상을"}},
+        {"观看视频即可一次充满所有奖杯观看视频即可获得", {"观看视频即可一次充满所有奖杯观看视频即可", "获得"}},
+    };
+    for (const Case& c : cases) {
+        t->text = c.text;
+        EXPECT_EQ(t->Lines(), c.lines) << c.text;
+    }
+    platform::Engine::Instance().Reset();
 }
 
 }  // namespace

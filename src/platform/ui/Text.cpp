@@ -29,6 +29,17 @@ size_t SeqLen(std::string_view s, size_t i) {
     return j - i;
 }
 
+// Chinese and Japanese wrap between any two characters; every other script (accented Latin,
+// Cyrillic, Arabic, Korean) keeps its words whole and wraps at spaces.
+bool WrapsAnywhere(std::string_view s, size_t i) {
+    const auto b = [&](size_t k) { return static_cast<unsigned>(static_cast<unsigned char>(s[i + k])); };
+    if (b(0) < 0xE0 || b(0) >= 0xF0) return b(0) >= 0xF0;  // 1-2 byte letters: no; astral (CJK ext): yes
+    if (i + 2 >= s.size()) return false;
+    const unsigned cp = ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
+    return (cp >= 0x2E80 && cp <= 0x30FF) || (cp >= 0x31C0 && cp <= 0x9FFF) ||
+           (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFE30 && cp <= 0xFE4F) || (cp >= 0xFF00 && cp <= 0xFFEF);
+}
+
 std::vector<std::string_view> SplitLines(std::string_view s) {
     std::vector<std::string_view> out;
     size_t start = 0;
@@ -62,13 +73,12 @@ std::vector<std::string> Text::Lines() const {
         std::string line;
         size_t i = 0;
         while (i < para.size()) {
-            // Next token: a word with its trailing spaces, or one character of a run without spaces.
+            // Next token: a word with its trailing spaces, or one Chinese or Japanese character.
             size_t j = i;
-            bool ascii = static_cast<unsigned char>(para[i]) < 0x80;
-            if (ascii && para[i] != ' ') {
-                while (j < para.size() && para[j] != ' ' && static_cast<unsigned char>(para[j]) < 0x80) ++j;
-            } else if (!ascii) {
-                j += SeqLen(para, i);  // wide scripts wrap at any character
+            if (WrapsAnywhere(para, i)) {
+                j += SeqLen(para, i);
+            } else {
+                while (j < para.size() && para[j] != ' ' && !WrapsAnywhere(para, j)) j += SeqLen(para, j);
             }
             while (j < para.size() && para[j] == ' ') ++j;
             if (j == i) j = i + 1;
