@@ -210,7 +210,8 @@ TEST(TranslatedTextWrap, WordsStayWholeExceptInChineseAndJapanese) {
         {"Есть видео за монетки", {"Есть видео за", "монетки"}},
         {"Assista agora um vídeo", {"Assista agora um", "vídeo"}},
         {"코인·통조림·부활을 위한 선택형 동영상을", {"코인·통조림·부활을 위한 선택형", "동영상을"}},
-        {"观看视频即可一次充满所有奖杯观看视频即可获得", {"观看视频即可一次充满所有奖杯观看视频即可", "获得"}},
+        {"观看视频即可一次充满所有奖杯观看视频即可获得",
+         {"观看视频即可一次充满所有奖杯观看视频即可", "获得"}},
     };
     for (const Case& c : cases) {
         t->text = c.text;
