@@ -4,6 +4,7 @@
 #include "core/GameManager.h"
 #include "core/UIEventListener.h"
 #include "core/UIManager.h"
+#include "data/DataManager.h"
 #include "data/SaveData2.h"
 #include "platform/log/Log.h"
 #include "platform/scene/GameObject.h"
@@ -19,9 +20,7 @@ using namespace platform;
 using Food = MyEnemyData::Food;
 
 namespace {
-void Click() {
-    AudioManager::Instance().PlaySound(AudioType::按钮点击, 1.f);
-}
+void Click() { AudioManager::Instance().PlaySound(AudioType::按钮点击, 1.f); }
 }  // namespace
 
 void CanPanel::Awake() {
@@ -70,7 +69,11 @@ void CanPanel::InitMode(int mode) {
     };
     const bool offer = mode > 0;
     for (Button* b : {buttons[0], buttons[1], buttons[2]}) b->gameObject()->SetActive(offer);
-    if (label) label->text = offer ? "Don't Need" : "Free";
+    // The English words stand when the texts table has no row for them.
+    if (label)
+        label->text = DataManager::Instance()
+                          .GetLocalText(offer ? "2030" : "2090")
+                          .value_or(offer ? "Don't Need" : "Free");
     if (!offer) {
         giftTaken_ = false;
         on(no_need_btn.get(), [self] {

@@ -4,6 +4,7 @@
 
 #include "battle/WaveManager.h"
 #include "core/UIEventListener.h"
+#include "menus/mTextAdd.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/render/Light.h"
 #include "platform/scene/GameObject.h"
@@ -41,7 +42,9 @@ void SponsorCard::Update() {
 
 void SponsorCard::Show() {
     const float left = std::max(0.f, remaining);
-    if (countdown_) countdown_->text = "Reward in " + std::to_string(static_cast<int>(std::ceil(left)));
+    if (countdown_)
+        countdown_->text = game::mTextAdd::Local("2091", "Reward in {0}",
+                                                 {std::to_string(static_cast<int>(std::ceil(left)))});
     if (fill_) fill_->SetFillAmount(seconds > 0 ? 1.f - left / seconds : 1.f);
 }
 
