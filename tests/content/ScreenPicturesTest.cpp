@@ -13,14 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "content/Content.h"
 #include "core/UIManager.h"
-#include "data/LoadAllTables.h"
 #include "data/SaveData.h"
 #include "menus/SettingPanel.h"
 #include "menus/UIController.h"
-#include "platform/input/Input.h"
-#include "platform/math/Random.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
@@ -124,12 +120,7 @@ int RenderAll(const std::string& dir, const std::string& only) {
         for (int lang = 0; lang < game::SettingPanel::kLanguageCount; ++lang)
             for (const Screen& s : Screens()) {
                 if (!only.empty() && only != s.name) continue;
-                engine.Reset();
-                Input::Feed::Reset();
-                Random::Seed(3);
-                content::RegisterContent();
-                game::LoadAllTables();
-                content::BuildStartScene();
+                testsupport::StartGame(3);
                 frames(2, false);
                 auto* menu = GameObject::FindObjectOfType<game::UIController>(true);
                 auto* settings =

@@ -11,12 +11,10 @@
 
 #include "animals/GroundAniBase.h"
 #include "battle/BattleStart.h"
-#include "content/Content.h"
 #include "content/LevelScenes.h"
 #include "content/ScreenContent.h"
 #include "content/SightOverlay.h"
 #include "core/GameManager.h"
-#include "data/LoadAllTables.h"
 #include "platform/input/Input.h"
 #include "platform/math/Random.h"
 #include "platform/render/Camera.h"
@@ -83,12 +81,7 @@ int RenderAll(const std::string& dir) {
     auto& engine = Engine::Instance();
     for (bool raised : {true, false})
         for (const Shot& s : kShots) {
-            engine.Reset();
-            Input::Feed::Reset();
-            Random::Seed(5);
-            content::RegisterContent();
-            game::LoadAllTables();
-            content::BuildStartScene();
+            testsupport::StartGame(5);
             game::GameManager::Instance().SetNowLevel(s.level);
             window.Frames(1);
             Random::Seed(5);  // the menu's own level load drew from the generator: spawn as if alone

@@ -15,9 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "content/Content.h"
+#include "data/LoadAllTables.h"
 #include "platform/gl/GlBackend.h"
+#include "platform/input/Input.h"
 #include "platform/io/Paths.h"
 #include "platform/math/Math.h"
+#include "platform/math/Random.h"
 #include "platform/render/RenderBackend.h"
 #include "platform/scene/Engine.h"
 #include "support/WindowRun.h"
@@ -109,6 +113,17 @@ public:
 private:
     std::unique_ptr<platform::RenderBackend> backend_;
 };
+
+// The game as it starts, for a picture: a fresh engine and input, the generator seeded with
+// `seed`, the tables loaded and the start-up scene built.
+inline void StartGame(uint32_t seed) {
+    platform::Engine::Instance().Reset();
+    platform::Input::Feed::Reset();
+    platform::Random::Seed(seed);
+    content::RegisterContent();
+    game::LoadAllTables();
+    content::BuildStartScene();
+}
 
 // One picture test's child: the environment variable that hands it its folder, and its name for
 // --gtest_filter.
