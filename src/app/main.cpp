@@ -73,7 +73,8 @@ int main(int argc, char** argv) {
     if (replay || !options->record.empty()) {
         std::optional<std::string> saved;
         // Never over a save that is not the recorded one: the player's own would be lost.
-        if (!app::PlaceStartSave(replay ? &*replay : nullptr, "replay into an empty --data-dir", saved, error)) {
+        if (!app::PlaceStartSave(replay ? &*replay : nullptr, "replay into an empty --data-dir", saved,
+                                 error)) {
             std::cerr << "trailscope: " << error << "\n";
             return 2;
         }

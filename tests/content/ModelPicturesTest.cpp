@@ -205,7 +205,8 @@ float Covered(const Picture& p, int x, int y, int r) {
         }
         for (int xx = std::max(0, x - r); xx < std::min(p.w, x + r); ++xx) {
             const unsigned char* px = p.Px(xx, yy);
-            hit += std::abs(px[0] - median[0]) + std::abs(px[1] - median[1]) + std::abs(px[2] - median[2]) > 40;
+            hit +=
+                std::abs(px[0] - median[0]) + std::abs(px[1] - median[1]) + std::abs(px[2] - median[2]) > 40;
             ++n;
         }
     }

@@ -88,7 +88,7 @@ int RenderAll(const std::string& dir) {
             if (!SceneManager::LoadScene(content::LevelSceneName(s.level))) return 4;
             window.Frames(10);
             content::PressPlay(s.weapon);  // the menu steps aside as for the play button
-            window.Frames(90);  // "Ready", "Go", the scope camera slides in
+            window.Frames(90);             // "Ready", "Go", the scope camera slides in
             auto* weapon = game::GameManager::Instance().nowWeapon.get();
             GameObject* root = game::GameManager::Instance().gunObj.get();
             if (!weapon || !root || !weapon->gunCamera) return 5;
@@ -105,7 +105,9 @@ int RenderAll(const std::string& dir) {
             // Let go: the shotgun's flash and pellets' damage numbers; the sniper rifle's hit in
             // bullet time, seen from the camera that follows the bullet.
             if (raised && (s.weapon == 7 || s.weapon == 2)) {
-                window.Frames(s.weapon == 2 ? 25 : 3, [] { Input::Feed::PointerUp({kW / 2.f, kH / 2.f}, 0); });
+                window.Frames(s.weapon == 2 ? 25 : 3, [] {
+                    Input::Feed::PointerUp({kW / 2.f, kH / 2.f}, 0);
+                });
                 if (!window.Save(dir + (s.weapon == 2 ? "/bullet-time.png" : "/shot-shotgun.png"))) return 6;
             }
         }
