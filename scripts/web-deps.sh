@@ -10,6 +10,27 @@
 #   TRAILSCOPE_WEB_CACHE=/some/dir ...  # where sources, builds and the prefix live
 set -euo pipefail
 
+# ---- pins: library -> Debian source package and version ----------------------------------------
+# apt checks every file it fetches against the archive's signed index, so the Debian version
+# string is the whole pin. The library's name is its stamp's and its build folder's.
+declare -A DEB_PACKAGE=(
+  [zlib]=zlib
+  [libzip]=libzip
+  [mbedtls]=mbedtls
+  [bullet]=bullet
+  [sdl2]=libsdl2
+)
+declare -A DEB_VERSION=(
+  [zlib]="1:1.2.13.dfsg-1"
+  [libzip]="1.7.3-1"
+  [mbedtls]="2.28.3-1"
+  [bullet]="3.24+dfsg-2"
+  [sdl2]="2.26.5+dfsg-1"
+)
+# The header-only libraries (and stb, whose implementations are compiled below): the installed
+# Debian packages' versions are their pins.
+HEADER_PACKAGES=(nlohmann-json3-dev libglm-dev libstb-dev libtinygltf-dev)
+
 CACHE="${TRAILSCOPE_WEB_CACHE:-$HOME/.cache/trailscope-web}"
 PREFIX="$CACHE/prefix"
 SRC="$CACHE/src"
@@ -28,18 +49,19 @@ WEB_CFLAGS="-O2 -fwasm-exceptions"
 EMCC_VERSION="$(emcc --version 2>/dev/null | head -n1)"
 RECIPES_REV=1  # bump when a recipe below changes in a way the stamp cannot see
 
-# ---- pins -------------------------------------------------------------------------------------
-SDL2_VERSION="2.26.5+dfsg-1"
-BULLET_VERSION="3.24+dfsg-2"
-ZLIB_VERSION="1:1.2.13.dfsg-1"
-LIBZIP_VERSION="1.7.3-1"
-MBEDTLS_VERSION="2.28.3-1"
-
 log() { echo "web-deps: $*" >&2; }
 
 stamp_of() { echo "$1|$2|$EMCC_VERSION|$WEB_CFLAGS|$RECIPES_REV"; }
 is_current() { [ -f "$STAMPS/$1" ] && [ "$(cat "$STAMPS/$1")" = "$(stamp_of "$1" "$2")" ]; }
 mark_done() { stamp_of "$1" "$2" >"$STAMPS/$1"; }
+
+# logged LOG COMMAND...: runs the command with its output appended to LOG; on a failure shows
+# the log's end and stops the script.
+logged() {
+  local log_file="$1"
+  shift
+  "$@" >>"$log_file" 2>&1 || { tail -n 30 "$log_file"; exit 1; }
+}
 
 # ---- sources ----------------------------------------------------------------------------------
 APT_DIR="$CACHE/apt"
@@ -69,8 +91,7 @@ EOS
   fi
 }
 
-# deb_source NAME VERSION -> prints the unpacked source folder. apt checks every file against
-# the signed index, so the pin is the Debian version string.
+# deb_source NAME VERSION -> prints the unpacked source folder.
 deb_source() {
   local name="$1" version="$2"
   local dir="$SRC/$name-${version//:/_}"
@@ -87,56 +108,76 @@ deb_source() {
   echo "$tree"
 }
 
-em_cmake() {  # em_cmake SRC BUILD [cmake args...]
+# ---- recipe shapes ----------------------------------------------------------------------------
+# Each shape is called as SHAPE LIB SRC BUILD [its own arguments...], from from_debian.
+
+em_cmake() {  # em_cmake SRC BUILD [cmake args...]: a fresh Release configure into the prefix
   local src="$1" build="$2"
   shift 2
-  rm -rf "$build"
-  emcmake cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  rm -rf "$build" "$build.log"
+  logged "$build.log" emcmake cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$PREFIX" -DCMAKE_PREFIX_PATH="$PREFIX" \
     -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/bin/node \
     -DCMAKE_C_FLAGS="$WEB_CFLAGS" -DCMAKE_CXX_FLAGS="$WEB_CFLAGS" \
-    -DBUILD_SHARED_LIBS=OFF "$@" >"$build.log" 2>&1 || { tail -n 30 "$build.log"; exit 1; }
+    -DBUILD_SHARED_LIBS=OFF "$@"
 }
 
-# ---- recipes ----------------------------------------------------------------------------------
-build_zlib() {
-  is_current zlib "$ZLIB_VERSION" && return
-  local src
-  src="$(deb_source zlib "$ZLIB_VERSION")"
-  log "building zlib"
-  local b="$WORK/zlib"
-  rm -rf "$b" && cp -a "$src" "$b"
-  # Its own configure script: the CMake file in this source is not usable for a static build.
-  (cd "$b" && CFLAGS="$WEB_CFLAGS" emconfigure ./configure --static --prefix="$PREFIX" &&
-    emmake make -j"$JOBS" libz.a && emmake make install) >"$b.log" 2>&1 || { tail -n 30 "$b.log"; exit 1; }
-  mark_done zlib "$ZLIB_VERSION"
+# The library's own configure script and make, in a copy of its source: build TARGET, install.
+configure_make() {  # ... TARGET
+  local src="$2" b="$3" target="$4"
+  rm -rf "$b" "$b.log" && cp -a "$src" "$b"
+  (cd "$b" && CFLAGS="$WEB_CFLAGS" logged "$b.log" emconfigure ./configure --static --prefix="$PREFIX")
+  (cd "$b" && logged "$b.log" emmake make -j"$JOBS" "$target" && logged "$b.log" emmake make install)
 }
 
-build_libzip() {
-  is_current libzip "$LIBZIP_VERSION" && return
-  local src
-  src="$(deb_source libzip "$LIBZIP_VERSION")"
-  log "building libzip"
-  local b="$WORK/libzip"
-  em_cmake "$src" "$b" -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF \
-    -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF -DENABLE_OPENSSL=OFF -DENABLE_COMMONCRYPTO=OFF \
-    -DENABLE_WINDOWS_CRYPTO=OFF -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF \
-    -DBUILD_DOC=OFF -DZLIB_INCLUDE_DIR="$PREFIX/include" -DZLIB_LIBRARY="$PREFIX/lib/libz.a"
-  cmake --build "$b" -j"$JOBS" >>"$b.log" 2>&1 && cmake --install "$b" >>"$b.log" 2>&1 ||
-    { tail -n 30 "$b.log"; exit 1; }
-  mark_done libzip "$LIBZIP_VERSION"
+# CMake, everything it builds, its own install.
+cmake_install() {  # ... [cmake args...]
+  local src="$2" b="$3"
+  shift 3
+  em_cmake "$src" "$b" "$@"
+  logged "$b.log" cmake --build "$b" -j"$JOBS"
+  logged "$b.log" cmake --install "$b"
 }
 
-build_mbedtls() {
-  is_current mbedtls "$MBEDTLS_VERSION" && return
+# CMake, only the named targets; their archives are copied into lib/ and the headers below
+# HEADERS (a folder of the source) into include/INCLUDE_DIR, as Debian's -dev package lays them out.
+cmake_targets() {  # ... "TARGET..." "ARCHIVE..." HEADERS INCLUDE_DIR [cmake args...]
+  local src="$2" b="$3" targets="$4" archives="$5" headers="$6" include_dir="$7"
+  shift 7
+  em_cmake "$src" "$b" "$@"
+  # shellcheck disable=SC2086  # the lists are words
+  logged "$b.log" cmake --build "$b" -j"$JOBS" --target $targets
+  local a
+  for a in $archives; do cp "$b/$a" "$PREFIX/lib/"; done
+  rm -rf "${PREFIX:?}/include/$include_dir" && mkdir -p "$PREFIX/include/$include_dir"
+  (cd "$src/$headers" &&
+    find . \( -name '*.h' -o -name '*.hpp' \) -exec cp --parents {} "$PREFIX/include/$include_dir/" \;)
+}
+
+# from_debian LIB SHAPE [shape arguments...]: the frame every Debian-sourced library shares:
+# nothing when its stamp is current, else fetch the pinned source, build it in the shape asked
+# for, stamp it. A library with a patch_LIB function is built from a patched copy of its source.
+from_debian() {
+  local lib="$1" shape="$2"
+  shift 2
+  local version="${DEB_VERSION[$lib]}"
+  is_current "$lib" "$version" && return
   local src
-  src="$(deb_source mbedtls "$MBEDTLS_VERSION")"
-  log "building mbedtls (crypto only)"
-  local b="$WORK/mbedtls"
-  local s="$WORK/mbedtls-src"
-  rm -rf "$s" && cp -a "$src" "$s"
-  # Debian turns on pthread locking; the web build has no threads.
-  python3 - "$s/include/mbedtls/config.h" <<'EOPY'
+  src="$(deb_source "${DEB_PACKAGE[$lib]}" "$version")"
+  log "building $lib"
+  if declare -F "patch_$lib" >/dev/null; then
+    local copy="$WORK/$lib-src"
+    rm -rf "$copy" && cp -a "$src" "$copy"
+    "patch_$lib" "$copy"
+    src="$copy"
+  fi
+  "$shape" "$lib" "$src" "$WORK/$lib" "$@"
+  mark_done "$lib" "$version"
+}
+
+# Debian turns on pthread locking in mbedtls; the web build has no threads.
+patch_mbedtls() {
+  python3 - "$1/include/mbedtls/config.h" <<'EOPY'
 import re, sys
 p = sys.argv[1]
 t = open(p).read()
@@ -144,47 +185,10 @@ for opt in ("MBEDTLS_THREADING_C", "MBEDTLS_THREADING_PTHREAD"):
     t = re.sub(r"^#define %s\b" % opt, "//#define %s" % opt, t, flags=re.M)
 open(p, "w").write(t)
 EOPY
-  em_cmake "$s" "$b" -DENABLE_PROGRAMS=OFF -DENABLE_TESTING=OFF -DUSE_SHARED_MBEDTLS_LIBRARY=OFF \
-    -DUSE_STATIC_MBEDTLS_LIBRARY=ON -DMBEDTLS_FATAL_WARNINGS=OFF
-  cmake --build "$b" -j"$JOBS" --target mbedcrypto >>"$b.log" 2>&1 || { tail -n 30 "$b.log"; exit 1; }
-  cp "$b/library/libmbedcrypto.a" "$PREFIX/lib/"
-  rm -rf "$PREFIX/include/mbedtls" && cp -a "$s/include/mbedtls" "$PREFIX/include/"
-  mark_done mbedtls "$MBEDTLS_VERSION"
-}
-
-build_bullet() {
-  is_current bullet "$BULLET_VERSION" && return
-  local src
-  src="$(deb_source bullet "$BULLET_VERSION")"
-  log "building bullet (collision + LinearMath)"
-  local b="$WORK/bullet"
-  em_cmake "$src" "$b" -DBUILD_BULLET2_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_EXTRAS=OFF \
-    -DBUILD_UNIT_TESTS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_PYBULLET=OFF \
-    -DBUILD_BULLET3=OFF -DUSE_GRAPHICAL_BENCHMARK=OFF -DINSTALL_LIBS=OFF
-  cmake --build "$b" -j"$JOBS" --target BulletCollision LinearMath >>"$b.log" 2>&1 ||
-    { tail -n 30 "$b.log"; exit 1; }
-  cp "$b/src/BulletCollision/libBulletCollision.a" "$b/src/LinearMath/libLinearMath.a" "$PREFIX/lib/"
-  # Headers as Debian installs them: include/bullet/...
-  rm -rf "$PREFIX/include/bullet" && mkdir -p "$PREFIX/include/bullet"
-  (cd "$src/src" && find . \( -name '*.h' -o -name '*.hpp' \) -exec cp --parents {} "$PREFIX/include/bullet/" \;)
-  mark_done bullet "$BULLET_VERSION"
-}
-
-build_sdl2() {
-  is_current sdl2 "$SDL2_VERSION" && return
-  local src
-  src="$(deb_source libsdl2 "$SDL2_VERSION")"
-  log "building SDL2"
-  local b="$WORK/sdl2"
-  em_cmake "$src" "$b" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF \
-    -DSDL_PTHREADS=OFF
-  cmake --build "$b" -j"$JOBS" >>"$b.log" 2>&1 && cmake --install "$b" >>"$b.log" 2>&1 ||
-    { tail -n 30 "$b.log"; exit 1; }
-  mark_done sdl2 "$SDL2_VERSION"
 }
 
 # stb: the implementations the native build takes from Debian's libstb, compiled from the same
-# package's headers.
+# package's headers (staged into the prefix first).
 build_stb() {
   local version
   version="$(dpkg-query -W -f='${Version}' libstb-dev)"
@@ -207,7 +211,7 @@ build_stb() {
 # /usr/include itself).
 stage_headers() {
   local versions
-  versions="$(dpkg-query -W -f='${Package}=${Version} ' nlohmann-json3-dev libglm-dev libstb-dev libtinygltf-dev)"
+  versions="$(dpkg-query -W -f='${Package}=${Version} ' "${HEADER_PACKAGES[@]}")"
   is_current headers "$versions" && return
   log "staging header-only libraries"
   rm -rf "$PREFIX/include/nlohmann" "$PREFIX/include/glm" "$PREFIX/include/stb"
@@ -216,11 +220,25 @@ stage_headers() {
   mark_done headers "$versions"
 }
 
+# ---- the libraries ------------------------------------------------------------------------------
 stage_headers
-build_zlib
-build_libzip
-build_mbedtls
-build_bullet
-build_sdl2
+# zlib's own configure script: the CMake file in this source is not usable for a static build.
+from_debian zlib configure_make libz.a
+from_debian libzip cmake_install -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF \
+  -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF -DENABLE_OPENSSL=OFF -DENABLE_COMMONCRYPTO=OFF \
+  -DENABLE_WINDOWS_CRYPTO=OFF -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF \
+  -DBUILD_DOC=OFF -DZLIB_INCLUDE_DIR="$PREFIX/include" -DZLIB_LIBRARY="$PREFIX/lib/libz.a"
+# The crypto library alone.
+from_debian mbedtls cmake_targets mbedcrypto library/libmbedcrypto.a include/mbedtls mbedtls \
+  -DENABLE_PROGRAMS=OFF -DENABLE_TESTING=OFF -DUSE_SHARED_MBEDTLS_LIBRARY=OFF \
+  -DUSE_STATIC_MBEDTLS_LIBRARY=ON -DMBEDTLS_FATAL_WARNINGS=OFF
+# Collision and LinearMath only; the headers as Debian installs them: include/bullet/...
+from_debian bullet cmake_targets "BulletCollision LinearMath" \
+  "src/BulletCollision/libBulletCollision.a src/LinearMath/libLinearMath.a" src bullet \
+  -DBUILD_BULLET2_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_EXTRAS=OFF \
+  -DBUILD_UNIT_TESTS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_PYBULLET=OFF \
+  -DBUILD_BULLET3=OFF -DUSE_GRAPHICAL_BENCHMARK=OFF -DINSTALL_LIBS=OFF
+from_debian sdl2 cmake_install -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF \
+  -DSDL_PTHREADS=OFF
 build_stb
 echo "$PREFIX"

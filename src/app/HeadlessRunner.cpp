@@ -10,15 +10,14 @@
 
 #include "app/BotEyes.h"
 #include "app/PlayerBot.h"
+#include "app/ScriptedRun.h"
 #include "app/StopSignals.h"
 #include "app/Summary.h"
 #include "battle/BattleStart.h"
-#include "content/AnimalsSummary.h"
 #include "content/LevelScenes.h"
 #include "content/ScreenContent.h"
 #include "core/GameManager.h"
 #include "platform/input/Input.h"
-#include "platform/io/Paths.h"
 #include "platform/log/GameError.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneManager.h"
@@ -38,8 +37,7 @@ nlohmann::json RunHeadless(const Options& options, const Replay* replay, Replay*
     constexpr double kFrame = 1.0 / 60.0;
     auto& engine = platform::Engine::Instance();
     CatchStopSignals();  // (again, for callers other than main) a stop signal ends the run as its end does
-    const std::optional<int> level =
-        options.battle ? std::optional<int>(options.level.value_or(1)) : options.level;
+    const std::optional<int> level = RunLevel(options);
     if (level) {
         // The level asked for or none: a scene that does not load ends the run naming its file.
         std::string error;
@@ -50,9 +48,8 @@ nlohmann::json RunHeadless(const Options& options, const Replay* replay, Replay*
     auto next = std::chrono::steady_clock::now();
     std::string result;
     std::chrono::steady_clock::duration longest{};
-    // The bot has its own stream, drawn from the run's seed, so its choices leave the game's draws alone.
     std::optional<PlayerBot> bot;
-    if (options.autoplay) bot.emplace(options.seed.value_or(5489u) ^ 0x5bd1e995u);
+    if (options.autoplay) bot.emplace(BotSeed(RunSeed(options)));
     BotView view;
     size_t nextEvent = 0;
     std::vector<InputEvent> events;
@@ -65,8 +62,7 @@ nlohmann::json RunHeadless(const Options& options, const Replay* replay, Replay*
         if (bot) {
             events = bot->Decide(view, i);
         } else if (replay) {
-            while (nextEvent < replay->events.size() && replay->events[nextEvent].frame == i)
-                events.push_back(replay->events[nextEvent++]);
+            TakeEvents(*replay, i, nextEvent, events);
         }
         for (const InputEvent& e : events) Feed(e);
         if (recording) recording->events.insert(recording->events.end(), events.begin(), events.end());
@@ -83,28 +79,7 @@ nlohmann::json RunHeadless(const Options& options, const Replay* replay, Replay*
         }
     }
     engine.SendApplicationQuit();  // saves as a quit does (also after SIGINT or SIGTERM)
-    nlohmann::json summary = Summary();
-    if (options.battle) {
-        summary.update(BattleSummary());
-        summary["result"] = result.empty() ? nlohmann::json() : nlohmann::json(result);
-        // Why a battle was not won: its bullets ran out, an animal caught the hunter, or the
-        // run's seconds ended first.
-        summary["lostBecause"] = result == "Success" ? nlohmann::json()
-                                 : result == "Fail"  ? nlohmann::json("outOfBullets")
-                                 : result == "Die"   ? nlohmann::json("caughtByAnimal")
-                                                     : nlohmann::json("timeRanOut");
-    }
-    if (replay || recording) {
-        // A recorded run and its replay may run in different data folders: the save is named
-        // within its folder so that their summaries can be compared as they are.
-        const std::string root = platform::Paths::PersistentDataPath() + "/";
-        std::string file = summary["saveFile"].get<std::string>();
-        if (file.rfind(root, 0) == 0) summary["saveFile"] = file.substr(root.size());
-    }
-    if (level) {
-        summary.update(content::LevelWorldSummary(*level));
-        summary.update(content::AnimalsSummary());
-    }
+    nlohmann::json summary = RunSummary(options, result, replay || recording, level);
     // Wall-clock cost of the slowest frame, for paced runs (a frame's work, not its wait).
     if (options.realtime) {
         summary["longestFrameMs"] = std::chrono::duration<double, std::milli>(longest).count();

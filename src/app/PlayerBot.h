@@ -75,4 +75,7 @@ private:
     float lastFov_ = 0.f;
 };
 
+// The bot's own stream, drawn from the run's seed, so that its choices leave the game's draws alone.
+constexpr uint32_t BotSeed(uint32_t runSeed) { return runSeed ^ 0x5bd1e995u; }
+
 }  // namespace app

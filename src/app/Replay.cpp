@@ -111,6 +111,10 @@ void Feed(const InputEvent& e) {
     }
 }
 
+void TakeEvents(const Replay& r, long frame, size_t& next, std::vector<InputEvent>& out) {
+    while (next < r.events.size() && r.events[next].frame == frame) out.push_back(r.events[next++]);
+}
+
 std::string WriteReplay(const Replay& r) {
     std::string s;
     s += std::string(kMagic) + " " + std::to_string(kVersion) + "\n";

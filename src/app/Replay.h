@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,6 +31,10 @@ struct Replay {
     std::optional<std::string> save;  // the save file's bytes at the start; none: a fresh player
     std::vector<InputEvent> events;
 };
+
+// Appends the recorded events of frame `frame` to `out`, from `next` on (the first event not
+// fed yet, moved past them).
+void TakeEvents(const Replay& r, long frame, size_t& next, std::vector<InputEvent>& out);
 
 // The replay file's text: a header of "key value" lines, then one "frame kind x y" line an event,
 // then "end". Numbers are written so that they read back exactly.

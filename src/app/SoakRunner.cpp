@@ -178,7 +178,7 @@ std::string Session::PlayLevel(int level, uint32_t seed) {
     }
     Wait(0.5f);
     if (options_.autoplay) {
-        bot_.emplace(seed ^ 0x5bd1e995u);
+        bot_.emplace(BotSeed(seed));
         view_ = Look();
     }
     battleFrame_ = 0;

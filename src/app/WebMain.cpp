@@ -18,8 +18,8 @@
 #include "app/Options.h"
 #include "app/PlayerBot.h"
 #include "app/Replay.h"
+#include "app/ScriptedRun.h"
 #include "app/Summary.h"
-#include "content/AnimalsSummary.h"
 #include "content/Content.h"
 #include "content/LevelDresser.h"
 #include "content/LevelScenes.h"
@@ -31,18 +31,15 @@
 #include "data/SaveData.h"
 #include "platform/audio/Audio.h"
 #include "platform/input/Input.h"
-#include "platform/io/File.h"
 #include "platform/io/FileWriteQueue.h"
 #include "platform/io/Paths.h"
 #include "platform/log/GameError.h"
 #include "platform/log/Log.h"
 #include "platform/math/Random.h"
 #include "platform/render/RenderBackend.h"
-#include "platform/render/Screen.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneManager.h"
-#include "platform/time/WallClock.h"
 #include "platform/web/WebGlBackend.h"
 #include "platform/web/WebLoop.h"
 #include "platform/web/WebPage.h"
@@ -145,31 +142,13 @@ void OnVisibility(bool hidden) {
 // the headless runner's replay does. The stored folder is loaded by now: a save that is not the
 // recorded one is the player's own and is never replaced.
 bool ReplayStart(Run& r) {
-    const std::string save = platform::Paths::PersistentDataPath() + "/Data/Save";
-    std::string error;
     std::optional<std::string> saved;
-    if (platform::File::IsPresent(save)) {
-        saved = platform::File::ReadAllText(save, &error);
-        if (!saved) {
-            Fail(error);
-            return false;
-        }
-    }
-    if (saved && saved != r.replay->save) {
-        Fail("flag --replay: the data folder " + platform::Paths::PersistentDataPath() +
-             " holds a save other than the one the run started from; replay in a fresh browser profile");
+    std::string error;
+    if (!app::PlaceStartSave(&*r.replay, "replay in a fresh browser profile", saved, error)) {
+        Fail(error);
         return false;
     }
-    if (r.replay->save && !saved) {
-        std::error_code ec;
-        std::filesystem::create_directories(platform::Paths::PersistentDataPath() + "/Data", ec);
-        if (!platform::File::WriteAllTextAtomic(save, *r.replay->save, &error)) {
-            Fail("flag --replay: " + error);
-            return false;
-        }
-    }
-    platform::WallClock::Pin(r.replay->clockSeconds, r.replay->utcOffsetMinutes);
-    r.options.serviceFlags.emplace_back("--offline", "");
+    app::PinRunStart(*r.replay, r.options);
     return true;
 }
 
@@ -234,8 +213,7 @@ bool StartUp(Run& r) {
                 return false;
             }
             if (o.battle) content::PressPlay(app::BattleWeapon(o));
-            // The bot has its own stream, drawn from the run's seed, as in the headless runner.
-            if (o.autoplay) r.bot.emplace(o.seed.value_or(5489u) ^ 0x5bd1e995u);
+            if (o.autoplay) r.bot.emplace(app::BotSeed(app::RunSeed(o)));
         } else if (o.level && *o.level > 0 && *o.level != game::GameManager::Instance().nowLevel &&
                    !content::ShowLevel(*o.level, error)) {
             Fail(error);
@@ -259,8 +237,7 @@ void Step(Run& r, float dt) {
         if (r.bot) {
             events = r.bot->Decide(r.view, r.frames);
         } else {
-            while (r.nextEvent < r.replay->events.size() && r.replay->events[r.nextEvent].frame == r.frames)
-                events.push_back(r.replay->events[r.nextEvent++]);
+            app::TakeEvents(*r.replay, r.frames, r.nextEvent, events);
         }
         for (const app::InputEvent& e : events) app::Feed(e);
     }
@@ -281,25 +258,7 @@ void EndRun(Run& r) {
     auto& engine = platform::Engine::Instance();
     engine.SendApplicationQuit();  // the quit save
     platform::FileWriteQueue::Flush();
-    nlohmann::json summary = app::Summary();
-    if (r.options.battle) {
-        summary.update(app::BattleSummary());
-        summary["result"] = r.result.empty() ? nlohmann::json() : nlohmann::json(r.result);
-        summary["lostBecause"] = r.result == "Success" ? nlohmann::json()
-                                 : r.result == "Fail"  ? nlohmann::json("outOfBullets")
-                                 : r.result == "Die"   ? nlohmann::json("caughtByAnimal")
-                                                       : nlohmann::json("timeRanOut");
-    }
-    if (r.replay) {
-        // Named within the data folder, as the headless replay names it.
-        const std::string root = platform::Paths::PersistentDataPath() + "/";
-        std::string file = summary["saveFile"].get<std::string>();
-        if (file.rfind(root, 0) == 0) summary["saveFile"] = file.substr(root.size());
-    }
-    if (r.level) {
-        summary.update(content::LevelWorldSummary(*r.level));
-        summary.update(content::AnimalsSummary());
-    }
+    nlohmann::json summary = app::RunSummary(r.options, r.result, r.replay.has_value(), r.level);
     if (r.bench) summary["logicMs"] = Spread(r.logicMs);
     r.summary = std::move(summary);
     platform::web::WebStore::MarkDirty();  // whatever the quit wrote goes to the store
@@ -429,21 +388,16 @@ int main(int argc, char** argv) {
     options->headless = !draw;
     // A replay file is read whole before any start-up work: a bad one is refused naming its line.
     if (!options->replay.empty()) {
-        r.replay = app::LoadReplay(options->replay, error);
+        r.replay = app::LoadReplayRun(*options, error);
         if (!r.replay) {
             Fail(error);
             return 2;
         }
-        options->level = r.replay->level;
-        options->weapon = r.replay->weapon;
-        options->seed = r.replay->seed;
-        options->seconds = r.replay->seconds;
-        platform::Screen::SetSize(r.replay->width, r.replay->height);
     }
     r.options = *options;
     r.scripted = given("--seconds") || options->battle || options->frames > 0 || r.replay;
     if (r.scripted) {
-        r.level = options->battle ? std::optional<int>(options->level.value_or(1)) : options->level;
+        r.level = app::RunLevel(*options);
         // --frames counts engine frames; otherwise --seconds of game time (60 unless given).
         r.targetFrames = options->frames > 0 ? options->frames : std::lround(options->seconds / kFixedStep);
     }

@@ -15,6 +15,7 @@
 #include "app/StopSignals.h"
 #include "app/Options.h"
 #include "app/Replay.h"
+#include "app/ScriptedRun.h"
 #include "app/SoakRunner.h"
 #include "app/Summary.h"
 #include "content/Content.h"
@@ -46,16 +47,11 @@ int main(int argc, char** argv) {
     // A replay file is read whole before any start-up work: a bad one is refused naming its line.
     std::optional<app::Replay> replay;
     if (!options->replay.empty()) {
-        replay = app::LoadReplay(options->replay, error);
+        replay = app::LoadReplayRun(*options, error);
         if (!replay) {
             std::cerr << "trailscope: " << error << "\n";
             return 2;
         }
-        options->level = replay->level;
-        options->weapon = replay->weapon;
-        options->seed = replay->seed;
-        options->seconds = replay->seconds;
-        platform::Screen::SetSize(replay->width, replay->height);
     }
     if (!options->headless && options->screenshot.empty() && !options->checkAssets) {
         std::string why;  // no display: say so before any start-up work
@@ -75,34 +71,16 @@ int main(int argc, char** argv) {
     // Recorded and replayed runs start from the same save, see the same dates and stay offline.
     std::optional<app::Replay> recording;
     if (replay || !options->record.empty()) {
-        const std::string save = platform::Paths::PersistentDataPath() + "/Data/Save";
         std::optional<std::string> saved;
-        if (platform::File::IsPresent(save)) {
-            saved = platform::File::ReadAllText(save, &error);
-            if (!saved) {
-                std::cerr << "trailscope: " << error << "\n";
-                return 2;
-            }
-        }
-        if (replay && saved && saved != replay->save) {
-            // Never over a save that is not the recorded one: the player's own would be lost.
-            std::cerr << "trailscope: flag --replay: the data folder "
-                      << platform::Paths::PersistentDataPath()
-                      << " holds a save other than the one the run started from; replay into an empty "
-                         "--data-dir\n";
+        // Never over a save that is not the recorded one: the player's own would be lost.
+        if (!app::PlaceStartSave(replay ? &*replay : nullptr, "replay into an empty --data-dir", saved,
+                                 error)) {
+            std::cerr << "trailscope: " << error << "\n";
             return 2;
-        }
-        if (replay && replay->save && !saved) {
-            std::error_code ec;
-            std::filesystem::create_directories(platform::Paths::PersistentDataPath() + "/Data", ec);
-            if (!platform::File::WriteAllTextAtomic(save, *replay->save, &error)) {
-                std::cerr << "trailscope: flag --replay: " << error << "\n";
-                return 2;
-            }
         }
         if (!options->record.empty()) {
             recording.emplace();
-            recording->seed = options->seed.value_or(5489u);
+            recording->seed = app::RunSeed(*options);
             recording->level = options->level.value_or(1);
             recording->width = platform::Screen::width();
             recording->height = platform::Screen::height();
@@ -123,9 +101,7 @@ int main(int argc, char** argv) {
                 return 2;
             }
         }
-        const app::Replay& start = replay ? *replay : *recording;
-        platform::WallClock::Pin(start.clockSeconds, start.utcOffsetMinutes);
-        options->serviceFlags.emplace_back("--offline", "");
+        app::PinRunStart(replay ? *replay : *recording, *options);
     }
     {
         // The developer log also goes to a file in the data folder.

@@ -2,20 +2,14 @@
 // rocks and grass of the biomes, and the 20 weapons on a wall. Checked for each model showing up where it
 // stands; TRAILSCOPE_UPDATE_DOCS=1 copies the pictures to docs/models/.
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "platform/gl/GlBackend.h"
-#include "platform/io/Paths.h"
 #include "platform/model/Model.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -24,11 +18,14 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
-#include "support/WindowRun.h"
+#include "support/XvfbPictures.h"
 
 using namespace platform;
+using testsupport::Picture;
 
 namespace {
+
+const testsupport::XvfbChild kChild{"TRAILSCOPE_MODEL_RENDER_DIR", "ModelPicturesChild.Render"};
 
 constexpr int kW = 1280, kH = 720;
 
@@ -38,17 +35,6 @@ const char* kFront[] = {"antelope", "cougar", "wolf", "goat", "boar", "fox", "ra
 const char* kBirds[] = {"eagle", "vulture", "duck", "pheasant"};
 const char* kNature[] = {"broadleaf", "birch", "pine",  "snowpine",  "acacia",
                          "cactus",    "rock",  "rock2", "rock_sand", "grass"};
-
-std::string Shell(const std::string& cmd, int* rc = nullptr) {
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    std::array<char, 4096> buf{};
-    while (fgets(buf.data(), buf.size(), p)) out += buf.data();
-    const int status = pclose(p);
-    if (rc) *rc = WEXITSTATUS(status);
-    return out;
-}
 
 // A studio: grass-green floor, sun with shadows, a camera looking down at the line-up.
 Camera* Studio(Vector3 eye, Vector3 at, float fov) {
@@ -177,28 +163,11 @@ std::vector<Spot> WeaponLineup() {
 }
 
 int RenderAll(const std::string& dir) {
-    auto backend = gl::CreateGlBackend();
-    WindowOptions wo;
-    wo.width = kW;
-    wo.height = kH;
-    wo.vsync = false;
-    wo.allowOffscreen = true;
-    std::string error;
-    if (!backend->Open(wo, error)) {
-        std::fprintf(stderr, "no window: %s\n", error.c_str());
-        return 3;
-    }
+    testsupport::PictureWindow window;
+    if (!window.Open(kW, kH)) return 3;
     auto& engine = Engine::Instance();
-    auto frames = [&](int n) {
-        for (int i = 0; i < n; ++i) {
-            backend->PumpEvents();
-            engine.Frame(1 / 60.f);
-            backend->Render();
-        }
-    };
     auto shoot = [&](const std::string& file, const std::vector<Spot>& spots) {
-        frames(2);
-        if (!backend->SaveScreenshot(dir + "/" + file, error)) return false;
+        window.Frames(2);
         // Where each model stands on the picture, for the parent's check.
         FILE* f = std::fopen((dir + "/" + file + ".spots").c_str(), "w");
         for (const Spot& s : spots) {
@@ -206,8 +175,7 @@ int RenderAll(const std::string& dir) {
             std::fprintf(f, "%s %d %d\n", s.name.c_str(), static_cast<int>(p.x), static_cast<int>(p.y));
         }
         std::fclose(f);
-        backend->Present();
-        return true;
+        return window.Save(dir + "/" + file);
     };
     engine.Reset();
     Studio({-0.6f, 6.f, -12.5f}, {-0.6f, 1.9f, 2.f}, 46.f);
@@ -223,67 +191,43 @@ int RenderAll(const std::string& dir) {
     return 0;
 }
 
-struct Picture {
-    int w = 0, h = 0;
-    std::vector<unsigned char> px;
-    bool Load(const std::string& file) {
-        int n = 0;
-        unsigned char* d = stbi_load(file.c_str(), &w, &h, &n, 3);
-        if (!d) return false;
-        px.assign(d, d + static_cast<size_t>(w) * h * 3);
-        stbi_image_free(d);
-        return true;
-    }
-    const unsigned char* Px(int x, int y) const { return &px[(static_cast<size_t>(h - 1 - y) * w + x) * 3]; }
-    // Share of pixels in a box round (x, y) (y from the bottom) unlike the floor or sky of their
-    // row (the row's median: the models cover less than half of any row).
-    float Covered(int x, int y, int r) const {
-        int hit = 0, n = 0;
-        for (int yy = std::max(0, y - r); yy < std::min(h, y + r); ++yy) {
-            int median[3];
-            for (int c = 0; c < 3; ++c) {
-                std::vector<unsigned char> row;
-                for (int xx = 0; xx < w; xx += 4) row.push_back(Px(xx, yy)[c]);
-                std::nth_element(row.begin(), row.begin() + row.size() / 2, row.end());
-                median[c] = row[row.size() / 2];
-            }
-            for (int xx = std::max(0, x - r); xx < std::min(w, x + r); ++xx) {
-                const unsigned char* p = Px(xx, yy);
-                hit +=
-                    std::abs(p[0] - median[0]) + std::abs(p[1] - median[1]) + std::abs(p[2] - median[2]) > 40;
-                ++n;
-            }
+// Share of pixels in a box round (x, y) (y from the bottom) unlike the floor or sky of their row
+// (the row's median: the models cover less than half of any row).
+float Covered(const Picture& p, int x, int y, int r) {
+    int hit = 0, n = 0;
+    for (int yy = std::max(0, y - r); yy < std::min(p.h, y + r); ++yy) {
+        int median[3];
+        for (int c = 0; c < 3; ++c) {
+            std::vector<unsigned char> row;
+            for (int xx = 0; xx < p.w; xx += 4) row.push_back(p.Px(xx, yy)[c]);
+            std::nth_element(row.begin(), row.begin() + row.size() / 2, row.end());
+            median[c] = row[row.size() / 2];
         }
-        return n ? static_cast<float>(hit) / n : 0.f;
+        for (int xx = std::max(0, x - r); xx < std::min(p.w, x + r); ++xx) {
+            const unsigned char* px = p.Px(xx, yy);
+            hit +=
+                std::abs(px[0] - median[0]) + std::abs(px[1] - median[1]) + std::abs(px[2] - median[2]) > 40;
+            ++n;
+        }
     }
-};
+    return n ? static_cast<float>(hit) / n : 0.f;
+}
 
 }  // namespace
 
 TEST(ModelPicturesChild, Render) {
-    const char* dir = std::getenv("TRAILSCOPE_MODEL_RENDER_DIR");
+    const char* dir = kChild.StartInChild();
     if (!dir) GTEST_SKIP() << "runs only inside the Xvfb child";
-    Paths::SetAssetsPath(TRAILSCOPE_SOURCE_ASSETS);
-    Paths::SetPersistentDataPath(std::string(dir) + "/data");
     ASSERT_EQ(RenderAll(dir), 0);
 }
 
 // Every species, nature model and weapon is drawn where it stands (not lost to a broken skin, an
 // inside-out winding or a bad bind pose), and the level pictures come out.
 TEST(ModelPicturesTest, LineupsShowEveryModelWhereItStands) {
-    if (std::getenv("TRAILSCOPE_MODEL_RENDER_DIR")) GTEST_SKIP() << "the rendering child";
-    if (Shell("command -v xvfb-run").empty()) GTEST_SKIP() << "xvfb-run is not installed";
-    const std::string dir =
-        (std::filesystem::temp_directory_path() / ("trailscope-models-" + std::to_string(::getpid())))
-            .string();
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    int rc = -1;
-    const std::string log =
-        Shell("TRAILSCOPE_MODEL_RENDER_DIR='" + dir + "' " + testsupport::XvfbRun("1280x1024x24") + "/proc/" +
-                  std::to_string(::getpid()) + "/exe --gtest_filter=ModelPicturesChild.Render 2>&1",
-              &rc);
-    ASSERT_EQ(rc, 0) << log;
+    if (const std::string why = kChild.WhyNotParent(); !why.empty()) GTEST_SKIP() << why;
+    const std::string dir = testsupport::FreshPictureFolder("trailscope-models");
+    std::string log;
+    ASSERT_EQ(kChild.Run(dir, log), 0) << log;
     for (const char* file : {"animals-lineup.png", "nature-lineup.png", "weapons-lineup.png"}) {
         Picture p;
         ASSERT_TRUE(p.Load(dir + "/" + file)) << file;
@@ -295,7 +239,7 @@ TEST(ModelPicturesTest, LineupsShowEveryModelWhereItStands) {
             const int r = std::string(file) == "animals-lineup.png"  ? 10
                           : std::string(file) == "nature-lineup.png" ? 4
                                                                      : 3;
-            EXPECT_GT(p.Covered(x, y, r), 0.25f)
+            EXPECT_GT(Covered(p, x, y, r), 0.25f)
                 << file << ": " << name << " is not drawn at " << x << "," << y;
             ++n;
         }
@@ -304,13 +248,6 @@ TEST(ModelPicturesTest, LineupsShowEveryModelWhereItStands) {
                      : std::string(file) == "nature-lineup.png" ? 10
                                                                 : 20);
     }
-    if (std::getenv("TRAILSCOPE_UPDATE_DOCS")) {
-        const auto docs = std::filesystem::path(TRAILSCOPE_SOURCE_ASSETS).parent_path() / "docs/models";
-        std::filesystem::create_directories(docs);
-        for (const auto& e : std::filesystem::directory_iterator(dir))
-            if (e.path().extension() == ".png")
-                std::filesystem::copy_file(e.path(), docs / e.path().filename(),
-                                           std::filesystem::copy_options::overwrite_existing);
-    }
+    testsupport::UpdateDocPictures(dir, "docs/models");
     std::filesystem::remove_all(dir);
 }

@@ -3,9 +3,7 @@
 // fit its box (clipped or running over its neighbours) is named with its page, language and size.
 // TRAILSCOPE_SCREENS_DIR=<folder> keeps the pictures there for a look.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,27 +13,23 @@
 #include <string>
 #include <vector>
 
-#include "content/Content.h"
 #include "core/UIManager.h"
-#include "data/LoadAllTables.h"
 #include "data/SaveData.h"
 #include "menus/SettingPanel.h"
 #include "menus/UIController.h"
-#include "platform/gl/GlBackend.h"
-#include "platform/input/Input.h"
-#include "platform/io/Paths.h"
-#include "platform/math/Random.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "support/WindowRun.h"
+#include "support/XvfbPictures.h"
 
 using namespace platform;
 
 namespace {
+
+const testsupport::XvfbChild kChild{"TRAILSCOPE_SCREENS_RENDER_DIR", "ScreenPicturesChild.Render"};
 
 struct Size {
     const char* name;
@@ -73,17 +67,6 @@ std::vector<Screen> Screens() {
         {"consent", push(UIPanelType::MaxAskPanel)},
         {"out-of-ammo", push(UIPanelType::FailPanel)},
     };
-}
-
-std::string Shell(const std::string& cmd, int* rc = nullptr) {
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    std::array<char, 4096> buf{};
-    while (fgets(buf.data(), buf.size(), p)) out += buf.data();
-    int status = pclose(p);
-    if (rc) *rc = WEXITSTATUS(status);
-    return out;
 }
 
 std::string PathOf(const Transform& t) {
@@ -125,33 +108,19 @@ int RenderAll(const std::string& dir, const std::string& only) {
     std::ofstream problems(dir + "/problems.txt");
     auto& engine = Engine::Instance();
     for (const Size& size : kSizes) {
-        auto backend = gl::CreateGlBackend();
-        WindowOptions wo;
-        wo.width = size.w;
-        wo.height = size.h;
-        wo.vsync = false;
-        wo.allowOffscreen = true;
-        std::string error;
-        if (!backend->Open(wo, error)) {
-            std::fprintf(stderr, "no window: %s\n", error.c_str());
-            return 3;
-        }
+        testsupport::PictureWindow window;
+        if (!window.Open(size.w, size.h)) return 3;
         auto frames = [&](int n, bool draw) {
             for (int i = 0; i < n; ++i) {
-                backend->PumpEvents();
+                window.backend().PumpEvents();
                 engine.Frame(1 / 60.f);
-                if (draw && i == n - 1) backend->Render();
+                if (draw && i == n - 1) window.backend().Render();
             }
         };
         for (int lang = 0; lang < game::SettingPanel::kLanguageCount; ++lang)
             for (const Screen& s : Screens()) {
                 if (!only.empty() && only != s.name) continue;
-                engine.Reset();
-                Input::Feed::Reset();
-                Random::Seed(3);
-                content::RegisterContent();
-                game::LoadAllTables();
-                content::BuildStartScene();
+                testsupport::StartGame(3);
                 frames(2, false);
                 auto* menu = GameObject::FindObjectOfType<game::UIController>(true);
                 auto* settings =
@@ -165,11 +134,7 @@ int RenderAll(const std::string& dir, const std::string& only) {
                 CheckLabels(where, problems);
                 const std::string file =
                     dir + "/" + size.name + "-" + std::to_string(lang) + "-" + s.name + ".png";
-                if (!backend->SaveScreenshot(file, error)) {
-                    std::fprintf(stderr, "%s\n", error.c_str());
-                    return 6;
-                }
-                backend->Present();
+                if (!window.Save(file)) return 6;
             }
         engine.Reset();
     }
@@ -177,29 +142,21 @@ int RenderAll(const std::string& dir, const std::string& only) {
 }
 
 TEST(ScreenPicturesChild, Render) {
-    const char* dir = std::getenv("TRAILSCOPE_SCREENS_RENDER_DIR");
+    const char* dir = kChild.StartInChild();
     if (!dir) GTEST_SKIP() << "runs only inside the Xvfb child";
-    Paths::SetAssetsPath(TRAILSCOPE_SOURCE_ASSETS);
-    Paths::SetPersistentDataPath(std::string(dir) + "/data");
     const char* only = std::getenv("TRAILSCOPE_SCREENS_ONLY");
     ASSERT_EQ(RenderAll(dir, only ? only : ""), 0);
 }
 
 TEST(ScreenPicturesTest, EveryLabelFitsItsBoxOnEveryScreenInEveryLanguageAndWindow) {
-    if (std::getenv("TRAILSCOPE_SCREENS_RENDER_DIR")) GTEST_SKIP() << "the rendering child";
-    if (Shell("command -v xvfb-run").empty()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (const std::string why = kChild.WhyNotParent(); !why.empty()) GTEST_SKIP() << why;
     const char* keep = std::getenv("TRAILSCOPE_SCREENS_DIR");
     const std::string dir =
         keep ? std::string(keep)
              : (std::filesystem::temp_directory_path() / ("trailscope-screens-" + std::to_string(::getpid())))
                    .string();
-    std::filesystem::create_directories(dir);
-    int rc = -1;
-    const std::string log = Shell("TRAILSCOPE_SCREENS_RENDER_DIR='" + dir + "' " + testsupport::XvfbRun("1280x1024x24") +
-                                      "/proc/" + std::to_string(::getpid()) +
-                                      "/exe --gtest_filter=ScreenPicturesChild.Render 2>&1",
-                                  &rc);
-    ASSERT_EQ(rc, 0) << log;
+    std::string log;
+    ASSERT_EQ(kChild.Run(dir, log), 0) << log;
     std::ifstream in(dir + "/problems.txt");
     std::stringstream problems;
     problems << in.rdbuf();

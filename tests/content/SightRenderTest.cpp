@@ -2,28 +2,20 @@
 // backend under Xvfb (Mesa's software renderer), and checked for what the eye must see: the
 // scope's dark tube and fine cross-hair, the red dot on the target.
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
-#include <unistd.h>
 
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <string>
-#include <vector>
 
 #include "animals/GroundAniBase.h"
 #include "battle/BattleStart.h"
-#include "content/Content.h"
 #include "content/LevelScenes.h"
 #include "content/ScreenContent.h"
 #include "content/SightOverlay.h"
 #include "core/GameManager.h"
-#include "data/LoadAllTables.h"
 #include "platform/input/Input.h"
-#include "platform/io/Paths.h"
 #include "platform/math/Random.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
@@ -32,13 +24,14 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/Transform.h"
 #include "weapons/WeaponScript.h"
-
-#include "platform/gl/GlBackend.h"
-#include "support/WindowRun.h"
+#include "support/XvfbPictures.h"
 
 using namespace platform;
+using testsupport::Picture;
 
 namespace {
+
+const testsupport::XvfbChild kChild{"TRAILSCOPE_SIGHT_RENDER_DIR", "SightRenderChild.Render"};
 
 constexpr int kW = 540, kH = 960;
 
@@ -53,46 +46,6 @@ const Shot kShots[] = {
     {"sight-pistol.png", 13, 2},  // Pistol02, a revolver
     {"sight-shotgun.png", 7, 3},  // ShotGun01
     {"sight-smg.png", 18, 4},     // SMG03
-};
-
-std::string Shell(const std::string& cmd, int* rc = nullptr) {
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    std::array<char, 4096> buf{};
-    while (fgets(buf.data(), buf.size(), p)) out += buf.data();
-    int status = pclose(p);
-    if (rc) *rc = WEXITSTATUS(status);
-    return out;
-}
-
-struct Picture {
-    int w = 0, h = 0;
-    std::vector<unsigned char> px;
-    bool Load(const std::string& file) {
-        int n = 0;
-        unsigned char* d = stbi_load(file.c_str(), &w, &h, &n, 3);
-        if (!d) return false;
-        px.assign(d, d + static_cast<size_t>(w) * h * 3);
-        stbi_image_free(d);
-        return true;
-    }
-    // y from the bottom, like the screen.
-    Color At(int x, int y) const {
-        const unsigned char* p = &px[(static_cast<size_t>(h - 1 - y) * w + x) * 3];
-        return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, 1};
-    }
-    float Lum(int x, int y) const {
-        Color c = At(x, y);
-        return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
-    }
-    float MeanLum(int x0, int y0, int x1, int y1) const {
-        double s = 0;
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) s += Lum(x, y), ++n;
-        return n ? static_cast<float>(s / n) : 0.f;
-    }
 };
 
 // Turns the weapon root (yaw) and arms (pitch) so the scope camera looks at an animal in front
@@ -123,96 +76,43 @@ bool AimAtAnimal(GameObject& root, Camera& cam) {
 // started as the play button starts it, the weapon turned on an animal and, for the raised
 // pictures, the pointer held down as a finger holds the screen.
 int RenderAll(const std::string& dir) {
-    auto backend = gl::CreateGlBackend();
-    WindowOptions wo;
-    wo.width = kW;
-    wo.height = kH;
-    wo.vsync = false;
-    wo.allowOffscreen = true;
-    std::string error;
-    if (!backend->Open(wo, error)) {
-        std::fprintf(stderr, "no window: %s\n", error.c_str());
-        return 3;
-    }
+    testsupport::PictureWindow window;
+    if (!window.Open(kW, kH)) return 3;
     auto& engine = Engine::Instance();
-    // `input` runs after the window's events of the first frame, as a finger's would arrive.
-    auto frames = [&](int n, const std::function<void()>& input = {}) {
-        for (int i = 0; i < n; ++i) {
-            backend->PumpEvents();
-            if (i == 0 && input) input();
-            engine.Frame(1 / 60.f);
-            backend->Render();
-        }
-    };
     for (bool raised : {true, false})
         for (const Shot& s : kShots) {
-            engine.Reset();
-            Input::Feed::Reset();
-            Random::Seed(5);
-            content::RegisterContent();
-            game::LoadAllTables();
-            content::BuildStartScene();
+            testsupport::StartGame(5);
             game::GameManager::Instance().SetNowLevel(s.level);
-            frames(1);
+            window.Frames(1);
             Random::Seed(5);  // the menu's own level load drew from the generator: spawn as if alone
             if (!SceneManager::LoadScene(content::LevelSceneName(s.level))) return 4;
-            frames(10);
+            window.Frames(10);
             content::PressPlay(s.weapon);  // the menu steps aside as for the play button
-            frames(90);  // "Ready", "Go", the scope camera slides in
+            window.Frames(90);             // "Ready", "Go", the scope camera slides in
             auto* weapon = game::GameManager::Instance().nowWeapon.get();
             GameObject* root = game::GameManager::Instance().gunObj.get();
             if (!weapon || !root || !weapon->gunCamera) return 5;
             if (!AimAtAnimal(*root, *weapon->gunCamera))
                 std::fprintf(stderr, "%s: no animal in front\n", s.file);
-            frames(40, [&] {
+            window.Frames(40, [&] {
                 if (raised) Input::Feed::PointerDown({kW / 2.f, kH / 2.f}, 0);
             });
             if (raised && !weapon->isAiming) {
                 std::fprintf(stderr, "%s: the weapon does not aim\n", s.file);
                 return 7;
             }
-            if (!backend->SaveScreenshot(dir + "/" + (raised ? "" : "hip-") + s.file, error)) {
-                std::fprintf(stderr, "%s\n", error.c_str());
-                return 6;
-            }
-            backend->Present();
+            if (!window.Save(dir + "/" + (raised ? "" : "hip-") + s.file)) return 6;
             // Let go: the shotgun's flash and pellets' damage numbers; the sniper rifle's hit in
             // bullet time, seen from the camera that follows the bullet.
             if (raised && (s.weapon == 7 || s.weapon == 2)) {
-                frames(s.weapon == 2 ? 25 : 3, [] { Input::Feed::PointerUp({kW / 2.f, kH / 2.f}, 0); });
-                if (!backend->SaveScreenshot(dir + (s.weapon == 2 ? "/bullet-time.png" : "/shot-shotgun.png"),
-                                             error))
-                    return 6;
-                backend->Present();
+                window.Frames(s.weapon == 2 ? 25 : 3, [] {
+                    Input::Feed::PointerUp({kW / 2.f, kH / 2.f}, 0);
+                });
+                if (!window.Save(dir + (s.weapon == 2 ? "/bullet-time.png" : "/shot-shotgun.png"))) return 6;
             }
         }
     engine.Reset();
     return 0;
-}
-
-// Renders the pictures in a child of this test program under Xvfb; returns its directory.
-std::string RenderUnderXvfb(std::string& log, bool& ok) {
-    std::string dir =
-        (std::filesystem::temp_directory_path() / ("trailscope-sight-" + std::to_string(::getpid())))
-            .string();
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    int rc = -1;
-    log = Shell("TRAILSCOPE_SIGHT_RENDER_DIR='" + dir + "' " + testsupport::XvfbRun("1280x1024x24") + "/proc/" +
-                    std::to_string(::getpid()) + "/exe --gtest_filter=SightRenderChild.Render 2>&1",
-                &rc);
-    ok = rc == 0;
-    // TRAILSCOPE_UPDATE_DOCS=1 refreshes the pictures in docs/.
-    if (ok && std::getenv("TRAILSCOPE_UPDATE_DOCS")) {
-        std::filesystem::path docs =
-            std::filesystem::path(TRAILSCOPE_SOURCE_ASSETS).parent_path() / "docs/hunt";
-        std::filesystem::create_directories(docs);
-        for (const auto& f : std::filesystem::directory_iterator(dir))
-            if (f.path().extension() == ".png")
-                std::filesystem::copy_file(f.path(), docs / f.path().filename(),
-                                           std::filesystem::copy_options::overwrite_existing);
-    }
-    return dir;
 }
 
 Picture Load(const std::string& dir, const char* file) {
@@ -224,10 +124,8 @@ Picture Load(const std::string& dir, const char* file) {
 }
 
 TEST(SightRenderChild, Render) {
-    const char* dir = std::getenv("TRAILSCOPE_SIGHT_RENDER_DIR");
+    const char* dir = kChild.StartInChild();
     if (!dir) GTEST_SKIP() << "runs only inside the Xvfb child";
-    Paths::SetAssetsPath(TRAILSCOPE_SOURCE_ASSETS);
-    Paths::SetPersistentDataPath(std::string(dir) + "/data");
     ASSERT_EQ(RenderAll(dir), 0);
 }
 
@@ -286,11 +184,12 @@ void CheckRedDot(const Picture& p, const char* file) {
 // One weapon of each class raised on a level: the sniper rifle's scope picture (dark tube,
 // clear lens, fine cross-hair with heavy posts), the others' red dot on the aiming point.
 TEST(SightRenderTest, PicturesThroughTheSightOfEachClass) {
-    if (std::getenv("TRAILSCOPE_SIGHT_RENDER_DIR")) GTEST_SKIP() << "the rendering child";
-    if (Shell("command -v xvfb-run").empty()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (const std::string why = kChild.WhyNotParent(); !why.empty()) GTEST_SKIP() << why;
+    const std::string dir = testsupport::FreshPictureFolder("trailscope-sight");
     std::string log;
-    bool ok = false;
-    std::string dir = RenderUnderXvfb(log, ok);
+    const bool ok = kChild.Run(dir, log) == 0;
+    // TRAILSCOPE_UPDATE_DOCS=1 refreshes the pictures in docs/.
+    if (ok) testsupport::UpdateDocPictures(dir, "docs/hunt");
     ASSERT_TRUE(ok) << log;
     {
         SCOPED_TRACE("sniper rifle");
