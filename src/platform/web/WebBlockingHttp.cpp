@@ -6,7 +6,6 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cstdlib>
 #include <string_view>
 
@@ -75,29 +74,6 @@ bool Call(const char* method, const std::string& url, int64_t rangeFrom, bool wa
     return a.ok != 0;
 }
 
-bool ParseInt(std::string_view s, int64_t& out) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\r' || s.back() == '\n')) s.remove_suffix(1);
-    if (s.empty()) return false;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size() && out >= 0;
-}
-
-// "bytes 100-199/200" or "bytes */200"
-void ParseContentRange(std::string_view v, BlockingHttp::ResponseStart& rs) {
-    while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
-    if (v.substr(0, 6) != "bytes ") return;
-    v.remove_prefix(6);
-    auto slash = v.find('/');
-    if (slash == std::string_view::npos) return;
-    int64_t total = -1;
-    if (ParseInt(v.substr(slash + 1), total)) rs.rangeTotal = total;
-    std::string_view span = v.substr(0, slash);
-    auto dash = span.find('-');
-    int64_t start = -1;
-    if (dash != std::string_view::npos && ParseInt(span.substr(0, dash), start)) rs.rangeStart = start;
-}
-
 bool Cancelled(const std::atomic<bool>* cancel) { return cancel && cancel->load(); }
 
 }  // namespace
@@ -145,10 +121,9 @@ BlockingHttp::GetResult BlockingHttp::Get(const std::string& url, int64_t rangeF
         return r;
     }
     r.status = a.status;
-    ResponseStart rs;
-    rs.status = a.status;
-    rs.contentLength = a.contentLength < 0 ? -1 : static_cast<int64_t>(a.contentLength);
-    if (a.contentRange) ParseContentRange(a.contentRange, rs);
+    const ResponseStart rs =
+        ReadStart(a.status, a.contentLength < 0 ? -1 : static_cast<int64_t>(a.contentLength),
+                  a.contentRange ? std::string_view(a.contentRange) : std::string_view());
     if (onStart && !onStart(rs)) {
         r.aborted = true;
         return r;
