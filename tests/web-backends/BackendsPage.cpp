@@ -16,6 +16,7 @@
 #include "platform/io/Sha256.h"
 #include "platform/net/BlockingHttp.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/WorkerThread.h"
 #include "platform/scene/Engine.h"
 #include "platform/web/WebStore.h"
 
@@ -122,6 +123,60 @@ void BlockingChecks() {
            Expect(!none.transferOk && !none.error.empty(), "a transfer to a closed port succeeded"));
 }
 
+// A download as the game runs it, in a worker body: the frames must go on while the answers
+// travel (the body ends at each transfer and runs again when its answer is in).
+struct WorkerDownload {
+    int runs = 0;
+    bool finished = false;
+    BlockingHttp::HeadResult head;
+    BlockingHttp::GetResult get;
+    BlockingHttp::ResponseStart start;
+    std::string got;
+    std::unique_ptr<WorkerThread> worker;
+
+    void Start() {
+        worker = std::make_unique<WorkerThread>("download", [this](StopToken) {
+            ++runs;
+            got.clear();  // what a body does before its last wait must bear doing again
+            head = BlockingHttp::Head(base + "/big.bin", {});
+            get = BlockingHttp::Get(
+                base + "/big.bin", 150000, {},
+                [&](const BlockingHttp::ResponseStart& s) {
+                    start = s;
+                    return true;
+                },
+                [&](std::string_view d) {
+                    got.append(d);
+                    return true;
+                });
+            finished = true;
+        });
+    }
+    std::string Check(int wantRuns) const {
+        bool bytes = got.size() == 50000;
+        for (size_t i = 0; bytes && i < got.size(); ++i)
+            bytes = static_cast<unsigned char>(got[i]) == ((i + 150000) * 7) % 256;
+        return Expect(head.transferOk && head.contentLength == 200000 && get.transferOk &&
+                          get.status == 206 && start.rangeStart == 150000 && start.rangeTotal == 200000 &&
+                          bytes && runs == wantRuns,
+                      "head " + std::to_string(head.status) + ", get " + std::to_string(get.status) + ", " +
+                          std::to_string(got.size()) + " bytes, " + std::to_string(runs) + " runs");
+    }
+};
+WorkerDownload download;
+int downloadFrames = 0;
+
+// A worker whose transfer is under way when it is joined: Join waits, so the body finishes then.
+void JoinCheck() {
+    WorkerDownload joined;
+    joined.Start();
+    WorkerThread::RunPending();  // the body starts its HEAD and ends for now
+    const bool waited = !joined.finished;
+    joined.worker->Join();
+    // The second run is Join's: its transfers block, the first run's fetch is left unanswered.
+    Report("worker-join", waited ? joined.Check(2) : "the body finished in its first run");
+}
+
 void LocalChecks() {
     // The desktop's cipher bytes (openssl enc -aes-256-ecb -K 6b...6b of "hello save", hashed).
     const std::string key(32, 'k');
@@ -163,14 +218,25 @@ void Frame() {
                 if (!p.op->isDone()) return;
             for (auto& p : pending) Report(p.name, p.check(p.op->response()));
             BlockingChecks();
+            JoinCheck();
+            download.Start();
             stage = 2;
             return;
         case 2:
+            // Once a frame, as the engine runs it; a frame that waited on the network would hold
+            // here and the body would finish in its first run.
+            WorkerThread::RunPending();
+            ++downloadFrames;
+            if (!download.finished && downloadFrames < 600) return;
+            Report("worker-download", download.finished ? download.Check(3) : "not finished in 600 frames");
+            stage = 3;
+            return;
+        case 3:
             web::WebStore::Tick();
             if (!web::WebStore::Idle()) return;
             Report("store-sync", web::WebStore::LastSyncError());
             std::cout << "CHECKS_DONE" << std::endl;
-            stage = 3;
+            stage = 4;
             emscripten_cancel_main_loop();
             return;
         default:
