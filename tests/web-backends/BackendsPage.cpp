@@ -90,13 +90,10 @@ void StartHttp() {
          [](const HttpResponse& r) { return Expect(r.status == 200 && r.body.empty(), r.body); });
 }
 
-void BlockingChecks() {
-    auto h = BlockingHttp::Head(base + "/big.bin", {});
-    Report("blocking-head", Expect(h.transferOk && h.status == 200 && h.contentLength == 200000, h.error));
-    std::string got;
-    BlockingHttp::ResponseStart start;
-    auto g = BlockingHttp::Get(
-        base + "/big.bin", 1000, {},
+// /big.bin from `from` on, into `got`; true when the bytes are the server's.
+BlockingHttp::GetResult GetBig(int64_t from, BlockingHttp::ResponseStart& start, std::string& got) {
+    return BlockingHttp::Get(
+        base + "/big.bin", from, {},
         [&](const BlockingHttp::ResponseStart& s) {
             start = s;
             return true;
@@ -105,12 +102,23 @@ void BlockingChecks() {
             got.append(d);
             return true;
         });
-    bool bytes = got.size() == 199000;
-    for (size_t i = 0; bytes && i < got.size(); ++i)
-        bytes = static_cast<unsigned char>(got[i]) == ((i + 1000) * 7) % 256;
+}
+bool BigBytes(const std::string& got, size_t from) {
+    bool same = got.size() == 200000 - from;
+    for (size_t i = 0; same && i < got.size(); ++i)
+        same = static_cast<unsigned char>(got[i]) == ((i + from) * 7) % 256;
+    return same;
+}
+
+void BlockingChecks() {
+    auto h = BlockingHttp::Head(base + "/big.bin", {});
+    Report("blocking-head", Expect(h.transferOk && h.status == 200 && h.contentLength == 200000, h.error));
+    std::string got;
+    BlockingHttp::ResponseStart start;
+    auto g = GetBig(1000, start, got);
     Report("blocking-range",
            Expect(g.transferOk && g.status == 206 && start.rangeStart == 1000 && start.rangeTotal == 200000 &&
-                      bytes,
+                      BigBytes(got, 1000),
                   "status " + std::to_string(g.status) + ", " + std::to_string(got.size()) + " bytes"));
     size_t seen = 0;
     auto stopped = BlockingHttp::Get(base + "/big.bin", -1, {}, nullptr, [&](std::string_view d) {
@@ -139,26 +147,14 @@ struct WorkerDownload {
             ++runs;
             got.clear();  // what a body does before its last wait must bear doing again
             head = BlockingHttp::Head(base + "/big.bin", {});
-            get = BlockingHttp::Get(
-                base + "/big.bin", 150000, {},
-                [&](const BlockingHttp::ResponseStart& s) {
-                    start = s;
-                    return true;
-                },
-                [&](std::string_view d) {
-                    got.append(d);
-                    return true;
-                });
+            get = GetBig(150000, start, got);
             finished = true;
         });
     }
     std::string Check(int wantRuns) const {
-        bool bytes = got.size() == 50000;
-        for (size_t i = 0; bytes && i < got.size(); ++i)
-            bytes = static_cast<unsigned char>(got[i]) == ((i + 150000) * 7) % 256;
         return Expect(head.transferOk && head.contentLength == 200000 && get.transferOk &&
                           get.status == 206 && start.rangeStart == 150000 && start.rangeTotal == 200000 &&
-                          bytes && runs == wantRuns,
+                          BigBytes(got, 150000) && runs == wantRuns,
                       "head " + std::to_string(head.status) + ", get " + std::to_string(get.status) + ", " +
                           std::to_string(got.size()) + " bytes, " + std::to_string(runs) + " runs");
     }
