@@ -147,8 +147,15 @@ void FetchEnded(emscripten_fetch_t* fetch) {
     job->done(std::move(a));
 }
 
+// The headless runner under node has no XMLHttpRequest for the fetch to use: there a transfer
+// gets no answer, as the synchronous request gets none there.
+// clang-format off
+EM_JS(int, ts_can_fetch, (), { return typeof XMLHttpRequest !== "undefined" ? 1 : 0; });
+// clang-format on
+
 void StartFetch(const char* method, const std::string& url, int64_t rangeFrom,
                 std::function<void(WorkerThread::Result)> done) {
+    if (!ts_can_fetch()) return done(std::make_shared<Answer>());
     auto job = std::make_unique<FetchJob>();
     job->done = std::move(done);
     if (rangeFrom >= 0) {
