@@ -16,15 +16,6 @@ if(NOT EXISTS "${TS_WEB_PREFIX}/lib/libSDL2.a")
   message(FATAL_ERROR "no web libraries under ${TS_WEB_PREFIX}: run scripts/web-deps.sh first")
 endif()
 
-function(ts_glob out)  # as the desktop build globs: every .cpp under the folders
-  set(files)
-  foreach(dir ${ARGN})
-    file(GLOB_RECURSE f CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
-    list(APPEND files ${f})
-  endforeach()
-  set(${out} ${files} PARENT_SCOPE)
-endfunction()
-
 # One exception model across every library (the JSON reader's errors must be catchable), and
 # no threads: nothing here needs cross-origin isolation from the page's server.
 add_compile_options(-fwasm-exceptions)
@@ -43,17 +34,8 @@ set(TS_WEB_INCLUDES ${TS_WEB_PREFIX}/include ${TS_WEB_PREFIX}/include/SDL2
     ${TS_WEB_PREFIX}/include/bullet)
 include(${PROJECT_SOURCE_DIR}/cmake/Recast.cmake)  # the desktop's Recast/Detour, from third_party
 
-# ---- engine layer: the desktop's files, less those the browser's backends replace -------------
-set(TS_WEB_REPLACED
-  net/CurlGlobal.cpp net/BlockingHttp.cpp net/HttpClient.cpp
-  io/Aes256Ecb.cpp io/Sha256.cpp
-  audio/AudioClip.cpp
-  os/UrlOpener.cpp
-  gl/GlBackend.cpp)
-ts_glob(PLATFORM_SRC src/platform)
-foreach(f ${TS_WEB_REPLACED})
-  list(REMOVE_ITEM PLATFORM_SRC ${PROJECT_SOURCE_DIR}/src/platform/${f})
-endforeach()
+# ---- engine layer: the desktop's files, less its own parts (cmake/Libraries.cmake) ------------
+ts_platform_sources(PLATFORM_SRC web)
 add_library(ts_platform STATIC ${PLATFORM_SRC})
 target_include_directories(ts_platform PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_include_directories(ts_platform SYSTEM PUBLIC ${TS_WEB_INCLUDES})
@@ -67,18 +49,7 @@ target_link_libraries(ts_platform PUBLIC
   ${RECAST_LIBS} web_stb)
 
 # ---- the game (the same files as the desktop build) -------------------------------------------
-ts_glob(GAME_SRC src/base src/core src/data src/battle src/animals src/weapons src/menus src/shop
-        src/services src/crosspromo)
-add_library(ts_game STATIC ${GAME_SRC})
-set_source_files_properties(${PROJECT_SOURCE_DIR}/src/data/IOHelper.cpp PROPERTIES
-  COMPILE_DEFINITIONS "TRAILSCOPE_SAVE_KEY=\"${TRAILSCOPE_SAVE_KEY}\"")
-target_compile_options(ts_game PRIVATE ${TS_WARNINGS})
-target_link_libraries(ts_game PUBLIC ts_platform)
-
-ts_glob(CONTENT_SRC src/content)
-add_library(ts_content STATIC ${CONTENT_SRC})
-target_compile_options(ts_content PRIVATE ${TS_WARNINGS})
-target_link_libraries(ts_content PUBLIC ts_game)
+ts_game_libraries()
 
 # ---- the runners ------------------------------------------------------------------------------
 ts_glob(APP_SRC src/app)

@@ -16,6 +16,7 @@
 #include "platform/io/Sha256.h"
 #include "platform/net/BlockingHttp.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/WorkerThread.h"
 #include "platform/scene/Engine.h"
 #include "platform/web/WebStore.h"
 
@@ -89,13 +90,10 @@ void StartHttp() {
          [](const HttpResponse& r) { return Expect(r.status == 200 && r.body.empty(), r.body); });
 }
 
-void BlockingChecks() {
-    auto h = BlockingHttp::Head(base + "/big.bin", {});
-    Report("blocking-head", Expect(h.transferOk && h.status == 200 && h.contentLength == 200000, h.error));
-    std::string got;
-    BlockingHttp::ResponseStart start;
-    auto g = BlockingHttp::Get(
-        base + "/big.bin", 1000, {},
+// /big.bin from `from` on, into `got`; true when the bytes are the server's.
+BlockingHttp::GetResult GetBig(int64_t from, BlockingHttp::ResponseStart& start, std::string& got) {
+    return BlockingHttp::Get(
+        base + "/big.bin", from, {},
         [&](const BlockingHttp::ResponseStart& s) {
             start = s;
             return true;
@@ -104,12 +102,23 @@ void BlockingChecks() {
             got.append(d);
             return true;
         });
-    bool bytes = got.size() == 199000;
-    for (size_t i = 0; bytes && i < got.size(); ++i)
-        bytes = static_cast<unsigned char>(got[i]) == ((i + 1000) * 7) % 256;
+}
+bool BigBytes(const std::string& got, size_t from) {
+    bool same = got.size() == 200000 - from;
+    for (size_t i = 0; same && i < got.size(); ++i)
+        same = static_cast<unsigned char>(got[i]) == ((i + from) * 7) % 256;
+    return same;
+}
+
+void BlockingChecks() {
+    auto h = BlockingHttp::Head(base + "/big.bin", {});
+    Report("blocking-head", Expect(h.transferOk && h.status == 200 && h.contentLength == 200000, h.error));
+    std::string got;
+    BlockingHttp::ResponseStart start;
+    auto g = GetBig(1000, start, got);
     Report("blocking-range",
            Expect(g.transferOk && g.status == 206 && start.rangeStart == 1000 && start.rangeTotal == 200000 &&
-                      bytes,
+                      BigBytes(got, 1000),
                   "status " + std::to_string(g.status) + ", " + std::to_string(got.size()) + " bytes"));
     size_t seen = 0;
     auto stopped = BlockingHttp::Get(base + "/big.bin", -1, {}, nullptr, [&](std::string_view d) {
@@ -120,6 +129,48 @@ void BlockingChecks() {
     auto none = BlockingHttp::Get("http://127.0.0.1:1/x", -1, {}, nullptr, nullptr);
     Report("blocking-no-answer",
            Expect(!none.transferOk && !none.error.empty(), "a transfer to a closed port succeeded"));
+}
+
+// A download as the game runs it, in a worker body: the frames must go on while the answers
+// travel (the body ends at each transfer and runs again when its answer is in).
+struct WorkerDownload {
+    int runs = 0;
+    bool finished = false;
+    BlockingHttp::HeadResult head;
+    BlockingHttp::GetResult get;
+    BlockingHttp::ResponseStart start;
+    std::string got;
+    std::unique_ptr<WorkerThread> worker;
+
+    void Start() {
+        worker = std::make_unique<WorkerThread>("download", [this](StopToken) {
+            ++runs;
+            got.clear();  // what a body does before its last wait must bear doing again
+            head = BlockingHttp::Head(base + "/big.bin", {});
+            get = GetBig(150000, start, got);
+            finished = true;
+        });
+    }
+    std::string Check(int wantRuns) const {
+        return Expect(head.transferOk && head.contentLength == 200000 && get.transferOk &&
+                          get.status == 206 && start.rangeStart == 150000 && start.rangeTotal == 200000 &&
+                          BigBytes(got, 150000) && runs == wantRuns,
+                      "head " + std::to_string(head.status) + ", get " + std::to_string(get.status) + ", " +
+                          std::to_string(got.size()) + " bytes, " + std::to_string(runs) + " runs");
+    }
+};
+WorkerDownload download;
+int downloadFrames = 0;
+
+// A worker whose transfer is under way when it is joined: Join waits, so the body finishes then.
+void JoinCheck() {
+    WorkerDownload joined;
+    joined.Start();
+    WorkerThread::RunPending();  // the body starts its HEAD and ends for now
+    const bool waited = !joined.finished;
+    joined.worker->Join();
+    // The second run is Join's: its transfers block, the first run's fetch is left unanswered.
+    Report("worker-join", waited ? joined.Check(2) : "the body finished in its first run");
 }
 
 void LocalChecks() {
@@ -163,14 +214,25 @@ void Frame() {
                 if (!p.op->isDone()) return;
             for (auto& p : pending) Report(p.name, p.check(p.op->response()));
             BlockingChecks();
+            JoinCheck();
+            download.Start();
             stage = 2;
             return;
         case 2:
+            // Once a frame, as the engine runs it; a frame that waited on the network would hold
+            // here and the body would finish in its first run.
+            WorkerThread::RunPending();
+            ++downloadFrames;
+            if (!download.finished && downloadFrames < 600) return;
+            Report("worker-download", download.finished ? download.Check(3) : "not finished in 600 frames");
+            stage = 3;
+            return;
+        case 3:
             web::WebStore::Tick();
             if (!web::WebStore::Idle()) return;
             Report("store-sync", web::WebStore::LastSyncError());
             std::cout << "CHECKS_DONE" << std::endl;
-            stage = 3;
+            stage = 4;
             emscripten_cancel_main_loop();
             return;
         default:

@@ -11,8 +11,9 @@ mkdir -p "$out"
 web=src/platform/web
 em++ -std=c++20 -O1 -fwasm-exceptions -Isrc -isystem "$prefix/include" \
   tests/web-backends/BackendsPage.cpp $web/WebStore.cpp $web/WebHttpClient.cpp $web/WebBlockingHttp.cpp \
-  $web/WebAes256Ecb.cpp $web/WebSha256.cpp $web/MbedCrypto.cpp $web/SoundDecode.cpp $web/WebAudioClip.cpp \
-  src/platform/net/HttpOperation.cpp src/platform/log/Log.cpp \
+  $web/WebAes256Ecb.cpp $web/WebSha256.cpp $web/MbedCrypto.cpp $web/SoundDecode.cpp $web/WebSoundFile.cpp \
+  src/platform/net/HttpClient.cpp src/platform/net/BlockingHttp.cpp src/platform/audio/AudioClip.cpp \
+  src/platform/net/HttpOperation.cpp src/platform/net/WorkerThread.cpp src/platform/log/Log.cpp \
   -L"$prefix/lib" -lmbedcrypto -lstb -sFETCH=1 -sFETCH_SUPPORT_INDEXEDDB=0 -lidbfs.js -sFORCE_FILESYSTEM=1 \
   -sALLOW_MEMORY_GROWTH=1 --preload-file assets/Audio/FINISH.ogg@/assets/FINISH.ogg -o "$out/backends.js" 2>&1 |
   grep -v '^warning: ' || true

@@ -1,5 +1,7 @@
 #include "platform/audio/Audio.h"
 
+#include <algorithm>
+#include <chrono>
 #include <map>
 
 #include "platform/audio/OpenALAudioBackend.h"
@@ -61,6 +63,44 @@ std::shared_ptr<AudioClip> Audio::LoadClip(std::string_view resourcePath) {
     return clip;
 }
 
+#ifdef __EMSCRIPTEN__
+
+namespace {
+
+// Without threads a "background" decode runs between frames on the main thread: all at once it
+// held the first frame for every clip together. Here the clips decode a few a frame, shortest
+// first, so a short shot sound is ready soonest; a clip played before its turn decodes when it
+// is played (AudioClip::pcm), as it would have anyway.
+constexpr auto kDecodeBudget = std::chrono::milliseconds(4);  // a frame's share, at least a clip
+
+struct SpreadDecode {
+    std::vector<std::shared_ptr<AudioClip>> clips;  // shortest first
+    size_t next = 0;
+};
+
+void DecodeSome(const std::shared_ptr<SpreadDecode>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    while (work->next < work->clips.size()) {
+        work->clips[work->next++]->pcm();
+        if (std::chrono::steady_clock::now() - start >= kDecodeBudget) break;
+    }
+    // Queued work started from queued work waits for the next frame.
+    if (work->next < work->clips.size()) StartDetached("audio-decode", [work] { DecodeSome(work); });
+}
+
+}  // namespace
+
+void Audio::DecodeInBackground(std::vector<std::shared_ptr<AudioClip>> clips) {
+    auto work = std::make_shared<SpreadDecode>();
+    for (auto& clip : clips)
+        if (clip && !clip->decoded()) work->clips.push_back(std::move(clip));
+    std::stable_sort(work->clips.begin(), work->clips.end(),
+                     [](const auto& a, const auto& b) { return a->samples() < b->samples(); });
+    if (!work->clips.empty()) StartDetached("audio-decode", [work] { DecodeSome(work); });
+}
+
+#else
+
 void Audio::DecodeInBackground(std::vector<std::shared_ptr<AudioClip>> clips) {
     State().decoders.emplace_back("audio-decode", [clips = std::move(clips)](StopToken stop) {
         for (const auto& clip : clips) {
@@ -69,6 +109,8 @@ void Audio::DecodeInBackground(std::vector<std::shared_ptr<AudioClip>> clips) {
         }
     });
 }
+
+#endif
 
 void Audio::ClearClipCache() { State().clips.clear(); }
 

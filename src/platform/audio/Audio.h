@@ -32,6 +32,7 @@ public:
     static std::shared_ptr<AudioClip> LoadClip(std::string_view resourcePath);
     // Decodes the clips' sound on a background thread, so that their first play finds it ready
     // (a window does this at start-up; the silent output needs no sound and is never given any).
+    // Without threads (the browser) they decode a few a frame between frames, shortest first.
     static void DecodeInBackground(std::vector<std::shared_ptr<AudioClip>> clips);
     static void ClearClipCache();
 };

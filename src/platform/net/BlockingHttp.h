@@ -47,6 +47,10 @@ public:
     static GetResult Get(const std::string& url, int64_t rangeFrom, const TransferOptions& options,
                          const StartFn& onStart, const DataFn& onData,
                          const std::atomic<bool>* cancel = nullptr);
+
+    // What an answer says before its body, from its status, its Content-Length (-1: none) and its
+    // Content-Range value (empty: none); a value that does not parse counts as absent.
+    static ResponseStart ReadStart(long status, int64_t contentLength, std::string_view contentRange);
 };
 
 }  // namespace platform

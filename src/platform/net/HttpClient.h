@@ -12,9 +12,10 @@
 
 namespace platform {
 
-// Asynchronous HTTP: every transfer runs on one worker thread (libcurl's multi interface); the
-// completions are handed to a dispatcher that runs them on the main thread, so no frame ever
-// waits on the network. Without a dispatcher they queue until PumpCompletions() is called.
+// Asynchronous HTTP: the transfers run off the frame (on the desktop on one worker thread, with
+// libcurl's multi interface; in the browser by its fetch); the completions are handed to a
+// dispatcher that runs them on the main thread, so no frame ever waits on the network. Without a
+// dispatcher they queue until PumpCompletions() is called.
 class HttpClient {
 public:
     using Dispatcher = std::function<void(std::function<void()>)>;

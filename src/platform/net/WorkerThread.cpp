@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <utility>
+#include <vector>
 
 #ifdef __EMSCRIPTEN__
 #define TS_NO_THREADS 1
@@ -11,21 +12,18 @@
 
 namespace platform {
 
-struct WorkerThread::Task {
+struct WorkerThread::Task : std::enable_shared_from_this<WorkerThread::Task> {
     std::string name;
     Body body;
     StopToken stop;
     bool running = false;
     bool done = false;
+    // Thread-less build: what the body's waits brought so far, and how many this run has used.
+    std::vector<Result> results;
+    size_t used = 0;
+    bool joined = false;  // this run is Join's: a wait blocks instead
 
-    void Run() {
-        if (done || running) return;
-        running = true;
-        Body b = std::move(body);
-        b(stop);
-        running = false;
-        done = true;
-    }
+    void Run(bool inJoin = false);
 };
 
 #ifdef TS_NO_THREADS
@@ -35,7 +33,47 @@ std::deque<std::shared_ptr<WorkerThread::Task>>& Queue() {
     static std::deque<std::shared_ptr<WorkerThread::Task>> q;
     return q;
 }
+
+WorkerThread::Task* current = nullptr;  // the body running now
+
+struct Parked {};  // ends a body whose wait is not answered yet
 }  // namespace
+
+void WorkerThread::Task::Run(bool inJoin) {
+    if (done || running) return;
+    running = true;
+    joined = inJoin;
+    used = 0;
+    Task* outer = std::exchange(current, this);
+    try {
+        body(stop);
+        done = true;
+        body = nullptr;
+        results.clear();
+    } catch (const Parked&) {
+        // Queued again when its wait is answered.
+    } catch (...) {
+        current = outer;
+        running = false;
+        throw;
+    }
+    current = outer;
+    running = false;
+}
+
+WorkerThread::Result WorkerThread::Await(const std::function<void(std::function<void(Result)>)>& start) {
+    Task* task = current;
+    if (!task) return nullptr;
+    if (task->used < task->results.size()) return task->results[task->used++];
+    if (task->joined) return nullptr;
+    start([weak = task->weak_from_this()](Result r) {
+        auto t = weak.lock();
+        if (!t || t->done) return;  // ended (joined) meanwhile: nobody wants the answer
+        t->results.push_back(std::move(r));
+        Queue().push_back(std::move(t));
+    });
+    throw Parked{};
+}
 
 WorkerThread::WorkerThread(std::string name, Body body) : task_(std::make_shared<Task>()) {
     task_->name = std::move(name);
@@ -55,7 +93,7 @@ void WorkerThread::RunPending() {
 }
 
 void WorkerThread::Join() {
-    if (task_) task_->Run();
+    if (task_) task_->Run(true);
 }
 
 bool WorkerThread::joinable() const { return task_ && !task_->done; }
@@ -88,6 +126,10 @@ void WorkerThread::Join() {
 bool WorkerThread::joinable() const { return thread_.joinable(); }
 
 bool WorkerThread::IsCurrent() const { return thread_.get_id() == std::this_thread::get_id(); }
+
+WorkerThread::Result WorkerThread::Await(const std::function<void(std::function<void(Result)>)>&) {
+    return nullptr;  // a real thread blocks
+}
 
 void StartDetached(std::string name, std::function<void()> work) {
     std::thread([name = std::move(name), work = std::move(work)] {

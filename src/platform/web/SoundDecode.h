@@ -3,13 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/SoundFile.h"
+
 namespace platform::sound {
 
-struct Info {
-    int channels = 0;
-    int frequency = 0;
-    int64_t frames = 0;  // per channel
-};
+using Info = soundfile::Format;  // channels, frequency, frames per channel
 
 // The browser build's sound files: Ogg Vorbis (stb_vorbis) and 16-bit PCM WAV, told apart by
 // their first bytes. ReadInfo reads the header only (format and length), Decode the whole sound

@@ -5,17 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/gl/GlSceneRenderer.h"
-#include "platform/gl/GlTextureCache.h"
-#include "platform/gl/GlUiRenderer.h"
+#include "platform/gl/GlWindow.h"
 #include "platform/input/Input.h"
-#include "platform/io/Paths.h"
 #include "platform/render/Screen.h"
-#include "platform/render/UiRenderList.h"
-#include "platform/render/WidgetPass.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/Text.h"
 #include "platform/web/PointerZero.h"
 #include "platform/web/WebPage.h"
 
@@ -23,40 +17,9 @@ namespace platform::web {
 
 namespace {
 
-KeyCode MapKey(SDL_Keycode k) {
-    if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
-    if (k >= SDLK_0 && k <= SDLK_9)
-        return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
-    if (k >= SDLK_F1 && k <= SDLK_F12)
-        return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
-    switch (k) {
-        case SDLK_KP_PLUS:
-            return KeyCode::KeypadPlus;
-        case SDLK_KP_MINUS:
-            return KeyCode::KeypadMinus;
-        case SDLK_SPACE:
-            return KeyCode::Space;
-        case SDLK_ESCAPE:
-            return KeyCode::Escape;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-            return KeyCode::Return;
-        default:
-            return KeyCode::None;
-    }
-}
-
-class WebGlBackend : public RenderBackend {
+class WebGlBackend : public gl::GlWindow {
 public:
-    ~WebGlBackend() override {
-        Text::SetMeasure(nullptr);
-        ui_.reset();
-        scene_.reset();
-        textures_.reset();
-        if (context_) SDL_GL_DeleteContext(context_);
-        if (window_) SDL_DestroyWindow(window_);
-        if (sdlUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
+    WebGlBackend() { drawW_ = drawH_ = 0; }  // the first UpdateSize always reads the canvas
 
     bool Open(const WindowOptions& o, std::string& error) override {
         WebPage::Install();
@@ -68,11 +31,7 @@ public:
             return false;
         }
         sdlUp_ = true;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        AskForContext(SDL_GL_CONTEXT_PROFILE_ES, 3, 0);
         // Not resizable for SDL: the canvas follows the screen through FitCanvas, so SDL never
         // sets a size of its own over it. A window asked for as not resizable keeps its size as
         // the drawing buffer's (a replay's recorded screen).
@@ -91,90 +50,7 @@ public:
             error = std::string("no WebGL2 context (") + SDL_GetError() + ")";
             return false;
         }
-        UpdateSize();
-        textures_ = std::make_unique<gl::GlTextureCache>();
-        scene_ = std::make_unique<gl::GlSceneRenderer>();
-        if (!scene_->Init(textures_.get(), error)) return false;
-        ui_ = std::make_unique<gl::GlUiRenderer>();
-        std::string fonts = Paths::AssetsPath() + "/fonts/";
-        if (!ui_->Init(textures_.get(), {fonts + "DejaVuSans.ttf", fonts + "wqy-microhei.ttc"}, error))
-            return false;
-        Text::SetMeasure([ui = ui_.get()](std::string_view s, const std::string&, int size) {
-            return ui->MeasureText(s, static_cast<float>(size));
-        });
-        return true;
-    }
-
-    bool PumpEvents() override {
-        Input::Feed::BeginFrame();
-        UpdateSize();
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            switch (e.type) {
-                case SDL_FINGERDOWN:
-                case SDL_FINGERMOTION:
-                case SDL_FINGERUP:
-                    pointer_.Finger(e.type == SDL_FINGERDOWN ? PointerZero::Phase::Down
-                                    : e.type == SDL_FINGERUP ? PointerZero::Phase::Up
-                                                             : PointerZero::Phase::Move,
-                                    e.tfinger.fingerId, FromFraction(e.tfinger.x, e.tfinger.y),
-                                    e.tfinger.timestamp);
-                    break;
-                case SDL_MOUSEBUTTONDOWN:
-                case SDL_MOUSEBUTTONUP: {
-                    const int button = e.button.button == SDL_BUTTON_LEFT    ? 0
-                                       : e.button.button == SDL_BUTTON_RIGHT ? 1
-                                                                             : 2;
-                    pointer_.Mouse(
-                        e.type == SDL_MOUSEBUTTONDOWN ? PointerZero::Phase::Down : PointerZero::Phase::Up,
-                        button, FromCss(e.button.x, e.button.y), e.button.timestamp,
-                        e.button.which == SDL_TOUCH_MOUSEID);
-                    break;
-                }
-                case SDL_MOUSEMOTION:
-                    pointer_.Mouse(PointerZero::Phase::Move, 0, FromCss(e.motion.x, e.motion.y),
-                                   e.motion.timestamp, e.motion.which == SDL_TOUCH_MOUSEID);
-                    break;
-                case SDL_MOUSEWHEEL:
-                    Input::Feed::Scroll(e.wheel.preciseY);
-                    break;
-                case SDL_KEYDOWN:
-                case SDL_KEYUP: {
-                    if (e.key.repeat) break;
-                    KeyCode k = MapKey(e.key.keysym.sym);
-                    if (k != KeyCode::None) Input::Feed::Key(k, e.type == SDL_KEYDOWN);
-                    break;
-                }
-                case SDL_WINDOWEVENT:
-                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-                        Engine::Instance().SendApplicationFocus(true);
-                    } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                        pointer_.Cancel();  // its release will not come here
-                        Engine::Instance().SendApplicationFocus(false);
-                    }
-                    break;
-                default:
-                    break;
-            }
-        }
-        return true;  // a page is never closed from inside; it just stops calling
-    }
-
-    void Render() override {
-        stats_ = RenderStats{};
-        UpdateSize();
-        std::vector<WorldUiBatch> world;
-        AppendAllWidgets(UiRenderList::Current(), world);
-        scene_->SetWorldWidgets(std::move(world));
-        scene_->RenderCameras(drawW_, drawH_, stats_);
-        if (stats_.cameras == 0) {
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            glViewport(0, 0, drawW_, drawH_);
-            glClearColor(0.05f, 0.05f, 0.06f, 1);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        }
-        ui_->Draw(UiRenderList::Current(), drawW_, drawH_, stats_);
-        UiRenderList::Current().Clear();
+        return StartRenderers(error);
     }
 
     // The browser shows the canvas when the frame's callback returns.
@@ -186,10 +62,46 @@ public:
         return false;
     }
 
-    RenderStats stats() const override { return stats_; }
-
 private:
-    void UpdateSize() {
+    // A page is never closed from inside (it just stops calling), so open_ stays true.
+    void BeforeEvents() override { UpdateSize(); }
+
+    void OnEvent(const SDL_Event& e) override {
+        switch (e.type) {
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP:
+                pointer_.Finger(e.type == SDL_FINGERDOWN ? PointerZero::Phase::Down
+                                : e.type == SDL_FINGERUP ? PointerZero::Phase::Up
+                                                         : PointerZero::Phase::Move,
+                                e.tfinger.fingerId, FromFraction(e.tfinger.x, e.tfinger.y),
+                                e.tfinger.timestamp);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                pointer_.Mouse(
+                    e.type == SDL_MOUSEBUTTONDOWN ? PointerZero::Phase::Down : PointerZero::Phase::Up,
+                    ButtonIndex(e.button.button), FromCss(e.button.x, e.button.y), e.button.timestamp,
+                    e.button.which == SDL_TOUCH_MOUSEID);
+                break;
+            case SDL_MOUSEMOTION:
+                pointer_.Mouse(PointerZero::Phase::Move, 0, FromCss(e.motion.x, e.motion.y),
+                               e.motion.timestamp, e.motion.which == SDL_TOUCH_MOUSEID);
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                    Engine::Instance().SendApplicationFocus(true);
+                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    pointer_.Cancel();  // its release will not come here
+                    Engine::Instance().SendApplicationFocus(false);
+                }
+                break;
+            default:
+                break;
+        }
+    }
+
+    void UpdateSize() override {
         int w = 1, h = 1;
         double cw = 1, ch = 1;
         WebPage::FitCanvas(fixedW_, fixedH_, w, h, cw, ch);
@@ -219,18 +131,10 @@ private:
                        (1.0f - std::clamp(y, 0.0f, 1.0f)) * static_cast<float>(drawH_)};
     }
 
-    SDL_Window* window_ = nullptr;
-    SDL_GLContext context_ = nullptr;
-    bool sdlUp_ = false;
-    int drawW_ = 0, drawH_ = 0;
     double cssW_ = 0, cssH_ = 0;
     int windowW_ = 1, windowH_ = 1;
     int fixedW_ = 0, fixedH_ = 0;  // 0: the drawing buffer follows the screen
     PointerZero pointer_;
-    std::unique_ptr<gl::GlTextureCache> textures_;
-    std::unique_ptr<gl::GlSceneRenderer> scene_;
-    std::unique_ptr<gl::GlUiRenderer> ui_;
-    RenderStats stats_;
 };
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include "platform/net/HttpClient.h"
-#include "platform/scene/Engine.h"
 #include "platform/web/WebHttpCommon.h"
 
 namespace platform {
@@ -70,16 +69,6 @@ void OnError(emscripten_fetch_t* fetch) { Finish(fetch, false); }
 
 }  // namespace
 
-HttpClient& HttpClient::Instance() {
-    // The game's client hands its completions to the frame loop.
-    static HttpClient& client = []() -> HttpClient& {
-        static HttpClient c;
-        c.SetDispatcher([](std::function<void()> fn) { Engine::Instance().PostToMainThread(std::move(fn)); });
-        return c;
-    }();
-    return client;
-}
-
 HttpClient::HttpClient() { (void)multi_; }  // no curl handle: the browser runs the transfers
 
 HttpClient::~HttpClient() {
@@ -87,10 +76,6 @@ HttpClient::~HttpClient() {
     // The browser may still answer a transfer; the answer finds no client and is dropped.
     for (auto& p : queued_) p.release()->client = nullptr;
     queued_.clear();
-}
-
-std::shared_ptr<HttpOperation> HttpClient::Send(HttpRequest request) {
-    return Send(std::move(request), nullptr);
 }
 
 std::shared_ptr<HttpOperation> HttpClient::Send(HttpRequest request,
@@ -185,47 +170,9 @@ void HttpClient::Pending::Complete(Pending* p, HttpResponse response) {
     });
 }
 
-void HttpClient::SetDispatcher(Dispatcher dispatcher) {
-    std::deque<std::function<void()>> backlog;
-    {
-        std::lock_guard lock(mutex_);
-        dispatcher_ = std::move(dispatcher);
-        if (dispatcher_) backlog.swap(completions_);
-    }
-    for (auto& fn : backlog) Deliver(std::move(fn));
-}
-
-size_t HttpClient::PumpCompletions() {
-    std::deque<std::function<void()>> ready;
-    {
-        std::lock_guard lock(mutex_);
-        ready.swap(completions_);
-    }
-    for (auto& fn : ready) fn();
-    return ready.size();
-}
-
-size_t HttpClient::InFlight() const {
-    std::lock_guard lock(mutex_);
-    return inFlight_;
-}
-
 void HttpClient::Shutdown() {
     std::lock_guard lock(mutex_);
     stop_ = true;
-}
-
-void HttpClient::Deliver(std::function<void()> fn) {
-    Dispatcher dispatcher;
-    {
-        std::lock_guard lock(mutex_);
-        if (!dispatcher_) {
-            completions_.push_back(std::move(fn));
-            return;
-        }
-        dispatcher = dispatcher_;
-    }
-    dispatcher(std::move(fn));
 }
 
 void HttpClient::WorkerLoop() {}  // the browser runs the transfers

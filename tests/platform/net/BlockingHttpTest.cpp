@@ -90,3 +90,31 @@ TEST(BlockingHttp, LowSpeedAbortEndsAStalledTransfer) {
     EXPECT_FALSE(r.transferOk);
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(10));
 }
+
+// Both builds read the answer's range through ReadStart; a value that does not parse must read as
+// absent, never as a position the download would resume from.
+TEST(BlockingHttp, ReadStartParsesContentRange) {
+    struct Case {
+        const char* value;
+        int64_t start, total;
+    };
+    const Case cases[] = {
+        {"bytes 100-199/200", 100, 200},
+        {" bytes 0-0/1\r\n", 0, 1},  // as a header line leaves it
+        {"bytes */300000", -1, 300000},
+        {"bytes 5-9/*", 5, -1},
+        {"", -1, -1},
+        {"bits 1-2/3", -1, -1},
+        {"bytes 1-2", -1, -1},
+        {"bytes -1-2/3", -1, 3},
+        {"bytes 1x-2/3y", -1, -1},
+        {"bytes 99999999999999999999-1/2", -1, 2},
+    };
+    for (const auto& c : cases) {
+        const auto rs = BlockingHttp::ReadStart(206, 42, c.value);
+        EXPECT_EQ(rs.status, 206) << c.value;
+        EXPECT_EQ(rs.contentLength, 42) << c.value;
+        EXPECT_EQ(rs.rangeStart, c.start) << c.value;
+        EXPECT_EQ(rs.rangeTotal, c.total) << c.value;
+    }
+}
