@@ -83,15 +83,21 @@ std::shared_ptr<HttpOperation> HttpClient::Send(HttpRequest request,
     auto pending = std::make_unique<Pending>();
     pending->op = op;
     pending->request = std::move(request);
+    bool refused = false;
     {
         std::lock_guard lock(mutex_);
-        if (stop_) {
-            pending->response.error = "http client is shut down";
-            completions_.push_back([op, r = pending->response]() mutable { op->Complete(std::move(r)); });
-            return op;
+        refused = stop_;
+        if (!refused) {
+            ++inFlight_;
+            queued_.push_back(std::move(pending));
         }
-        ++inFlight_;
-        queued_.push_back(std::move(pending));
+    }
+    if (refused) {
+        // The refusal reaches the caller the way every answer does (the dispatcher, or the
+        // queue PumpCompletions empties when there is none), so no one waits on it forever.
+        pending->response.error = "http client is shut down";
+        Deliver([op, r = pending->response]() mutable { op->Complete(std::move(r)); });
+        return op;
     }
     curl_multi_wakeup(static_cast<CURLM*>(multi_));
     return op;

@@ -107,6 +107,19 @@ TEST(HttpClient, DispatcherReceivesCompletions) {
     EXPECT_EQ(op->response().status, 404);
 }
 
+TEST(HttpClient, ARequestAfterShutdownIsRefusedThroughTheDispatcher) {
+    HttpClient client;
+    std::vector<std::function<void()>> posted;
+    client.SetDispatcher([&](std::function<void()> fn) { posted.push_back(std::move(fn)); });
+    client.Shutdown();
+    auto op = client.Send(GetReq("http://127.0.0.1:1/late"));
+    ASSERT_EQ(posted.size(), 1u);  // not left in a queue no frame empties once a dispatcher is set
+    posted[0]();
+    ASSERT_TRUE(op->isDone());
+    EXPECT_EQ(op->response().status, 0);
+    EXPECT_EQ(op->response().error, "http client is shut down");
+}
+
 TEST(HttpClient, FailuresCompleteWithStatusZeroAndAReason) {
     HttpClient client;
     struct Case {
