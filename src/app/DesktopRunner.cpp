@@ -32,6 +32,7 @@
 namespace app {
 
 namespace {
+#if TRAILSCOPE_HAVE_GL
 int CurrentLevel(int asked) {
     if (asked > 0) return asked;
     try {
@@ -41,6 +42,7 @@ int CurrentLevel(int asked) {
         return 1;
     }
 }
+#endif
 }  // namespace
 
 bool DesktopAvailable(std::string& why) {

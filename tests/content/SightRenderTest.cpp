@@ -203,9 +203,11 @@ TEST(SightRenderTest, PicturesThroughTheSightOfEachClass) {
     {
         // In bullet time the screen is the bullet's camera: no scope picture over it.
         Picture p = Load(dir, "bullet-time.png");
-        if (!p.px.empty())
-            for (auto [x, y] : {std::pair{0, 0}, {kW - 40, 0}, {0, kH - 40}, {kW - 40, kH - 40}})
+        if (!p.px.empty()) {
+            for (auto [x, y] : {std::pair{0, 0}, {kW - 40, 0}, {0, kH - 40}, {kW - 40, kH - 40}}) {
                 EXPECT_GT(p.MeanLum(x, y, x + 40, y + 40), 0.1f) << "bullet time under a scope picture";
+            }
+        }
     }
     std::filesystem::remove_all(dir);
 }

@@ -114,7 +114,9 @@ TEST_P(RewardCodes, AWatchedVideoRaisesItsCodesEventOnceAndReportsItsLabel) {
         EXPECT_TRUE(raised.events.empty()) << "code " << c.code;
         EXPECT_TRUE(AdReports().empty());
     }
-    if (c.food) EXPECT_EQ(raised.foods, std::vector<Food>{*c.food});
+    if (c.food) {
+        EXPECT_EQ(raised.foods, std::vector<Food>{*c.food});
+    }
     EXPECT_EQ(platform::Time::timeScale(), 1.f);
     EXPECT_FALSE(ads().isGetReward);
     EXPECT_TRUE(Until([&] { return Ready(); })) << "the next video loads at once";
