@@ -18,7 +18,7 @@ set(TS_DESKTOP_PARTS
   net/CurlGlobal.cpp net/CurlBlockingHttp.cpp net/CurlHttpClient.cpp
   io/Aes256Ecb.cpp io/Sha256.cpp
   audio/SndfileSoundFile.cpp
-  os/UrlOpener.cpp
+  os/XdgUrlOpener.cpp
   gl/GlBackend.cpp)
 
 # ts_platform_sources(<out> desktop|web): the engine's files for ts_platform. The desktop builds

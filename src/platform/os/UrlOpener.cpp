@@ -1,15 +1,8 @@
+// What opening an address is on every build: which addresses may be opened, and the log line.
+// The hand-off itself is each build's own (XdgUrlOpener.cpp, web/WebUrlOpener.cpp).
 #include "platform/os/UrlOpener.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <cerrno>
-#include <cstring>
-#include <thread>
-
 #include "platform/log/Log.h"
-
-extern char** environ;
 
 namespace platform {
 
@@ -28,26 +21,9 @@ bool UrlOpener::Open(const std::string& url, std::string* error) {
         if (error) *error = "not an http(s) address: \"" + url + "\"";
         return false;
     }
-#if defined(__ANDROID__)
-    if (error) *error = "no opener on this platform";
-    return false;
-#else
-    std::string prog = "xdg-open", arg = url;
-    char* argv[] = {prog.data(), arg.data(), nullptr};
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
-    if (rc != 0) {
-        if (error) *error = std::string("xdg-open could not be started: ") + std::strerror(rc);
-        return false;
-    }
-    // xdg-open hands the address to the browser and ends soon; it is reaped off the main thread.
-    std::thread([pid] {
-        int status = 0;
-        waitpid(pid, &status, 0);
-    }).detach();
+    if (!Hand(url, error)) return false;
     Log::Info("opened " + url);
     return true;
-#endif
 }
 
 }  // namespace platform

@@ -11,6 +11,10 @@ class UrlOpener {
 public:
     static bool Open(const std::string& url, std::string* error = nullptr);
     static bool IsOpenable(const std::string& url);
+
+private:
+    // Each build's own way to hand a checked address over (XdgUrlOpener.cpp, web/WebUrlOpener.cpp).
+    static bool Hand(const std::string& url, std::string* error);
 };
 
 }  // namespace platform

@@ -1,7 +1,6 @@
 // Opening an address in the browser: a new tab (or the store app, for a store address on a phone).
 #include <emscripten.h>
 
-#include "platform/log/Log.h"
 #include "platform/os/UrlOpener.h"
 
 namespace platform {
@@ -22,27 +21,10 @@ EM_JS(int, ts_open_url, (const char* url), {
 // clang-format on
 }  // namespace
 
-bool UrlOpener::IsOpenable(const std::string& url) {
-    const bool http = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
-    if (!http) return false;
-    const size_t host = url.find("://") + 3;
-    if (host >= url.size() || url[host] == '/') return false;
-    for (unsigned char c : url)
-        if (c <= 0x20 || c == 0x7f) return false;
-    return true;
-}
-
-bool UrlOpener::Open(const std::string& url, std::string* error) {
-    if (!IsOpenable(url)) {
-        if (error) *error = "not an http(s) address: \"" + url + "\"";
-        return false;
-    }
-    if (!ts_open_url(url.c_str())) {
-        if (error) *error = "the browser did not open " + url;
-        return false;
-    }
-    Log::Info("opened " + url);
-    return true;
+bool UrlOpener::Hand(const std::string& url, std::string* error) {
+    if (ts_open_url(url.c_str())) return true;
+    if (error) *error = "the browser did not open " + url;
+    return false;
 }
 
 }  // namespace platform
