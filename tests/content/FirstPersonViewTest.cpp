@@ -238,8 +238,10 @@ TEST(FirstPersonViewTest, CloseAnimalNeverCutsTheRestingWeapon) {
             }
             // The deer really stands in the picture, over much of what is not the weapon.
             EXPECT_GT(aroundChanged, aroundPx / 10);
-            // The weapon shows, and the deer cuts none of it.
-            EXPECT_GT(weaponPx, n / 50);
+            // The weapon shows, clear but modest (drawn at full size the rifles took a fifth of a
+            // portrait screen), and the deer cuts none of it.
+            EXPECT_GT(weaponPx, n / 100);
+            EXPECT_LT(weaponPx, n / 8);
             EXPECT_LT(weaponCut, weaponPx / 100 + 20) << weaponCut << " of " << weaponPx << " weapon pixels cut";
         }
     if (!::testing::Test::HasFailure()) std::filesystem::remove_all(dir);  // kept to look at otherwise
