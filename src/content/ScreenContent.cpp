@@ -78,7 +78,7 @@ void SetLayer(GameObject& go, int layer) {
         SetLayer(*go.transform().GetChild(i)->gameObject(), layer);
 }
 
-const Color kDisplayFill{0.3f, 0.3f, 0.3f, 1};
+const Color kDisplayFill{0.6f, 0.6f, 0.6f, 1};
 const Color kDisplayRim{0.35f, 0.36f, 0.38f, 1};
 
 // One model per weapon row on a display stage (the level page's, each weapon card's), named like

@@ -189,11 +189,15 @@ const char* kParticleFs = R"(
 in vec2 vUv;
 in vec4 vColor;
 in vec3 vWorld;
+uniform vec3 uCamPos;
+uniform vec2 uNearFade;
 layout(location = 0) out vec4 fragColor;
 void main() {
     float r = dot(vUv, vUv);
     if (r > 1.0) discard;
-    fragColor = vec4(vColor.rgb, vColor.a * (1.0 - r * r));
+    // Towards the eye a particle fades out instead of blotting out the view as a big disc.
+    float near = clamp((length(vWorld - uCamPos) - uNearFade.x) / max(uNearFade.y - uNearFade.x, 0.001), 0.0, 1.0);
+    fragColor = vec4(vColor.rgb, vColor.a * (1.0 - r * r) * near);
 }
 )";
 
@@ -213,6 +217,9 @@ in vec4 vColor;
 layout(location = 0) out vec4 fragColor;
 void main() { fragColor = vColor; }
 )";
+
+// Scene particles fade out between these distances from the eye (metres), nearest gone.
+const Vector2 kParticleNearFade{0.3f, 1.5f};
 
 // Render textures can outlive the window; their GL objects are only freed while it exists.
 bool gContextAlive = false;
@@ -698,7 +705,7 @@ void GlSceneRenderer::RenderCamera(Camera& cam, int w, int h, RenderStats& stats
     };
     // Draws what was gathered last: opaque shapes and models, then blended meshes far to near,
     // then the particles and ribbons on the layers of `mask` over them.
-    auto drawGathered = [&](const Matrix4x4& vp, int mask, bool worldUi) {
+    auto drawGathered = [&](const Matrix4x4& vp, int mask, bool worldUi, Vector2 nearFade) {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glEnable(GL_CULL_FACE);
@@ -721,13 +728,13 @@ void GlSceneRenderer::RenderCamera(Camera& cam, int w, int h, RenderStats& stats
         setScene(meshShader_, vp);
         DrawBatches(sorted, stats, false);
         glDisable(GL_CULL_FACE);
-        DrawParticles(cam, mask, vp, stats);
+        DrawParticles(cam, mask, vp, nearFade, stats);
         DrawRibbons(cam, mask, vp, stats);
         if (worldUi) worldUi_.Draw(vp, stats);  // world-space canvases: health bars
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     };
-    drawGathered(viewProj, sceneMask, toScreen);
+    drawGathered(viewProj, sceneMask, toScreen, kParticleNearFade);
 
     if (overlayMask) {
         // Held items: a depth buffer of their own, so the scene never cuts into them.
@@ -736,11 +743,12 @@ void GlSceneRenderer::RenderCamera(Camera& cam, int w, int h, RenderStats& stats
         gather(overlayMask, 0, overlayFrustum, false);
         glDepthMask(GL_TRUE);
         glClear(GL_DEPTH_BUFFER_BIT);
-        drawGathered(overlayViewProj, overlayMask, false);
+        drawGathered(overlayViewProj, overlayMask, false, Vector2(0, 0));  // a muzzle flash stays
     }
 }
 
-void GlSceneRenderer::DrawParticles(Camera& cam, int mask, const Matrix4x4& viewProj, RenderStats& stats) {
+void GlSceneRenderer::DrawParticles(Camera& cam, int mask, const Matrix4x4& viewProj, Vector2 nearFade,
+                                    RenderStats& stats) {
     std::vector<float> normal, glow;
     for (ParticleEmitter* e : ParticleEmitter::All()) {
         if (!e->gameObject() || !e->gameObject()->activeInHierarchy() ||
@@ -754,6 +762,8 @@ void GlSceneRenderer::DrawParticles(Camera& cam, int mask, const Matrix4x4& view
     if (normal.empty() && glow.empty()) return;
     particleShader_.Use();
     glUniformMatrix4fv(particleShader_.Loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3fv(particleShader_.Loc("uCamPos"), 1, glm::value_ptr(cam.transform().position()));
+    glUniform2f(particleShader_.Loc("uNearFade"), nearFade.x, nearFade.y);
     glUniform3fv(particleShader_.Loc("uRight"), 1, glm::value_ptr(cam.transform().right()));
     glUniform3fv(particleShader_.Loc("uUp"), 1, glm::value_ptr(cam.transform().up()));
     glBindVertexArray(particleVao_);

@@ -62,8 +62,9 @@ private:
     void RenderCamera(Camera& cam, int w, int h, RenderStats& stats, bool toScreen);
     void RenderShadowMap(const std::vector<Batch*>& batches, RenderStats& stats);
     void DrawBatches(const std::vector<Batch*>& batches, RenderStats& stats, bool shadowPass);
-    // Particles and ribbons of objects on the layers of `mask`, facing the camera.
-    void DrawParticles(Camera& cam, int mask, const Matrix4x4& viewProj, RenderStats& stats);
+    // Particles and ribbons of objects on the layers of `mask`, facing the camera; particles
+    // fade out from nearFade.y to nearFade.x metres from the eye (none when both are 0).
+    void DrawParticles(Camera& cam, int mask, const Matrix4x4& viewProj, Vector2 nearFade, RenderStats& stats);
     void DrawRibbons(Camera& cam, int mask, const Matrix4x4& viewProj, RenderStats& stats);
     void UploadInstances(const std::vector<Batch*>& batches);
     void BindInstanceAttribs(size_t firstInstance);
