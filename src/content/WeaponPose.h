@@ -8,7 +8,7 @@
 namespace platform {
 class Animator;
 class Camera;
-}
+}  // namespace platform
 
 namespace content {
 

@@ -133,7 +133,8 @@ int RenderAll(const std::string& dir) {
             auto* weapon = game::GameManager::Instance().nowWeapon.get();
             Camera* cam = weapon ? weapon->gunCamera.get() : nullptr;
             if (!cam) return 5;
-            weapon->weaponSway = false;  // the three pictures see the weapon where it stands
+            // The pictures below see the weapon where it stands.
+            weapon->weaponSway = false;
             frames(150);  // "Ready", "Go", the scope camera slides in
             // A deer a step in front of the eye, broadside across the lower right where the weapon rests.
             GameObject* deer = GameObject::Create("Close deer");
@@ -242,7 +243,8 @@ TEST(FirstPersonViewTest, CloseAnimalNeverCutsTheRestingWeapon) {
             // portrait screen), and the deer cuts none of it.
             EXPECT_GT(weaponPx, n / 100);
             EXPECT_LT(weaponPx, n / 8);
-            EXPECT_LT(weaponCut, weaponPx / 100 + 20) << weaponCut << " of " << weaponPx << " weapon pixels cut";
+            EXPECT_LT(weaponCut, weaponPx / 100 + 20)
+                << weaponCut << " of " << weaponPx << " weapon pixels cut";
         }
     if (!::testing::Test::HasFailure()) std::filesystem::remove_all(dir);  // kept to look at otherwise
 }

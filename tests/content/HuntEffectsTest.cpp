@@ -6,7 +6,6 @@
 #include <set>
 #include <string>
 
-#include "support/SightRig.h"
 #include "content/EffectBurst.h"
 #include "content/HuntEffects.h"
 #include "data/WeaponType.h"
@@ -20,6 +19,7 @@
 #include "platform/render/UiRenderList.h"
 #include "platform/scene/Resources.h"
 #include "platform/time/Time.h"
+#include "support/SightRig.h"
 #include "support/UiArea.h"
 
 using namespace platform;

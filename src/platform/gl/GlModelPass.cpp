@@ -156,14 +156,16 @@ GlModelPass::GpuModel* GlModelPass::GpuFor(const std::shared_ptr<const Model>& m
     return &slot;
 }
 
-void GlModelPass::Gather(int drawMask, int castMask, const Sees& inView, const Sees& castsNear, bool shadows) {
+void GlModelPass::Gather(int drawMask, int castMask, const Sees& inView, const Sees& castsNear,
+                         bool shadows) {
     opaque_.clear();
     casters_.clear();
     joints_.clear();
     for (ModelRenderer* r : ModelRenderer::All()) {
         if (!r->isVisible()) continue;
         GameObject* go = r->gameObject();
-        const bool drawn = Camera::LayerIn(drawMask, go->layer), casting = shadows && Camera::LayerIn(castMask, go->layer);
+        const bool drawn = Camera::LayerIn(drawMask, go->layer),
+                   casting = shadows && Camera::LayerIn(castMask, go->layer);
         if (!drawn && !casting) continue;
         const Transform& t = go->transform();
         const Matrix4x4 world = t.localToWorldMatrix();

@@ -823,7 +823,8 @@ void GlSceneRenderer::DrawRibbons(Camera& cam, int mask, const Matrix4x4& viewPr
         strip(p, w, c);
     }
     for (LineRenderer* l : LineRenderer::All()) {
-        if (!l->isActiveAndEnabled() || !Camera::LayerIn(mask, l->gameObject()->layer) || l->positions.size() < 2)
+        if (!l->isActiveAndEnabled() || !Camera::LayerIn(mask, l->gameObject()->layer) ||
+            l->positions.size() < 2)
             continue;
         std::vector<Vector3> p = l->WorldPositions();
         if (l->loop) p.push_back(p.front());

@@ -71,8 +71,9 @@ Matrix4x4 Camera::projectionMatrix() const {
 
 Matrix4x4 Camera::overlayProjectionMatrix() const {
     const float k = std::isfinite(overlayScale) ? std::clamp(overlayScale, 0.05f, 20.0f) : 1.0f;
-    const Vector2 pivot = Vector2(std::isfinite(overlayPivot.x) ? overlayPivot.x : 0.5f,
-                                  std::isfinite(overlayPivot.y) ? overlayPivot.y : 0.5f) * 2.0f - 1.0f;
+    const float px = std::isfinite(overlayPivot.x) ? overlayPivot.x : 0.5f;
+    const float py = std::isfinite(overlayPivot.y) ? overlayPivot.y : 0.5f;
+    const Vector2 pivot(px * 2.0f - 1.0f, py * 2.0f - 1.0f);  // in normalised device units
     // In clip space: x' = k x + (1 - k) px w, so after the divide the picture shrinks about px.
     Matrix4x4 s(1.0f);
     s[0][0] = k;
