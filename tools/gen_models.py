@@ -886,9 +886,9 @@ def nature():
 # writing (glTF is right-handed), so the bolt and the ejection port stay on the right in the game.
 
 W_COLOURS = {
-    "walnut": "#6b3d1c", "oak": "#99662f", "black": "#1b1b1d", "gunmetal": "#33363b", "steel": "#9ea1a8",
-    "olive": "#525c33", "tan": "#a88c61", "camo": "#455438", "brass": "#c79e47", "rubber": "#222120",
-    "blued": "#23262d", "sand": "#bba47a", "lens": "#27507a",
+    "walnut": "#6b3d1c", "oak": "#99662f", "black": "#2d2e32", "gunmetal": "#33363b", "steel": "#9ea1a8",
+    "olive": "#525c33", "tan": "#a88c61", "camo": "#455438", "brass": "#c79e47", "rubber": "#302e2c",
+    "blued": "#2c3139", "sand": "#bba47a", "lens": "#27507a",
 }
 
 WEAPONS = {

@@ -39,6 +39,7 @@
 #include "menus/UIController.h"
 #include "platform/log/Log.h"
 #include "platform/model/Model.h"
+#include "platform/render/Camera.h"
 #include "platform/render/ModelRenderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Resources.h"
@@ -77,6 +78,9 @@ void SetLayer(GameObject& go, int layer) {
         SetLayer(*go.transform().GetChild(i)->gameObject(), layer);
 }
 
+const Color kDisplayFill{0.6f, 0.6f, 0.6f, 1};
+const Color kDisplayRim{0.35f, 0.36f, 0.38f, 1};
+
 // One model per weapon row on a display stage (the level page's, each weapon card's), named like
 // the row's prefab: side on, barrel to the right, centred on its holder and 1.7 units long (the
 // cards' cameras frame about 2).
@@ -85,6 +89,13 @@ void BuildWeaponModels(GameObject& root, const char* slotPath) {
     auto* slot = slotT ? slotT->gameObject()->GetComponent<DisplaySlot>() : nullptr;
     if (!slot) return;
     Transform* stage = slot->stage();
+    // A studio light of the stage's own: a fill from the eye and a rim on the edges, so dark
+    // finishes show their shape on any level's light instead of a black cut-out.
+    if (GameObject* eye = slot->cameraObject())
+        if (auto* cam = eye->GetComponent<Camera>()) {
+            cam->fillLight = kDisplayFill;
+            cam->rimLight = kDisplayRim;
+        }
     for (const auto& row : game::MyData::myweapondatas) {
         GameObject* holder = GameObject::Create(row.prefab_name, stage);
         holder->transform().SetLocalEulerAngles({0, 90, 0});  // side on, barrel to the right
@@ -92,7 +103,6 @@ void BuildWeaponModels(GameObject& root, const char* slotPath) {
             GameObject* go = GameObject::Create("Model", &holder->transform());
             auto* r = go->AddComponent<ModelRenderer>();
             r->model = std::move(model);
-            r->material.color = Color{1.4f, 1.4f, 1.4f, 1};  // the cards' stage is dim: dark finishes read
         }
         // At most 1.8 units across, as high as the picture's shape allows, turning about its middle.
         DisplaySlot::CentreModel(holder->transform(),

@@ -2,6 +2,7 @@
 
 #include "content/WeaponPose.h"
 #include "platform/model/Model.h"
+#include "platform/render/Camera.h"
 #include "platform/render/ModelRenderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
@@ -29,6 +30,23 @@ WeaponModelAnchors BuildWeaponModel(GameObject& parent, int weaponType, std::sha
     auto* pose = a.model->AddComponent<WeaponPose>();
     pose->SetUp(weaponType);
     return a;
+}
+
+namespace {
+void SetLayerBelow(GameObject& go, int layer) {
+    go.layer = layer;
+    for (int i = 0; i < go.transform().childCount(); ++i)
+        SetLayerBelow(*go.transform().GetChild(i)->gameObject(), layer);
+}
+}  // namespace
+
+void ShowOverTheView(GameObject& model, const std::vector<Camera*>& cameras) {
+    SetLayerBelow(model, kFirstPersonLayer);
+    for (Camera* c : cameras)
+        if (c) {
+            c->overlayMask |= 1 << kFirstPersonLayer;
+            c->overlayPivot = {1.0f, 0.0f};  // the resting weapon shrinks into its corner
+        }
 }
 
 }  // namespace content

@@ -1,7 +1,9 @@
 #pragma once
 #include <memory>
+#include <vector>
 
 namespace platform {
+class Camera;
 class GameObject;
 class Model;
 }  // namespace platform
@@ -23,5 +25,12 @@ struct WeaponModelAnchors {
 // mid-sized weapon would have them, so the weapon still shoots.
 WeaponModelAnchors BuildWeaponModel(platform::GameObject& parent, int weaponType,
                                     std::shared_ptr<const platform::Model> model);
+
+// The layer of the first-person weapon: its cameras draw it over the level (see ShowOverTheView).
+constexpr int kFirstPersonLayer = 13;
+// Puts the model (with everything under it, its muzzle flash too) on the first-person layer and
+// has each camera draw that layer over the rest of its picture, so an animal or a branch close
+// to the eye never cuts into the weapon.
+void ShowOverTheView(platform::GameObject& model, const std::vector<platform::Camera*>& cameras);
 
 }  // namespace content

@@ -58,13 +58,15 @@ void WeaponPose::FindEye() {
     looked_ = true;
     Transform* parent = transform().parent();
     if (!parent) return;
-    // The scope camera nearest up the tree (it hangs on the arms beside the weapon's holder).
+    // The scope camera nearest up the tree (it hangs on the arms beside the weapon's holder),
+    // with the other cameras there that show the weapon.
     Camera* cam = nullptr;
+    cameras_.clear();
     for (Transform* p = parent; p && !cam; p = p->parent())
         for (Camera* c : p->gameObject()->GetComponentsInChildren<Camera>(true))
             if (!c->transform().IsChildOf(&transform())) {
-                cam = c;
-                break;
+                if (!cam) cam = c;
+                cameras_.emplace_back(c);
             }
     if (cam) {
         // Its resting place: the camera slides along its own axis (in at the start, out on a
@@ -79,6 +81,11 @@ void WeaponPose::FindEye() {
 }
 
 void WeaponPose::Start() { FindEye(); }
+
+float WeaponPose::RestViewScale(float aspect) {
+    if (!std::isfinite(aspect) || aspect <= 0) return 1.0f;
+    return Mathf::Clamp(0.62f + 0.06f * aspect, 0.6f, 0.8f);
+}
 
 void WeaponPose::LateUpdate() {
     if (!looked_) FindEye();
@@ -113,6 +120,9 @@ void WeaponPose::LateUpdate() {
     euler.z += 30.0f * reload;
     transform().SetLocalPosition(eye_ + pos);
     transform().SetLocalRotation(Euler(euler));
+    // Only the picture shrinks: where the weapon and its sight stand is the same.
+    for (const Ref<Camera>& r : cameras_)
+        if (Camera* c = r.get()) c->overlayScale = Mathf::Lerp(RestViewScale(c->aspect()), 1.0f, k);
 }
 
 }  // namespace content

@@ -218,6 +218,7 @@ void BuildWeapon(const WeaponTuning& t, std::shared_ptr<const AnimatorController
     hand->transform().SetLocalPosition({-0.3f, -0.25f, 0.5f});
     role->hand = &hand->transform();
 
+    ShowOverTheView(*a.model, {gun, view, sr});
     AddSightOverlay(root, type);
 }
 

@@ -6,7 +6,6 @@
 #include <set>
 #include <string>
 
-#include "support/SightRig.h"
 #include "content/EffectBurst.h"
 #include "content/HuntEffects.h"
 #include "data/WeaponType.h"
@@ -20,6 +19,7 @@
 #include "platform/render/UiRenderList.h"
 #include "platform/scene/Resources.h"
 #include "platform/time/Time.h"
+#include "support/SightRig.h"
 #include "support/UiArea.h"
 
 using namespace platform;
@@ -71,6 +71,10 @@ TEST_F(HuntVisualsTest, RaisingPutsTheSightOnTheScopeCameraAxisAndAShotKicksItBa
     EXPECT_GT(rest.x, 270 + 20) << "at rest the weapon sits to the right";
     EXPECT_LT(rest.y, 480 - 20) << "and low";
     EXPECT_FLOAT_EQ(pose->raise(), 0);
+    // Its picture is drawn smaller towards the corner; where it stands (and aims) is the pose's.
+    EXPECT_LT(rig.camera->overlayScale, 0.8f);
+    EXPECT_GT(rig.camera->overlayScale, 0.5f);
+    EXPECT_EQ(rig.anchors.model->transform().localPosition(), pose->restPosition());
 
     rig.animator->Play("Aim", 0, 0.5f);
     Frames(1);
@@ -82,6 +86,9 @@ TEST_F(HuntVisualsTest, RaisingPutsTheSightOnTheScopeCameraAxisAndAShotKicksItBa
     EXPECT_NEAR(aimed.x, 270, 0.5f);
     EXPECT_NEAR(aimed.y, 480, 0.5f);
     EXPECT_GT(aimed.z, rig.camera->nearClipPlane);
+    // Raised, the weapon is drawn with the camera's own projection: the sight where the dot is.
+    EXPECT_EQ(rig.camera->overlayScale, 1.0f);
+    EXPECT_EQ(rig.camera->overlayProjectionMatrix(), rig.camera->projectionMatrix());
 
     float z = rig.anchors.model->transform().localPosition().z;
     rig.animator->Play("AimShoot", 0, 0);

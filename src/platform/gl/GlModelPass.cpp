@@ -156,22 +156,25 @@ GlModelPass::GpuModel* GlModelPass::GpuFor(const std::shared_ptr<const Model>& m
     return &slot;
 }
 
-void GlModelPass::Gather(Camera& cam, const Sees& inView, const Sees& castsNear, bool shadows) {
+void GlModelPass::Gather(int drawMask, int castMask, const Sees& inView, const Sees& castsNear,
+                         bool shadows) {
     opaque_.clear();
     casters_.clear();
     joints_.clear();
     for (ModelRenderer* r : ModelRenderer::All()) {
         if (!r->isVisible()) continue;
         GameObject* go = r->gameObject();
-        if (!cam.DrawsLayer(go->layer)) continue;
+        const bool drawn = Camera::LayerIn(drawMask, go->layer),
+                   casting = shadows && Camera::LayerIn(castMask, go->layer);
+        if (!drawn && !casting) continue;
         const Transform& t = go->transform();
         const Matrix4x4 world = t.localToWorldMatrix();
         const Model& m = *r->model;
         // Skinned poses can reach past the rest bounds (a rearing bear, a spread wing).
         const float radius = m.BoundingRadius() * MaxScale(t) * (m.joints.empty() ? 1.f : 1.5f);
         const Vector3 centre = Vector3(world * Vector4(m.BoundsCentre(), 1.f));
-        const bool visible = inView(centre, radius);
-        const bool casts = shadows && r->castShadows && !r->material.transparent && castsNear(centre, radius);
+        const bool visible = drawn && inView(centre, radius);
+        const bool casts = casting && r->castShadows && !r->material.transparent && castsNear(centre, radius);
         if (!visible && !casts) continue;
         Instance inst;
         std::memcpy(inst.model, glm::value_ptr(world), sizeof inst.model);

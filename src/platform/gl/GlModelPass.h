@@ -29,9 +29,10 @@ public:
     ~GlModelPass();
 
     using Sees = std::function<bool(Vector3 centre, float radius)>;
-    // Collects the camera's visible models and, with `shadows`, those casting into the shadow
-    // square (`castsNear` says whether a sphere is near enough to cast).
-    void Gather(Camera& cam, const Sees& inView, const Sees& castsNear, bool shadows);
+    // Collects the visible models on the layers of `drawMask` and, with `shadows`, those on the
+    // layers of `castMask` casting into the shadow square (`castsNear` says whether a sphere is
+    // near enough to cast).
+    void Gather(int drawMask, int castMask, const Sees& inView, const Sees& castsNear, bool shadows);
     void DrawShadows(const Matrix4x4& lightViewProj, RenderStats& stats);
     // The lit shader, for the scene renderer to set its light and fog uniforms on.
     GlShader& shader() { return shader_; }

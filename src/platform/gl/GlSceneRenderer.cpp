@@ -63,6 +63,8 @@ uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform vec3 uCamPos;
+uniform vec3 uCamFill;
+uniform vec3 uRimColor;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
 uniform vec2 uFogLinear;
@@ -100,7 +102,12 @@ void main() {
             float k = clamp(1.0 - length(d) / uPointPos[i].w, 0.0, 1.0);
             light += uPointColor[i] * k * k * max(dot(n, normalize(d)), 0.0);
         }
+        // A camera's own studio light: a fill from the eye and a rim on the faces turning away.
+        float nv = max(dot(n, normalize(uCamPos - vWorld)), 0.0);
+        light += uCamFill * nv;
         c *= light;
+        float rim = 1.0 - nv;
+        c += uRimColor * (rim * rim * rim) * base.a;
     }
     float fog;
     if (uFogMode == 1) {
@@ -182,11 +189,15 @@ const char* kParticleFs = R"(
 in vec2 vUv;
 in vec4 vColor;
 in vec3 vWorld;
+uniform vec3 uCamPos;
+uniform vec2 uNearFade;
 layout(location = 0) out vec4 fragColor;
 void main() {
     float r = dot(vUv, vUv);
     if (r > 1.0) discard;
-    fragColor = vec4(vColor.rgb, vColor.a * (1.0 - r * r));
+    // Towards the eye a particle fades out instead of blotting out the view as a big disc.
+    float near = clamp((length(vWorld - uCamPos) - uNearFade.x) / max(uNearFade.y - uNearFade.x, 0.001), 0.0, 1.0);
+    fragColor = vec4(vColor.rgb, vColor.a * (1.0 - r * r) * near);
 }
 )";
 
@@ -206,6 +217,9 @@ in vec4 vColor;
 layout(location = 0) out vec4 fragColor;
 void main() { fragColor = vColor; }
 )";
+
+// Scene particles fade out between these distances from the eye (metres), nearest gone.
+const Vector2 kParticleNearFade{0.3f, 1.5f};
 
 // Render textures can outlive the window; their GL objects are only freed while it exists.
 bool gContextAlive = false;
@@ -537,56 +551,67 @@ void GlSceneRenderer::RenderCamera(Camera& cam, int w, int h, RenderStats& stats
     Vector3 camPos = cam.transform().position();
     Sun sun = FindSun();
     Environment env = RenderSettings::Current();
+    // The overlay layers are drawn in a second pass over the rest; everything casts in the first.
+    const int allMask = cam.cullingMask;
+    const int overlayMask = cam.overlayMask & allMask;
+    const int sceneMask = allMask & ~overlayMask;
+
+    // The shadow map covers a square around the point the camera looks at.
+    const float shadowRadius = 40.0f;
+    Vector3 focus = camPos + cam.transform().forward() * shadowRadius * 0.6f;
+    bool doShadows = sun.shadows && glm::length(sun.color) > 0.0f && toScreen && !haveShadow_;
 
     // Gather: opaque renderers grouped into instanced batches, blended ones kept apart for sorting.
     std::unordered_map<std::string, Batch> groups;
     std::vector<std::pair<float, Batch>> blended;
     std::unordered_map<std::string, Batch> casters;
-    // The shadow map covers a square around the point the camera looks at.
-    const float shadowRadius = 40.0f;
-    Vector3 focus = camPos + cam.transform().forward() * shadowRadius * 0.6f;
-    bool doShadows = sun.shadows && glm::length(sun.color) > 0.0f && toScreen && !haveShadow_;
-    for (MeshRenderer* r : MeshRenderer::All()) {
-        if (!r->isVisible()) continue;
-        GameObject* go = r->gameObject();
-        if (!cam.DrawsLayer(go->layer)) continue;
-        const Transform& t = go->transform();
-        Matrix4x4 model = t.localToWorldMatrix();
-        Vector3 centre = Vector3(model * Vector4(LocalCentre(r->mesh), 1.0f));
-        float radius = r->mesh.BoundingRadius() * MaxScale(t);
-        bool inView = frustum.Sees(centre, radius);
-        bool casts = doShadows && r->castShadows && !r->material.transparent &&
-                     Distance(centre, focus) < shadowRadius * 1.5f + radius;
-        if (!inView && !casts) continue;
-        GpuMesh* mesh = MeshFor(r->mesh);
-        if (!mesh) continue;
-        Instance inst;
-        std::memcpy(inst.model, glm::value_ptr(model), sizeof inst.model);
-        const Color& c = r->material.color;
-        inst.color[0] = c.r, inst.color[1] = c.g, inst.color[2] = c.b, inst.color[3] = c.a;
-        GLuint tex = textures_->Get(r->material.texture);
-        std::string key = r->mesh.Key() + "|" + std::to_string(tex) + (r->material.lit ? "L" : "U");
-        if (casts) {
-            Batch& b = casters[key];
-            b.mesh = mesh;
-            b.instances.push_back(inst);
+    auto gather = [&](int drawMask, int castMask, const Frustum& seen, bool shadows) {
+        groups.clear();
+        blended.clear();
+        for (MeshRenderer* r : MeshRenderer::All()) {
+            if (!r->isVisible()) continue;
+            GameObject* go = r->gameObject();
+            const bool drawn = Camera::LayerIn(drawMask, go->layer);
+            const bool casting = shadows && Camera::LayerIn(castMask, go->layer);
+            if (!drawn && !casting) continue;
+            const Transform& t = go->transform();
+            Matrix4x4 model = t.localToWorldMatrix();
+            Vector3 centre = Vector3(model * Vector4(LocalCentre(r->mesh), 1.0f));
+            float radius = r->mesh.BoundingRadius() * MaxScale(t);
+            bool inView = drawn && seen.Sees(centre, radius);
+            bool casts = casting && r->castShadows && !r->material.transparent &&
+                         Distance(centre, focus) < shadowRadius * 1.5f + radius;
+            if (!inView && !casts) continue;
+            GpuMesh* mesh = MeshFor(r->mesh);
+            if (!mesh) continue;
+            Instance inst;
+            std::memcpy(inst.model, glm::value_ptr(model), sizeof inst.model);
+            const Color& c = r->material.color;
+            inst.color[0] = c.r, inst.color[1] = c.g, inst.color[2] = c.b, inst.color[3] = c.a;
+            GLuint tex = textures_->Get(r->material.texture);
+            std::string key = r->mesh.Key() + "|" + std::to_string(tex) + (r->material.lit ? "L" : "U");
+            if (casts) {
+                Batch& b = casters[key];
+                b.mesh = mesh;
+                b.instances.push_back(inst);
+            }
+            if (!inView) continue;
+            if (r->material.transparent) {
+                Batch b{mesh, tex, r->material.lit, false, {inst}};
+                blended.emplace_back(Distance(centre, camPos), std::move(b));
+            } else {
+                Batch& b = groups[key];
+                b.mesh = mesh;
+                b.texture = tex;
+                b.lit = r->material.lit;
+                b.instances.push_back(inst);
+            }
         }
-        if (!inView) continue;
-        if (r->material.transparent) {
-            Batch b{mesh, tex, r->material.lit, false, {inst}};
-            blended.emplace_back(Distance(centre, camPos), std::move(b));
-        } else {
-            Batch& b = groups[key];
-            b.mesh = mesh;
-            b.texture = tex;
-            b.lit = r->material.lit;
-            b.instances.push_back(inst);
-        }
-    }
-
-    modelPass_.Gather(
-        cam, [&](Vector3 c, float r) { return frustum.Sees(c, r); },
-        [&](Vector3 c, float r) { return Distance(c, focus) < shadowRadius * 1.5f + r; }, doShadows);
+        modelPass_.Gather(
+            drawMask, castMask, [&](Vector3 c, float r) { return seen.Sees(c, r); },
+            [&](Vector3 c, float r) { return Distance(c, focus) < shadowRadius * 1.5f + r; }, shadows);
+    };
+    gather(sceneMask, allMask, frustum, doShadows);
 
     if (doShadows) {
         Vector3 up = std::fabs(sun.dir.y) > 0.99f ? Vector3{0, 0, 1} : Vector3{0, 1, 0};
@@ -635,16 +660,25 @@ void GlSceneRenderer::RenderCamera(Camera& cam, int w, int h, RenderStats& stats
         glDepthMask(GL_TRUE);
     }
 
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CW);  // the meshes wind clockwise seen from outside (left-handed space)
-    glDisable(GL_BLEND);
+    // The four point lights nearest the camera.
+    std::vector<std::pair<float, Light*>> points;
+    for (Light* l : Light::All())
+        if (l->isLit() && l->type == LightType::Point)
+            points.emplace_back(Distance(l->transform().position(), camPos), l);
+    std::sort(points.begin(), points.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    const int pointCount = static_cast<int>(std::min<size_t>(4, points.size()));
+    Vector4 ppos[4];
+    Vector3 pcol[4];
+    for (int i = 0; i < pointCount; ++i) {
+        Light* l = points[static_cast<size_t>(i)].second;
+        ppos[i] = Vector4(l->transform().position(), std::max(0.01f, l->range));
+        pcol[i] = Rgb(l->color) * l->intensity;
+    }
+
     // Light, fog and shadow uniforms, the same for shapes and loaded models.
-    auto setScene = [&](GlShader& sh) {
+    auto setScene = [&](GlShader& sh, const Matrix4x4& vp) {
         sh.Use();
-        glUniformMatrix4fv(sh.Loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniformMatrix4fv(sh.Loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
         glUniformMatrix4fv(sh.Loc("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj_));
         glUniform1i(sh.Loc("uTex"), 0);
         glUniform1i(sh.Loc("uShadow"), 1);
@@ -655,61 +689,70 @@ void GlSceneRenderer::RenderCamera(Camera& cam, int w, int h, RenderStats& stats
         glUniform3fv(sh.Loc("uSunColor"), 1, glm::value_ptr(sun.color));
         glUniform3fv(sh.Loc("uAmbient"), 1, glm::value_ptr(Rgb(env.ambientLight)));
         glUniform3fv(sh.Loc("uCamPos"), 1, glm::value_ptr(camPos));
+        glUniform3fv(sh.Loc("uCamFill"), 1, glm::value_ptr(Rgb(cam.fillLight)));
+        glUniform3fv(sh.Loc("uRimColor"), 1, glm::value_ptr(Rgb(cam.rimLight)));
         glUniform3fv(sh.Loc("uFogColor"), 1, glm::value_ptr(Rgb(env.fogColor)));
         glUniform1f(sh.Loc("uFogDensity"), env.fog ? std::max(0.0f, env.fogDensity) : 0.0f);
         glUniform1i(sh.Loc("uFogMode"), env.fog && env.fogMode == FogMode::Linear ? 1 : 0);
         glUniform2f(sh.Loc("uFogLinear"), env.fogStart, std::max(env.fogStart + 0.01f, env.fogEnd));
         glUniform3fv(sh.Loc("uFillDir"), 1, glm::value_ptr(sun.fillDir));
         glUniform3fv(sh.Loc("uFillColor"), 1, glm::value_ptr(sun.fillColor));
-        // The four point lights nearest the camera.
-        std::vector<std::pair<float, Light*>> points;
-        for (Light* l : Light::All())
-            if (l->isLit() && l->type == LightType::Point)
-                points.emplace_back(Distance(l->transform().position(), camPos), l);
-        std::sort(points.begin(), points.end(), [](auto& a, auto& b) { return a.first < b.first; });
-        int pc = static_cast<int>(std::min<size_t>(4, points.size()));
-        Vector4 ppos[4];
-        Vector3 pcol[4];
-        for (int i = 0; i < pc; ++i) {
-            Light* l = points[static_cast<size_t>(i)].second;
-            ppos[i] = Vector4(l->transform().position(), std::max(0.01f, l->range));
-            pcol[i] = Rgb(l->color) * l->intensity;
-        }
-        glUniform1i(sh.Loc("uPointCount"), pc);
-        if (pc) {
-            glUniform4fv(sh.Loc("uPointPos"), pc, glm::value_ptr(ppos[0]));
-            glUniform3fv(sh.Loc("uPointColor"), pc, glm::value_ptr(pcol[0]));
+        glUniform1i(sh.Loc("uPointCount"), pointCount);
+        if (pointCount) {
+            glUniform4fv(sh.Loc("uPointPos"), pointCount, glm::value_ptr(ppos[0]));
+            glUniform3fv(sh.Loc("uPointColor"), pointCount, glm::value_ptr(pcol[0]));
         }
     };
-    setScene(meshShader_);
-    std::vector<Batch*> opaque;
-    for (auto& [k, b] : groups) opaque.push_back(&b);
-    DrawBatches(opaque, stats, false);
-    setScene(modelPass_.shader());
-    modelPass_.Draw(stats);
+    // Draws what was gathered last: opaque shapes and models, then blended meshes far to near,
+    // then the particles and ribbons on the layers of `mask` over them.
+    auto drawGathered = [&](const Matrix4x4& vp, int mask, bool worldUi, Vector2 nearFade) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CW);  // the meshes wind clockwise seen from outside (left-handed space)
+        glDisable(GL_BLEND);
+        setScene(meshShader_, vp);
+        std::vector<Batch*> opaque;
+        for (auto& [k, b] : groups) opaque.push_back(&b);
+        DrawBatches(opaque, stats, false);
+        setScene(modelPass_.shader(), vp);
+        modelPass_.Draw(stats);
 
-    // Blended meshes far to near, then particles and ribbons over them.
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    std::sort(blended.begin(), blended.end(), [](auto& a, auto& b) { return a.first > b.first; });
-    std::vector<Batch*> sorted;
-    for (auto& [d, b] : blended) sorted.push_back(&b);
-    meshShader_.Use();
-    DrawBatches(sorted, stats, false);
-    glDisable(GL_CULL_FACE);
-    DrawParticles(cam, viewProj, stats);
-    DrawRibbons(cam, viewProj, stats);
-    if (toScreen) worldUi_.Draw(viewProj, stats);  // world-space canvases: health bars
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        std::sort(blended.begin(), blended.end(), [](auto& a, auto& b) { return a.first > b.first; });
+        std::vector<Batch*> sorted;
+        for (auto& [d, b] : blended) sorted.push_back(&b);
+        setScene(meshShader_, vp);
+        DrawBatches(sorted, stats, false);
+        glDisable(GL_CULL_FACE);
+        DrawParticles(cam, mask, vp, nearFade, stats);
+        DrawRibbons(cam, mask, vp, stats);
+        if (worldUi) worldUi_.Draw(vp, stats);  // world-space canvases: health bars
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    };
+    drawGathered(viewProj, sceneMask, toScreen, kParticleNearFade);
+
+    if (overlayMask) {
+        // Held items: a depth buffer of their own, so the scene never cuts into them.
+        const Matrix4x4 overlayViewProj = cam.overlayProjectionMatrix() * view;
+        const Frustum overlayFrustum(overlayViewProj);
+        gather(overlayMask, 0, overlayFrustum, false);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        drawGathered(overlayViewProj, overlayMask, false, Vector2(0, 0));  // a muzzle flash stays
+    }
 }
 
-void GlSceneRenderer::DrawParticles(Camera& cam, const Matrix4x4& viewProj, RenderStats& stats) {
+void GlSceneRenderer::DrawParticles(Camera& cam, int mask, const Matrix4x4& viewProj, Vector2 nearFade,
+                                    RenderStats& stats) {
     std::vector<float> normal, glow;
     for (ParticleEmitter* e : ParticleEmitter::All()) {
         if (!e->gameObject() || !e->gameObject()->activeInHierarchy() ||
-            !cam.DrawsLayer(e->gameObject()->layer))
+            !Camera::LayerIn(mask, e->gameObject()->layer))
             continue;
         auto& out = e->additive ? glow : normal;
         for (const Particle& p : e->particles())
@@ -719,6 +762,8 @@ void GlSceneRenderer::DrawParticles(Camera& cam, const Matrix4x4& viewProj, Rend
     if (normal.empty() && glow.empty()) return;
     particleShader_.Use();
     glUniformMatrix4fv(particleShader_.Loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3fv(particleShader_.Loc("uCamPos"), 1, glm::value_ptr(cam.transform().position()));
+    glUniform2f(particleShader_.Loc("uNearFade"), nearFade.x, nearFade.y);
     glUniform3fv(particleShader_.Loc("uRight"), 1, glm::value_ptr(cam.transform().right()));
     glUniform3fv(particleShader_.Loc("uUp"), 1, glm::value_ptr(cam.transform().up()));
     glBindVertexArray(particleVao_);
@@ -737,7 +782,7 @@ void GlSceneRenderer::DrawParticles(Camera& cam, const Matrix4x4& viewProj, Rend
     glBindVertexArray(0);
 }
 
-void GlSceneRenderer::DrawRibbons(Camera& cam, const Matrix4x4& viewProj, RenderStats& stats) {
+void GlSceneRenderer::DrawRibbons(Camera& cam, int mask, const Matrix4x4& viewProj, RenderStats& stats) {
     std::vector<float> v;
     Vector3 eye = cam.transform().position();
     auto strip = [&](const std::vector<Vector3>& pts, const std::vector<float>& widths,
@@ -761,7 +806,7 @@ void GlSceneRenderer::DrawRibbons(Camera& cam, const Matrix4x4& viewProj, Render
     float now = 0;
     for (TrailRenderer* t : TrailRenderer::All()) {
         if (!t->gameObject() || !t->gameObject()->activeInHierarchy() ||
-            !cam.DrawsLayer(t->gameObject()->layer))
+            !Camera::LayerIn(mask, t->gameObject()->layer))
             continue;
         const auto& pts = t->points();
         if (pts.size() < 2) continue;
@@ -778,7 +823,8 @@ void GlSceneRenderer::DrawRibbons(Camera& cam, const Matrix4x4& viewProj, Render
         strip(p, w, c);
     }
     for (LineRenderer* l : LineRenderer::All()) {
-        if (!l->isActiveAndEnabled() || !cam.DrawsLayer(l->gameObject()->layer) || l->positions.size() < 2)
+        if (!l->isActiveAndEnabled() || !Camera::LayerIn(mask, l->gameObject()->layer) ||
+            l->positions.size() < 2)
             continue;
         std::vector<Vector3> p = l->WorldPositions();
         if (l->loop) p.push_back(p.front());

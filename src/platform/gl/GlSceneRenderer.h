@@ -23,7 +23,8 @@ class RenderTexture;
 namespace platform::gl {
 
 // Draws the 3D world for each camera: shadow map from the sun, sky gradient, opaque meshes
-// instanced by mesh and texture, loaded models (skinned on the GPU), then blended meshes, particles, trails and lines, with fog.
+// instanced by mesh and texture, loaded models (skinned on the GPU), then blended meshes, particles, trails
+// and lines, with fog.
 class GlSceneRenderer {
 public:
     bool Init(GlTextureCache* textures, std::string& error);
@@ -62,8 +63,11 @@ private:
     void RenderCamera(Camera& cam, int w, int h, RenderStats& stats, bool toScreen);
     void RenderShadowMap(const std::vector<Batch*>& batches, RenderStats& stats);
     void DrawBatches(const std::vector<Batch*>& batches, RenderStats& stats, bool shadowPass);
-    void DrawParticles(Camera& cam, const Matrix4x4& viewProj, RenderStats& stats);
-    void DrawRibbons(Camera& cam, const Matrix4x4& viewProj, RenderStats& stats);
+    // Particles and ribbons of objects on the layers of `mask`, facing the camera; particles
+    // fade out from nearFade.y to nearFade.x metres from the eye (none when both are 0).
+    void DrawParticles(Camera& cam, int mask, const Matrix4x4& viewProj, Vector2 nearFade,
+                       RenderStats& stats);
+    void DrawRibbons(Camera& cam, int mask, const Matrix4x4& viewProj, RenderStats& stats);
     void UploadInstances(const std::vector<Batch*>& batches);
     void BindInstanceAttribs(size_t firstInstance);
 

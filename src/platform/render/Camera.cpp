@@ -69,6 +69,20 @@ Matrix4x4 Camera::projectionMatrix() const {
     return glm::perspectiveLH_NO(SafeFov(fieldOfView) * Mathf::Deg2Rad, aspect(), n, f);
 }
 
+Matrix4x4 Camera::overlayProjectionMatrix() const {
+    const float k = std::isfinite(overlayScale) ? std::clamp(overlayScale, 0.05f, 20.0f) : 1.0f;
+    const float px = std::isfinite(overlayPivot.x) ? overlayPivot.x : 0.5f;
+    const float py = std::isfinite(overlayPivot.y) ? overlayPivot.y : 0.5f;
+    const Vector2 pivot(px * 2.0f - 1.0f, py * 2.0f - 1.0f);  // in normalised device units
+    // In clip space: x' = k x + (1 - k) px w, so after the divide the picture shrinks about px.
+    Matrix4x4 s(1.0f);
+    s[0][0] = k;
+    s[1][1] = k;
+    s[3][0] = (1 - k) * pivot.x;
+    s[3][1] = (1 - k) * pivot.y;
+    return s * projectionMatrix();
+}
+
 Ray Camera::ViewportPointToRay(const Vector3& vp) const {
     float t = std::tan(SafeFov(fieldOfView) * 0.5f * Mathf::Deg2Rad);
     Vector3 local{(vp.x * 2.0f - 1.0f) * t * aspect(), (vp.y * 2.0f - 1.0f) * t, 1.0f};

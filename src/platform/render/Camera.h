@@ -30,6 +30,19 @@ public:
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
     std::shared_ptr<RenderTexture> targetTexture;
 
+    // Layers drawn over the rest of this camera's picture (items held in a first-person view):
+    // the depth buffer is cleared before them, so nearer scene geometry never cuts into them.
+    // They are lit, fogged and shadowed as the rest. Only layers the culling mask draws count.
+    int overlayMask = 0;
+    // The overlay's picture scaled by overlayScale about overlayPivot (a viewport point, (0,0)
+    // bottom left): a held item drawn smaller towards its corner without moving it in the world.
+    float overlayScale = 1.0f;
+    Vector2 overlayPivot{1.0f, 0.0f};
+    // Light added for everything this camera draws (a display stage's studio light): a fill
+    // from the camera's own direction and a rim where surfaces turn away from the eye.
+    Color fillLight{0, 0, 0, 0};
+    Color rimLight{0, 0, 0, 0};
+
     // The first enabled camera tagged "MainCamera" on an active object, or nullptr.
     static Camera* main();
     // Enabled cameras on active objects, in render order (depth, then creation order).
@@ -49,8 +62,11 @@ public:
 
     Matrix4x4 worldToCameraMatrix() const;  // view: camera space has +z forward
     Matrix4x4 projectionMatrix() const;     // OpenGL clip space (z in [-1, 1])
+    // The projection the overlay layers are drawn with: projectionMatrix() scaled about the pivot.
+    Matrix4x4 overlayProjectionMatrix() const;
 
-    bool DrawsLayer(int layer) const { return layer >= 0 && layer < 32 && (cullingMask >> layer) & 1; }
+    bool DrawsLayer(int layer) const { return LayerIn(cullingMask, layer); }
+    static bool LayerIn(int mask, int layer) { return layer >= 0 && layer < 32 && (mask >> layer) & 1; }
 
     Camera();
     ~Camera() override;

@@ -1,0 +1,252 @@
+// The first-person weapon at rest in a real battle, rendered with the GL backend under Xvfb in a
+// portrait and a landscape window: an animal right in front of the eye never cuts into the
+// weapon, and the resting weapon takes a modest corner of the view. TRAILSCOPE_UPDATE_DOCS=1
+// copies the pictures to docs/hunt/.
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+#include <unistd.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "content/Content.h"
+#include "content/LevelScenes.h"
+#include "content/ScreenContent.h"
+#include "content/WeaponModels.h"
+#include "core/GameManager.h"
+#include "data/LoadAllTables.h"
+#include "platform/gl/GlBackend.h"
+#include "platform/input/Input.h"
+#include "platform/io/Paths.h"
+#include "platform/math/Random.h"
+#include "platform/model/Model.h"
+#include "platform/render/Camera.h"
+#include "platform/render/ModelRenderer.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/scene/Transform.h"
+#include "support/WindowRun.h"
+#include "weapons/WeaponScript.h"
+
+using namespace platform;
+
+namespace {
+
+struct View {
+    int w, h;
+    const char* tag;
+};
+const View kViews[] = {{540, 960, "portrait"}, {1280, 720, "landscape"}};
+
+struct Held {
+    const char* family;
+    int weapon;  // id in the weapon table
+    int level;
+};
+// One weapon of each family, each on another biome.
+const Held kHeld[] = {{"pistol", 12, 1}, {"shotgun", 9, 3}, {"smg", 19, 4}, {"sniper", 6, 5}};
+
+std::string Shell(const std::string& cmd, int* rc = nullptr) {
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return out;
+    std::array<char, 4096> buf{};
+    while (fgets(buf.data(), buf.size(), p)) out += buf.data();
+    const int status = pclose(p);
+    if (rc) *rc = WEXITSTATUS(status);
+    return out;
+}
+
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<unsigned char> px;
+    bool Load(const std::string& file) {
+        int n = 0;
+        unsigned char* d = stbi_load(file.c_str(), &w, &h, &n, 3);
+        if (!d) return false;
+        px.assign(d, d + static_cast<size_t>(w) * h * 3);
+        stbi_image_free(d);
+        return true;
+    }
+    const unsigned char* At(size_t i) const { return &px[i * 3]; }
+};
+
+std::string Name(const char* kind, const Held& held, const View& v) {
+    return std::string(kind) + "-" + held.family + "-" + v.tag + ".png";
+}
+
+// The background of the pictures that pick out the weapon's pixels.
+constexpr float kKey[3] = {1, 0, 1};
+
+// Renders, for each view and weapon, the battle at rest ("rest-"), the same with a deer standing
+// right in front of the eye across the weapon ("close-"), the weapon with the HUD on a marker
+// colour ("mask-") and the HUD alone on it ("hud-"), into `dir`.
+int RenderAll(const std::string& dir) {
+    auto& engine = Engine::Instance();
+    for (const View& v : kViews) {
+        auto backend = gl::CreateGlBackend();
+        WindowOptions wo;
+        wo.width = v.w;
+        wo.height = v.h;
+        wo.vsync = false;
+        wo.allowOffscreen = true;
+        std::string error;
+        if (!backend->Open(wo, error)) {
+            std::fprintf(stderr, "no window: %s\n", error.c_str());
+            return 3;
+        }
+        auto frames = [&](int n) {
+            for (int i = 0; i < n; ++i) {
+                backend->PumpEvents();
+                engine.Frame(1 / 60.f);
+                backend->Render();
+            }
+        };
+        auto save = [&](const std::string& file) {
+            if (!backend->SaveScreenshot(dir + "/" + file, error)) {
+                std::fprintf(stderr, "%s\n", error.c_str());
+                return false;
+            }
+            backend->Present();
+            return true;
+        };
+        for (const Held& held : kHeld) {
+            engine.Reset();
+            Input::Feed::Reset();
+            Random::Seed(5);
+            content::RegisterContent();
+            game::LoadAllTables();
+            content::BuildStartScene();
+            game::GameManager::Instance().SetNowLevel(held.level);
+            frames(1);
+            Random::Seed(5);
+            if (!SceneManager::LoadScene(content::LevelSceneName(held.level))) return 4;
+            frames(10);
+            content::PressPlay(held.weapon);
+            auto* weapon = game::GameManager::Instance().nowWeapon.get();
+            Camera* cam = weapon ? weapon->gunCamera.get() : nullptr;
+            if (!cam) return 5;
+            // The pictures below see the weapon where it stands.
+            weapon->weaponSway = false;
+            frames(150);  // "Ready", "Go", the scope camera slides in
+            // A deer a step in front of the eye, broadside across the lower right where the weapon rests.
+            GameObject* deer = GameObject::Create("Close deer");
+            auto* r = deer->AddComponent<ModelRenderer>();
+            r->model = Model::Load("models/animals/deer.glb");
+            r->castShadows = false;  // its shadow on the weapon would be fair: only the cut is not
+            const Transform& eye = cam->transform();
+            deer->transform().SetPosition(eye.position() + eye.forward() * 0.35f + eye.right() * 0.15f -
+                                          eye.up() * 0.9f);
+            deer->transform().SetRotation(eye.rotation() * Euler(0, 90, 0));
+            deer->SetActive(false);
+            frames(1);
+            if (!save(Name("rest", held, v))) return 6;
+            deer->SetActive(true);
+            frames(1);
+            if (!save(Name("close", held, v))) return 6;
+            deer->SetActive(false);
+            const int mask = cam->cullingMask;
+            const CameraClearFlags flags = cam->clearFlags;
+            const Color bg = cam->backgroundColor;
+            cam->cullingMask = 1 << content::kFirstPersonLayer;
+            cam->clearFlags = CameraClearFlags::SolidColor;
+            cam->backgroundColor = {kKey[0], kKey[1], kKey[2], 1};
+            frames(1);
+            if (!save(Name("mask", held, v))) return 6;
+            cam->cullingMask = 0;  // the HUD alone on the marker colour
+            frames(1);
+            if (!save(Name("hud", held, v))) return 6;
+            cam->cullingMask = mask, cam->clearFlags = flags, cam->backgroundColor = bg;
+        }
+        engine.Reset();
+    }
+    return 0;
+}
+
+std::string RenderUnderXvfb(std::string& log, bool& ok) {
+    const std::string dir =
+        (std::filesystem::temp_directory_path() / ("trailscope-fpv-" + std::to_string(::getpid()))).string();
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    int rc = -1;
+    log = Shell("TRAILSCOPE_FPV_RENDER_DIR='" + dir + "' " + testsupport::XvfbRun("1280x1024x24") + "/proc/" +
+                    std::to_string(::getpid()) + "/exe --gtest_filter=FirstPersonViewChild.Render 2>&1",
+                &rc);
+    ok = rc == 0;
+    if (ok && std::getenv("TRAILSCOPE_UPDATE_DOCS")) {
+        const std::filesystem::path docs =
+            std::filesystem::path(TRAILSCOPE_SOURCE_ASSETS).parent_path() / "docs/hunt";
+        std::filesystem::create_directories(docs);
+        for (const auto& f : std::filesystem::directory_iterator(dir))
+            if (f.path().filename().string().rfind("rest-", 0) == 0)
+                std::filesystem::copy_file(f.path(), docs / f.path().filename(),
+                                           std::filesystem::copy_options::overwrite_existing);
+    }
+    return dir;
+}
+
+TEST(FirstPersonViewChild, Render) {
+    const char* dir = std::getenv("TRAILSCOPE_FPV_RENDER_DIR");
+    if (!dir) GTEST_SKIP() << "runs only inside the Xvfb child";
+    Paths::SetAssetsPath(TRAILSCOPE_SOURCE_ASSETS);
+    Paths::SetPersistentDataPath(std::string(dir) + "/data");
+    ASSERT_EQ(RenderAll(dir), 0);
+}
+
+float Diff(const unsigned char* a, const unsigned char* b) {
+    return (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2])) / (3 * 255.f);
+}
+
+// For each weapon family in portrait and landscape: the deer in front of the eye changes the
+// view around the weapon but not the weapon's own pixels, and the weapon at rest covers a clear
+// but modest part of the screen.
+TEST(FirstPersonViewTest, CloseAnimalNeverCutsTheRestingWeapon) {
+    if (std::getenv("TRAILSCOPE_FPV_RENDER_DIR")) GTEST_SKIP() << "the rendering child";
+    if (Shell("command -v xvfb-run").empty()) GTEST_SKIP() << "xvfb-run is not installed";
+    std::string log;
+    bool ok = false;
+    const std::string dir = RenderUnderXvfb(log, ok);
+    ASSERT_TRUE(ok) << log;
+    for (const View& v : kViews)
+        for (const Held& held : kHeld) {
+            SCOPED_TRACE(std::string(held.family) + " " + v.tag);
+            Picture rest, close, mask, hud;
+            ASSERT_TRUE(rest.Load(dir + "/" + Name("rest", held, v)));
+            ASSERT_TRUE(close.Load(dir + "/" + Name("close", held, v)));
+            ASSERT_TRUE(mask.Load(dir + "/" + Name("mask", held, v)));
+            ASSERT_TRUE(hud.Load(dir + "/" + Name("hud", held, v)));
+            ASSERT_EQ(rest.w, v.w);
+            ASSERT_EQ(rest.h, v.h);
+            const size_t n = static_cast<size_t>(v.w) * v.h;
+            size_t weaponPx = 0, weaponCut = 0, aroundPx = 0, aroundChanged = 0;
+            for (size_t i = 0; i < n; ++i) {
+                const bool isWeapon = Diff(mask.At(i), hud.At(i)) > 0.1f;
+                const bool changed = Diff(rest.At(i), close.At(i)) > 0.12f;
+                if (isWeapon) {
+                    ++weaponPx;
+                    weaponCut += changed;
+                } else {
+                    ++aroundPx;
+                    aroundChanged += changed;
+                }
+            }
+            // The deer really stands in the picture, over much of what is not the weapon.
+            EXPECT_GT(aroundChanged, aroundPx / 10);
+            // The weapon shows, clear but modest (drawn at full size the rifles took a fifth of a
+            // portrait screen), and the deer cuts none of it.
+            EXPECT_GT(weaponPx, n / 100);
+            EXPECT_LT(weaponPx, n / 8);
+            EXPECT_LT(weaponCut, weaponPx / 100 + 20)
+                << weaponCut << " of " << weaponPx << " weapon pixels cut";
+        }
+    if (!::testing::Test::HasFailure()) std::filesystem::remove_all(dir);  // kept to look at otherwise
+}
+
+}  // namespace
