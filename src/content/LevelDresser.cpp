@@ -216,11 +216,11 @@ void LevelDresser::Dress(game::LevelSceneDescription& d) {
         e->playOnAwake = snow && Snowy(d.biome);
         e->prewarm = true;
         e->duration = snow ? 6.0f : 1.5f;
-        e->rateOverTime = snow ? 500.0f : 1500.0f;
+        e->rateOverTime = snow ? 800.0f : 1500.0f;
         e->maxParticles = 5000;
         e->startLifetime = snow ? 6.0f : 1.2f;
         e->startSpeed = snow ? 2.0f : 14.0f;
-        e->startSize = snow ? 0.22f : 0.06f;
+        e->startSize = snow ? 0.07f : 0.06f;
         e->startColor = snow ? Color{1, 1, 1, 0.95f} : Color{0.75f, 0.8f, 0.9f, 0.6f};
         e->endColor = snow ? Color{1, 1, 1, 0.7f} : Color{0.75f, 0.8f, 0.9f, 0.4f};
     };

@@ -122,10 +122,17 @@ void Label(UiRenderList& list, const UIDrawItem& item, const Text& text) {
     TextAnchor anchor = col == 0   ? TextAnchor::MiddleLeft
                         : col == 1 ? TextAnchor::MiddleCenter
                                    : TextAnchor::MiddleRight;
+    // The shadow fades with the label (a canvas group's alpha reaches both).
+    const float shadowAlpha = text.shadow.a * (text.color.a > 0 ? item.color.a / text.color.a : 0.f);
+    const float d = std::max(1.f, px * 0.06f);
     for (size_t i = 0; i < lines.size(); ++i) {
         float lineTop = top - lineH * static_cast<float>(i);
-        if (!lines[i].empty())
-            list.AddText(UiRect{x0, lineTop - lineH, w, lineH}, lines[i], px, item.color, anchor);
+        if (lines[i].empty()) continue;
+        if (shadowAlpha > 0) {
+            Color sc{text.shadow.r, text.shadow.g, text.shadow.b, shadowAlpha};
+            list.AddText(UiRect{x0 + d, lineTop - lineH - d, w, lineH}, lines[i], px, sc, anchor);
+        }
+        list.AddText(UiRect{x0, lineTop - lineH, w, lineH}, lines[i], px, item.color, anchor);
     }
 }
 

@@ -229,6 +229,7 @@ private:
             }
             t->fontSize = w.Int("size", 1, 512, 30);
             t->color = Col(w, "color", {1, 1, 1, 1});
+            t->shadow = Col(w, "shadow", {0, 0, 0, 0});
             t->lineSpacing = w.Float("lineSpacing", 0.1f, 10, 1);
             t->raycastTarget = w.Bool("raycast", false);
             t->horizontalOverflow = w.Bool("wrap", true) ? Text::Overflow::Wrap : Text::Overflow::Overflow;

@@ -1,9 +1,9 @@
 #pragma once
-#include "platform/render/TextAnchor.h"
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+#include "platform/render/TextAnchor.h"
 
 #include "platform/ui/Graphic.h"
 
@@ -15,13 +15,16 @@ public:
     enum class Overflow { Wrap, Overflow };
 
     std::string text;
-    int textId = 0;  // the translated text it was built from ("textId" in a layout); 0: none
+    int textId = 0;    // the translated text it was built from ("textId" in a layout); 0: none
     std::string font;  // font resource name; empty: the default font
     int fontSize = 30;
     float lineSpacing = 1;
     TextAnchor alignment = TextAnchor::UpperLeft;
     Overflow horizontalOverflow = Overflow::Wrap;
     bool richText = false;
+    // A copy of the text drawn first, a little right of and below it, in this colour (alpha 0:
+    // none), so a light label stays readable over a light sky or snow.
+    Color shadow{0, 0, 0, 0};
 
     Text() { raycastTarget = false; }
 

@@ -128,13 +128,15 @@ TEST_F(WidgetPassTest, RightToLeftLabelsStartAtTheRightEdge) {
         TextAnchor align;
         TextAnchor drawn;
     } cases[] = {
-        {"\u0627\u0644\u0644\u063A\u0629", TextAnchor::MiddleLeft, TextAnchor::MiddleRight},     // Arabic
-        {"\u0627\u0644\u0644\u063A\u0629", TextAnchor::UpperLeft, TextAnchor::MiddleRight},      // any row
-        {"12: \u0627\u0644\u0644\u063A\u0629", TextAnchor::LowerLeft, TextAnchor::MiddleRight},  // digits lead
+        {"\u0627\u0644\u0644\u063A\u0629", TextAnchor::MiddleLeft, TextAnchor::MiddleRight},  // Arabic
+        {"\u0627\u0644\u0644\u063A\u0629", TextAnchor::UpperLeft, TextAnchor::MiddleRight},   // any row
+        {"12: \u0627\u0644\u0644\u063A\u0629", TextAnchor::LowerLeft,
+         TextAnchor::MiddleRight},  // digits lead
         {"\u0627\u0644\u0644\u063A\u0629", TextAnchor::MiddleCenter, TextAnchor::MiddleCenter},
         {"\u0627\u0644\u0644\u063A\u0629", TextAnchor::MiddleRight, TextAnchor::MiddleRight},
-        {"Language \u0627\u0644\u0644\u063A\u0629", TextAnchor::MiddleLeft, TextAnchor::MiddleLeft},  // Latin first
-        {"\u8BED\u8A00", TextAnchor::MiddleLeft, TextAnchor::MiddleLeft},                            // Chinese
+        {"Language \u0627\u0644\u0644\u063A\u0629", TextAnchor::MiddleLeft,
+         TextAnchor::MiddleLeft},                                          // Latin first
+        {"\u8BED\u8A00", TextAnchor::MiddleLeft, TextAnchor::MiddleLeft},  // Chinese
         {"3000", TextAnchor::MiddleLeft, TextAnchor::MiddleLeft},
     };
     GameObject* label = RectTransform::Create("label", &canvasGo->transform());
@@ -151,4 +153,33 @@ TEST_F(WidgetPassTest, RightToLeftLabelsStartAtTheRightEdge) {
         EXPECT_EQ(cmd.anchor, c.drawn) << c.text << " aligned " << static_cast<int>(c.align);
         EXPECT_NEAR(cmd.rect.width, 600, 1e-3f) << "the line spans its box, so the anchor places it";
     }
+}
+
+TEST_F(WidgetPassTest, AShadowedLabelDrawsItsShadowFirstBelowRightAndFadingWithIt) {
+    GameObject* panel = RectTransform::Create("panel", &canvasGo->transform());
+    RectTransform::Of(panel)->Stretch();
+    panel->AddComponent<CanvasGroup>()->alpha = 0.5f;
+    GameObject* label = RectTransform::Create("label", &panel->transform());
+    RectTransform::Of(label)->SetSizeDelta({300, 100});
+    auto* text = label->AddComponent<Text>();
+    text->text = "84";
+    text->fontSize = 40;
+    text->shadow = Color{0, 0, 0, 0.8f};
+    Canvas::UpdateAll();
+    UiRenderList list;
+    AppendWidgets(list);
+    const auto& c = list.commands();
+    ASSERT_EQ(c.size(), 2u);
+    EXPECT_EQ(c[0].text, "84");
+    EXPECT_FLOAT_EQ(c[0].color.r, 0);
+    EXPECT_FLOAT_EQ(c[0].color.a, 0.4f);  // the group's half alpha reaches the shadow too
+    EXPECT_GT(c[0].rect.x, c[1].rect.x);
+    EXPECT_LT(c[0].rect.y, c[1].rect.y);
+    EXPECT_FLOAT_EQ(c[1].color.a, 0.5f);
+
+    text->shadow.a = 0;  // no shadow: one command
+    Canvas::UpdateAll();
+    UiRenderList plain;
+    AppendWidgets(plain);
+    EXPECT_EQ(plain.commands().size(), 1u);
 }
