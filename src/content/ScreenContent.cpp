@@ -82,9 +82,9 @@ const Color kDisplayFill{0.6f, 0.6f, 0.6f, 1};
 const Color kDisplayRim{0.35f, 0.36f, 0.38f, 1};
 
 // One model per weapon row on a display stage (the level page's, each weapon card's), named like
-// the row's prefab: side on, barrel to the right, centred on its holder and 1.7 units long (the
-// cards' cameras frame about 2).
-void BuildWeaponModels(GameObject& root, const char* slotPath) {
+// the row's prefab: side on, barrel to the right, centred on its holder and at most `across`
+// units long (the cards' cameras see 2.36 across, the level page's and the offer's about 2).
+void BuildWeaponModels(GameObject& root, const char* slotPath, float across = 1.8f) {
     Transform* slotT = root.transform().Find(slotPath);
     auto* slot = slotT ? slotT->gameObject()->GetComponent<DisplaySlot>() : nullptr;
     if (!slot) return;
@@ -104,9 +104,9 @@ void BuildWeaponModels(GameObject& root, const char* slotPath) {
             auto* r = go->AddComponent<ModelRenderer>();
             r->model = std::move(model);
         }
-        // At most 1.8 units across, as high as the picture's shape allows, turning about its middle.
+        // As high as the picture's shape allows, turning about its middle.
         DisplaySlot::CentreModel(holder->transform(),
-                                 {1.8f, 1.8f * slot->textureSize.y / std::max(1.f, slot->textureSize.x)});
+                                 {across, across * slot->textureSize.y / std::max(1.f, slot->textureSize.x)});
         SetLayer(*holder, slot->layer);
         holder->SetActive(false);
     }
@@ -159,7 +159,7 @@ void RegisterScreenComponents() {
                 const Vector3 shift(40.f * static_cast<float>(++cards % 1000), 0, 0);
                 slot->stage()->SetPosition(slot->stage()->position() + shift);
             }
-        BuildWeaponModels(root, "Card/Gun");
+        BuildWeaponModels(root, "Card/Gun", 2.2f);  // long rifles fill the card
         return root.AddComponent<game::WeaponItem>();
     });
     Layout::RegisterComponent("StagePanel", [](GameObject& root, const JsonNode&) -> Component* {
