@@ -34,12 +34,6 @@ protected:
     }
 };
 
-void ExpectRect(const Rect& got, const UiRect& want) {
-    EXPECT_NEAR(got.x, want.x, 0.5f);
-    EXPECT_NEAR(got.y, want.y, 0.5f);
-    EXPECT_NEAR(got.width, want.width, 0.5f);
-    EXPECT_NEAR(got.height, want.height, 0.5f);
-}
 }  // namespace
 
 TEST_F(Panels, HealthBarsAreWorldCanvasesAboveTheAnimalFacingTheViewer) {

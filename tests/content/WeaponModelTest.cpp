@@ -202,7 +202,9 @@ TEST_F(WeaponModelTest, PumpAndBoltCycleThroughTheShot) {
         for (float t = 0; t < c.at; t += 1 / 60.f) Engine::Instance().Frame(1 / 60.f);
         const Vector3 out = where();
         EXPECT_LT(out.z, handle.z - 0.04f) << "not drawn back";
-        if (c.type == 3) EXPECT_GT(out.y, handle.y + 0.02f) << "the bolt is not lifted";
+        if (c.type == 3) {
+            EXPECT_GT(out.y, handle.y + 0.02f) << "the bolt is not lifted";
+        }
         for (int i = 0; i < 90; ++i) Engine::Instance().Frame(1 / 60.f);
         EXPECT_LT(glm::length(where() - handle), 1e-3f) << "not home after the shot";
     }

@@ -124,11 +124,15 @@ TEST_F(CansTest, AThrownCanLuresOnlyTheSpeciesThatEatItAndLetsThemGoWhenThePlume
             EXPECT_EQ(a->attracked, Eats(a, kind)) << "animal " << a->id();
             lured += a->attracked;
         }
-        if (kind == Food::can_vegetables) EXPECT_GT(lured, 0) << "level 1's grazers eat vegetables";
+        if (kind == Food::can_vegetables) {
+            EXPECT_GT(lured, 0) << "level 1's grazers eat vegetables";
+        }
         Seconds(0.8f);
-        for (size_t i = 0; i < animals.size(); ++i)
-            if (animals[i]->attracked)
+        for (size_t i = 0; i < animals.size(); ++i) {
+            if (animals[i]->attracked) {
                 EXPECT_LT(glm::distance(animals[i]->transform().position(), at), before[i]) << "walks to it";
+            }
+        }
         Seconds(can->lasttime);
         for (auto* a : animals) EXPECT_FALSE(a->attracked) << "let go: animal " << a->id();
         EXPECT_TRUE(can->attractedanis.empty());

@@ -98,7 +98,9 @@ TEST_F(MenuTest, TheCentredCellIsLargestAndFarCellsAreSmall) {
         auto* item = cell->gameObject()->GetComponent<game::LevelItem>();
         const float k = item->mContentRootObj->transform().localScale().x;
         const float d = std::abs(cell->distanceWithViewPortSnapCenter);
-        if (cell->itemIndex() == 5) EXPECT_NEAR(k, 1.f / 1.4f, 0.01f);
+        if (cell->itemIndex() == 5) {
+            EXPECT_NEAR(k, 1.f / 1.4f, 0.01f);
+        }
         if (d >= 122) {
             EXPECT_FLOAT_EQ(k, 0.54f) << "cell " << cell->itemIndex() << " at " << d;
             ++far;
