@@ -39,7 +39,8 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "support/WindowRun.h"
+#include "support/LabelFit.h"
+#include "support/XvfbPictures.h"
 
 using namespace platform;
 
@@ -95,69 +96,20 @@ std::vector<Screen> Screens() {
     };
 }
 
-std::string Shell(const std::string& cmd, int* rc = nullptr) {
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    std::array<char, 4096> buf{};
-    while (fgets(buf.data(), buf.size(), p)) out += buf.data();
-    int status = pclose(p);
-    if (rc) *rc = WEXITSTATUS(status);
-    return out;
-}
-
-std::string PathOf(const Transform& t) {
-    std::string p = t.gameObject()->name;
-    for (const Transform* q = t.parent(); q && q->parent(); q = q->parent())
-        p = q->gameObject()->name + "/" + p;
-    return p;
-}
-
-bool Visible(const Text& t) {
-    if (!t.isActiveAndEnabled() || t.color.a < 0.05f || t.text.empty()) return false;
-    for (const Transform* q = &t.transform(); q; q = q->parent()) {
-        if (auto* g = q->gameObject()->GetComponent<CanvasGroup>(); g && g->alpha < 0.05f) return false;
-        if (q->localScale().x < 0.05f) return false;  // a pop-up put away at scale 0
-    }
-    return true;
-}
-
-void CheckLabels(const std::string& where, std::ostream& problems, int& seen) {
-    for (Text* t : GameObject::FindObjectsOfType<Text>(false)) {
-        if (!Visible(*t)) continue;
-        const RectTransform* rt = t->rectTransform();
-        if (!rt) continue;
-        ++seen;
-        const Rect r = const_cast<RectTransform*>(rt)->rect();
-        const bool oneLine = t->horizontalOverflow == Text::Overflow::Overflow;
-        const float need = oneLine ? t->preferredWidth() : t->preferredHeight();
-        const float room = oneLine ? r.width : r.height + t->fontSize * 0.25f;
-        if (need > room + 2)
-            problems << where << ": " << PathOf(t->transform()) << " \"" << t->text << "\" needs " << need
-                     << ", has " << room << (oneLine ? " across" : " down") << "\n";
-    }
-}
+const testsupport::XvfbChild kChild{"TRAILSCOPE_BATTLE_SCREENS_RENDER_DIR",
+                                    "BattleScreenPicturesChild.Render"};
 
 int RenderAll(const std::string& dir) {
     std::ofstream problems(dir + "/problems.txt");
     auto& engine = Engine::Instance();
     for (const Size& size : kSizes) {
-        auto backend = gl::CreateGlBackend();
-        WindowOptions wo;
-        wo.width = size.w;
-        wo.height = size.h;
-        wo.vsync = false;
-        wo.allowOffscreen = true;
-        std::string error;
-        if (!backend->Open(wo, error)) {
-            std::fprintf(stderr, "no window: %s\n", error.c_str());
-            return 3;
-        }
+        testsupport::PictureWindow window;
+        if (!window.Open(size.w, size.h)) return 3;
         auto frames = [&](int n, bool draw) {
             for (int i = 0; i < n; ++i) {
-                backend->PumpEvents();
+                window.backend().PumpEvents();
                 engine.Frame(1 / 60.f);
-                if (draw && i == n - 1) backend->Render();
+                if (draw && i == n - 1) window.backend().Render();
             }
         };
         for (int lang = 0; lang < game::SettingPanel::kLanguageCount; ++lang)
@@ -197,16 +149,11 @@ int RenderAll(const std::string& dir) {
                 frames(50, true);
                 const std::string where =
                     std::string(s.name) + " in language " + std::to_string(lang) + " (" + size.name + ")";
-                int seen = 0;
-                CheckLabels(where, problems, seen);
-                if (seen == 0) problems << where << ": no label shown at all\n";
+                if (testsupport::CheckLabels(where, problems) == 0)
+                    problems << where << ": no label shown at all\n";
                 const std::string file =
                     dir + "/" + size.name + "-" + std::to_string(lang) + "-" + s.name + ".png";
-                if (!backend->SaveScreenshot(file, error)) {
-                    std::fprintf(stderr, "%s\n", error.c_str());
-                    return 6;
-                }
-                backend->Present();
+                if (!window.Save(file)) return 6;
             }
         engine.Reset();
     }
@@ -214,33 +161,19 @@ int RenderAll(const std::string& dir) {
 }
 
 TEST(BattleScreenPicturesChild, Render) {
-    const char* dir = std::getenv("TRAILSCOPE_BATTLE_SCREENS_RENDER_DIR");
+    const char* dir = kChild.StartInChild();
     if (!dir) GTEST_SKIP() << "runs only inside the Xvfb child";
-    Paths::SetAssetsPath(TRAILSCOPE_SOURCE_ASSETS);
     ASSERT_EQ(RenderAll(dir), 0);
 }
 
 TEST(BattleScreenPicturesTest, EveryBattleTextFitsItsBoxInEveryLanguageAndWindow) {
-    if (std::getenv("TRAILSCOPE_BATTLE_SCREENS_RENDER_DIR")) GTEST_SKIP() << "the rendering child";
-    if (Shell("command -v xvfb-run").empty()) GTEST_SKIP() << "xvfb-run is not installed";
-    const char* keep = std::getenv("TRAILSCOPE_SCREENS_DIR");
-    const std::string dir = keep ? std::string(keep)
-                                 : (std::filesystem::temp_directory_path() /
-                                    ("trailscope-battle-screens-" + std::to_string(::getpid())))
-                                       .string();
-    std::filesystem::create_directories(dir);
-    int rc = -1;
-    const std::string log =
-        Shell("TRAILSCOPE_BATTLE_SCREENS_RENDER_DIR='" + dir + "' " + testsupport::XvfbRun("1280x1024x24") +
-                  "/proc/" + std::to_string(::getpid()) +
-                  "/exe --gtest_filter=BattleScreenPicturesChild.Render 2>&1",
-              &rc);
-    ASSERT_EQ(rc, 0) << log;
-    std::ifstream in(dir + "/problems.txt");
-    std::stringstream problems;
-    problems << in.rdbuf();
-    EXPECT_EQ(problems.str(), "") << "labels that do not fit";
-    if (!keep) std::filesystem::remove_all(dir);
+    if (const std::string why = kChild.WhyNotParent(); !why.empty()) GTEST_SKIP() << why;
+    bool kept = false;
+    const std::string dir = testsupport::ScreensFolder("trailscope-battle-screens", kept);
+    std::string log;
+    ASSERT_EQ(kChild.Run(dir, log), 0) << log;
+    EXPECT_EQ(testsupport::ReadProblems(dir), "") << "labels that do not fit";
+    if (!kept) std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -3,27 +3,16 @@
 // weapon, and the resting weapon takes a modest corner of the view. TRAILSCOPE_UPDATE_DOCS=1
 // copies the pictures to docs/hunt/.
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
-#include <unistd.h>
 
-#include <array>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <string>
-#include <vector>
 
-#include "content/Content.h"
 #include "content/LevelScenes.h"
 #include "content/ScreenContent.h"
 #include "content/WeaponModels.h"
 #include "core/GameManager.h"
-#include "data/LoadAllTables.h"
-#include "platform/gl/GlBackend.h"
-#include "platform/input/Input.h"
-#include "platform/io/Paths.h"
 #include "platform/math/Random.h"
 #include "platform/model/Model.h"
 #include "platform/render/Camera.h"
@@ -32,7 +21,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/Transform.h"
-#include "support/WindowRun.h"
+#include "support/XvfbPictures.h"
 #include "weapons/WeaponScript.h"
 
 using namespace platform;
@@ -53,30 +42,9 @@ struct Held {
 // One weapon of each family, each on another biome.
 const Held kHeld[] = {{"pistol", 12, 1}, {"shotgun", 9, 3}, {"smg", 19, 4}, {"sniper", 6, 5}};
 
-std::string Shell(const std::string& cmd, int* rc = nullptr) {
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    std::array<char, 4096> buf{};
-    while (fgets(buf.data(), buf.size(), p)) out += buf.data();
-    const int status = pclose(p);
-    if (rc) *rc = WEXITSTATUS(status);
-    return out;
-}
+using testsupport::Picture;
 
-struct Picture {
-    int w = 0, h = 0;
-    std::vector<unsigned char> px;
-    bool Load(const std::string& file) {
-        int n = 0;
-        unsigned char* d = stbi_load(file.c_str(), &w, &h, &n, 3);
-        if (!d) return false;
-        px.assign(d, d + static_cast<size_t>(w) * h * 3);
-        stbi_image_free(d);
-        return true;
-    }
-    const unsigned char* At(size_t i) const { return &px[i * 3]; }
-};
+const testsupport::XvfbChild kChild{"TRAILSCOPE_FPV_RENDER_DIR", "FirstPersonViewChild.Render"};
 
 std::string Name(const char* kind, const Held& held, const View& v) {
     return std::string(kind) + "-" + held.family + "-" + v.tag + ".png";
@@ -89,41 +57,13 @@ constexpr float kKey[3] = {1, 0, 1};
 // right in front of the eye across the weapon ("close-"), the weapon with the HUD on a marker
 // colour ("mask-") and the HUD alone on it ("hud-"), into `dir`.
 int RenderAll(const std::string& dir) {
-    auto& engine = Engine::Instance();
     for (const View& v : kViews) {
-        auto backend = gl::CreateGlBackend();
-        WindowOptions wo;
-        wo.width = v.w;
-        wo.height = v.h;
-        wo.vsync = false;
-        wo.allowOffscreen = true;
-        std::string error;
-        if (!backend->Open(wo, error)) {
-            std::fprintf(stderr, "no window: %s\n", error.c_str());
-            return 3;
-        }
-        auto frames = [&](int n) {
-            for (int i = 0; i < n; ++i) {
-                backend->PumpEvents();
-                engine.Frame(1 / 60.f);
-                backend->Render();
-            }
-        };
-        auto save = [&](const std::string& file) {
-            if (!backend->SaveScreenshot(dir + "/" + file, error)) {
-                std::fprintf(stderr, "%s\n", error.c_str());
-                return false;
-            }
-            backend->Present();
-            return true;
-        };
+        testsupport::PictureWindow window;
+        if (!window.Open(v.w, v.h)) return 3;
+        auto frames = [&](int n) { window.Frames(n); };
+        auto save = [&](const std::string& file) { return window.Save(dir + "/" + file); };
         for (const Held& held : kHeld) {
-            engine.Reset();
-            Input::Feed::Reset();
-            Random::Seed(5);
-            content::RegisterContent();
-            game::LoadAllTables();
-            content::BuildStartScene();
+            testsupport::StartGame(5);
             game::GameManager::Instance().SetNowLevel(held.level);
             frames(1);
             Random::Seed(5);
@@ -165,38 +105,14 @@ int RenderAll(const std::string& dir) {
             if (!save(Name("hud", held, v))) return 6;
             cam->cullingMask = mask, cam->clearFlags = flags, cam->backgroundColor = bg;
         }
-        engine.Reset();
+        Engine::Instance().Reset();
     }
     return 0;
 }
 
-std::string RenderUnderXvfb(std::string& log, bool& ok) {
-    const std::string dir =
-        (std::filesystem::temp_directory_path() / ("trailscope-fpv-" + std::to_string(::getpid()))).string();
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    int rc = -1;
-    log = Shell("TRAILSCOPE_FPV_RENDER_DIR='" + dir + "' " + testsupport::XvfbRun("1280x1024x24") + "/proc/" +
-                    std::to_string(::getpid()) + "/exe --gtest_filter=FirstPersonViewChild.Render 2>&1",
-                &rc);
-    ok = rc == 0;
-    if (ok && std::getenv("TRAILSCOPE_UPDATE_DOCS")) {
-        const std::filesystem::path docs =
-            std::filesystem::path(TRAILSCOPE_SOURCE_ASSETS).parent_path() / "docs/hunt";
-        std::filesystem::create_directories(docs);
-        for (const auto& f : std::filesystem::directory_iterator(dir))
-            if (f.path().filename().string().rfind("rest-", 0) == 0)
-                std::filesystem::copy_file(f.path(), docs / f.path().filename(),
-                                           std::filesystem::copy_options::overwrite_existing);
-    }
-    return dir;
-}
-
 TEST(FirstPersonViewChild, Render) {
-    const char* dir = std::getenv("TRAILSCOPE_FPV_RENDER_DIR");
+    const char* dir = kChild.StartInChild();
     if (!dir) GTEST_SKIP() << "runs only inside the Xvfb child";
-    Paths::SetAssetsPath(TRAILSCOPE_SOURCE_ASSETS);
-    Paths::SetPersistentDataPath(std::string(dir) + "/data");
     ASSERT_EQ(RenderAll(dir), 0);
 }
 
@@ -208,12 +124,11 @@ float Diff(const unsigned char* a, const unsigned char* b) {
 // view around the weapon but not the weapon's own pixels, and the weapon at rest covers a clear
 // but modest part of the screen.
 TEST(FirstPersonViewTest, CloseAnimalNeverCutsTheRestingWeapon) {
-    if (std::getenv("TRAILSCOPE_FPV_RENDER_DIR")) GTEST_SKIP() << "the rendering child";
-    if (Shell("command -v xvfb-run").empty()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (const std::string why = kChild.WhyNotParent(); !why.empty()) GTEST_SKIP() << why;
+    const std::string dir = testsupport::FreshPictureFolder("trailscope-fpv");
     std::string log;
-    bool ok = false;
-    const std::string dir = RenderUnderXvfb(log, ok);
-    ASSERT_TRUE(ok) << log;
+    ASSERT_EQ(kChild.Run(dir, log), 0) << log;
+    testsupport::UpdateDocPictures(dir, "docs/hunt", "rest-");
     for (const View& v : kViews)
         for (const Held& held : kHeld) {
             SCOPED_TRACE(std::string(held.family) + " " + v.tag);
@@ -227,8 +142,8 @@ TEST(FirstPersonViewTest, CloseAnimalNeverCutsTheRestingWeapon) {
             const size_t n = static_cast<size_t>(v.w) * v.h;
             size_t weaponPx = 0, weaponCut = 0, aroundPx = 0, aroundChanged = 0;
             for (size_t i = 0; i < n; ++i) {
-                const bool isWeapon = Diff(mask.At(i), hud.At(i)) > 0.1f;
-                const bool changed = Diff(rest.At(i), close.At(i)) > 0.12f;
+                const bool isWeapon = Diff(mask.Nth(i), hud.Nth(i)) > 0.1f;
+                const bool changed = Diff(rest.Nth(i), close.Nth(i)) > 0.12f;
                 if (isWeapon) {
                     ++weaponPx;
                     weaponCut += changed;

@@ -23,6 +23,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "support/LabelFit.h"
 #include "support/XvfbPictures.h"
 
 using namespace platform;
@@ -44,7 +45,9 @@ struct Screen {
 
 std::vector<Screen> Screens() {
     using game::UIPanelType;
-    auto push = [](UIPanelType t) { return [t](game::UIController&) { game::UIManager::Instance().PushPanel(t); }; };
+    auto push = [](UIPanelType t) {
+        return [t](game::UIController&) { game::UIManager::Instance().PushPanel(t); };
+    };
     return {
         {"menu", [](game::UIController&) {}},
         {"trophies", [](game::UIController& m) { m.btn_TrophyClick(); }},
@@ -69,41 +72,6 @@ std::vector<Screen> Screens() {
     };
 }
 
-std::string PathOf(const Transform& t) {
-    std::string p = t.gameObject()->name;
-    for (const Transform* q = t.parent(); q && q->parent(); q = q->parent()) p = q->gameObject()->name + "/" + p;
-    return p;
-}
-
-// Shown to the player: on, not see-through, under no faded-out group.
-bool Visible(const Text& t) {
-    if (!t.isActiveAndEnabled() || t.color.a < 0.05f || t.text.empty()) return false;
-    for (const Transform* q = &t.transform(); q; q = q->parent())
-        if (auto* g = q->gameObject()->GetComponent<CanvasGroup>(); g && g->alpha < 0.05f) return false;
-    return true;
-}
-
-// Labels whose text does not fit: wider than the box for one line, taller than it when wrapped.
-void CheckLabels(const std::string& where, std::ostream& problems) {
-    for (Text* t : GameObject::FindObjectsOfType<Text>(false)) {
-        if (!Visible(*t)) continue;
-        const RectTransform* rt = t->rectTransform();
-        if (!rt) continue;
-        const Rect r = const_cast<RectTransform*>(rt)->rect();
-        if (r.width <= 0 || r.height <= 0) {  // a box turned inside out: its text never wraps
-            problems << where << ": " << PathOf(t->transform()) << " \"" << t->text << "\" has a box of "
-                     << r.width << " by " << r.height << "\n";
-            continue;
-        }
-        const bool oneLine = t->horizontalOverflow == Text::Overflow::Overflow;
-        const float need = oneLine ? t->preferredWidth() : t->preferredHeight();
-        const float room = oneLine ? r.width : r.height + t->fontSize * 0.25f;
-        if (need > room + 2)
-            problems << where << ": " << PathOf(t->transform()) << " \"" << t->text << "\" needs " << need
-                     << ", has " << room << (oneLine ? " across" : " down") << "\n";
-    }
-}
-
 int RenderAll(const std::string& dir, const std::string& only) {
     std::ofstream problems(dir + "/problems.txt");
     auto& engine = Engine::Instance();
@@ -124,14 +92,15 @@ int RenderAll(const std::string& dir, const std::string& only) {
                 frames(2, false);
                 auto* menu = GameObject::FindObjectOfType<game::UIController>(true);
                 auto* settings =
-                    menu ? dynamic_cast<game::SettingPanel*>(menu->GetPanel(game::UIPanelType::SettingPanel)) : nullptr;
+                    menu ? dynamic_cast<game::SettingPanel*>(menu->GetPanel(game::UIPanelType::SettingPanel))
+                         : nullptr;
                 if (!menu || !settings) return 4;
                 settings->LanguageChanged(lang);
                 s.open(*menu);
                 frames(50, true);  // the pop-up's grow-in is over
-                const std::string where = std::string(s.name) + " in language " + std::to_string(lang) + " (" +
-                                          size.name + ")";
-                CheckLabels(where, problems);
+                const std::string where =
+                    std::string(s.name) + " in language " + std::to_string(lang) + " (" + size.name + ")";
+                testsupport::CheckLabels(where, problems);
                 const std::string file =
                     dir + "/" + size.name + "-" + std::to_string(lang) + "-" + s.name + ".png";
                 if (!window.Save(file)) return 6;
@@ -150,18 +119,12 @@ TEST(ScreenPicturesChild, Render) {
 
 TEST(ScreenPicturesTest, EveryLabelFitsItsBoxOnEveryScreenInEveryLanguageAndWindow) {
     if (const std::string why = kChild.WhyNotParent(); !why.empty()) GTEST_SKIP() << why;
-    const char* keep = std::getenv("TRAILSCOPE_SCREENS_DIR");
-    const std::string dir =
-        keep ? std::string(keep)
-             : (std::filesystem::temp_directory_path() / ("trailscope-screens-" + std::to_string(::getpid())))
-                   .string();
+    bool kept = false;
+    const std::string dir = testsupport::ScreensFolder("trailscope-screens", kept);
     std::string log;
     ASSERT_EQ(kChild.Run(dir, log), 0) << log;
-    std::ifstream in(dir + "/problems.txt");
-    std::stringstream problems;
-    problems << in.rdbuf();
-    EXPECT_EQ(problems.str(), "") << "labels that do not fit";
-    if (!keep) std::filesystem::remove_all(dir);
+    EXPECT_EQ(testsupport::ReadProblems(dir), "") << "labels that do not fit";
+    if (!kept) std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -53,6 +53,8 @@ struct Picture {
         return true;
     }
     const unsigned char* Px(int x, int y) const { return &px[(static_cast<size_t>(h - 1 - y) * w + x) * 3]; }
+    // Pixel `i` in the file's own order (for comparing two pictures pixel by pixel).
+    const unsigned char* Nth(size_t i) const { return &px[i * 3]; }
     platform::Color At(int x, int y) const {
         const unsigned char* p = Px(x, y);
         return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, 1};
@@ -168,14 +170,15 @@ inline std::string FreshPictureFolder(const std::string& name) {
     return dir;
 }
 
-// With TRAILSCOPE_UPDATE_DOCS set, the folder's pictures are copied into `docsFolder` of the
-// source tree (e.g. "docs/models") to refresh the documentation.
-inline void UpdateDocPictures(const std::string& dir, const std::string& docsFolder) {
+// With TRAILSCOPE_UPDATE_DOCS set, the folder's pictures (those whose names start with `prefix`)
+// are copied into `docsFolder` of the source tree (e.g. "docs/models") to refresh the documentation.
+inline void UpdateDocPictures(const std::string& dir, const std::string& docsFolder,
+                              const std::string& prefix = "") {
     if (!std::getenv("TRAILSCOPE_UPDATE_DOCS")) return;
     const auto docs = std::filesystem::path(TRAILSCOPE_SOURCE_ASSETS).parent_path() / docsFolder;
     std::filesystem::create_directories(docs);
     for (const auto& e : std::filesystem::directory_iterator(dir))
-        if (e.path().extension() == ".png")
+        if (e.path().extension() == ".png" && e.path().filename().string().rfind(prefix, 0) == 0)
             std::filesystem::copy_file(e.path(), docs / e.path().filename(),
                                        std::filesystem::copy_options::overwrite_existing);
 }
