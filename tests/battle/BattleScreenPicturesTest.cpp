@@ -105,13 +105,7 @@ int RenderAll(const std::string& dir) {
     for (const Size& size : kSizes) {
         testsupport::PictureWindow window;
         if (!window.Open(size.w, size.h)) return 3;
-        auto frames = [&](int n, bool draw) {
-            for (int i = 0; i < n; ++i) {
-                window.backend().PumpEvents();
-                engine.Frame(1 / 60.f);
-                if (draw && i == n - 1) window.backend().Render();
-            }
-        };
+        auto frames = [&](int n, bool draw) { window.Step(n, draw); };
         for (int lang = 0; lang < game::SettingPanel::kLanguageCount; ++lang)
             for (const Screen& s : Screens()) {
                 engine.Reset();
@@ -132,12 +126,8 @@ int RenderAll(const std::string& dir) {
                         frames(1, false);
                         std::this_thread::sleep_for(std::chrono::milliseconds(1));
                     }
-                auto* menu = GameObject::FindObjectOfType<game::UIController>(true);
-                auto* settings =
-                    menu ? dynamic_cast<game::SettingPanel*>(menu->GetPanel(game::UIPanelType::SettingPanel))
-                         : nullptr;
-                if (!menu || !settings) return 4;
-                settings->LanguageChanged(lang);
+                game::UIController* menu = testsupport::MenuInLanguage(lang);
+                if (!menu) return 4;
                 s.open(*menu);
                 // The won panel moves the level list on: the next level loads (on a worker, on the
                 // wall clock) behind the black fade before the panel is seen.

@@ -78,24 +78,14 @@ int RenderAll(const std::string& dir, const std::string& only) {
     for (const Size& size : kSizes) {
         testsupport::PictureWindow window;
         if (!window.Open(size.w, size.h)) return 3;
-        auto frames = [&](int n, bool draw) {
-            for (int i = 0; i < n; ++i) {
-                window.backend().PumpEvents();
-                engine.Frame(1 / 60.f);
-                if (draw && i == n - 1) window.backend().Render();
-            }
-        };
+        auto frames = [&](int n, bool draw) { window.Step(n, draw); };
         for (int lang = 0; lang < game::SettingPanel::kLanguageCount; ++lang)
             for (const Screen& s : Screens()) {
                 if (!only.empty() && only != s.name) continue;
                 testsupport::StartGame(3);
                 frames(2, false);
-                auto* menu = GameObject::FindObjectOfType<game::UIController>(true);
-                auto* settings =
-                    menu ? dynamic_cast<game::SettingPanel*>(menu->GetPanel(game::UIPanelType::SettingPanel))
-                         : nullptr;
-                if (!menu || !settings) return 4;
-                settings->LanguageChanged(lang);
+                game::UIController* menu = testsupport::MenuInLanguage(lang);
+                if (!menu) return 4;
                 s.open(*menu);
                 frames(50, true);  // the pop-up's grow-in is over
                 const std::string where =

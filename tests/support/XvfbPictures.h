@@ -17,6 +17,8 @@
 
 #include "content/Content.h"
 #include "data/LoadAllTables.h"
+#include "menus/SettingPanel.h"
+#include "menus/UIController.h"
 #include "platform/gl/GlBackend.h"
 #include "platform/input/Input.h"
 #include "platform/io/Paths.h"
@@ -24,6 +26,7 @@
 #include "platform/math/Random.h"
 #include "platform/render/RenderBackend.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
 #include "support/WindowRun.h"
 
 namespace testsupport {
@@ -100,6 +103,14 @@ public:
             backend_->Render();
         }
     }
+    // `n` frames of 1/60 s, only the last drawn when `drawLast` (the others only run the game).
+    void Step(int n, bool drawLast) {
+        for (int i = 0; i < n; ++i) {
+            backend_->PumpEvents();
+            platform::Engine::Instance().Frame(1 / 60.f);
+            if (drawLast && i == n - 1) backend_->Render();
+        }
+    }
     // Writes what the last frame drew to `file` and shows it; false with the reason on stderr.
     bool Save(const std::string& file) {
         std::string error;
@@ -125,6 +136,17 @@ inline void StartGame(uint32_t seed) {
     content::RegisterContent();
     game::LoadAllTables();
     content::BuildStartScene();
+}
+
+// The started game's menu with the settings page switched to language position `lang`; null
+// when the menu or its settings page is missing.
+inline game::UIController* MenuInLanguage(int lang) {
+    auto* menu = platform::GameObject::FindObjectOfType<game::UIController>(true);
+    auto* settings =
+        menu ? dynamic_cast<game::SettingPanel*>(menu->GetPanel(game::UIPanelType::SettingPanel)) : nullptr;
+    if (!settings) return nullptr;
+    settings->LanguageChanged(lang);
+    return menu;
 }
 
 // One picture test's child: the environment variable that hands it its folder, and its name for
