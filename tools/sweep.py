@@ -62,11 +62,11 @@ def has_autoplay(binary):
     return "--autoplay" in out
 
 
-def play(binary, level, seed, seconds, autoplay, assets=None):
+def play(binary, level, seed, seconds, autoplay, assets=None, weapon=START_WEAPON):
     data = tempfile.mkdtemp(prefix="sweep-")
     try:
         cmd = [binary, "--headless", "--autoplay" if autoplay else "--battle", "--level", str(level),
-               "--seed", str(seed), "--weapon", str(START_WEAPON), "--seconds", str(seconds),
+               "--seed", str(seed), "--weapon", str(weapon), "--seconds", str(seconds),
                "--data-dir", data] + (["--assets-dir", assets] if assets else [])
         started = time.monotonic()
         try:
@@ -120,14 +120,14 @@ def median_or_dash(values, fmt):
     return fmt.format(statistics.median(values)) if values else "—"
 
 
-def write_table(path, by_level, tries, autoplay, seconds):
+def write_table(path, by_level, tries, autoplay, seconds, weapon=START_WEAPON):
     won_levels = sum(1 for runs in by_level.values() if wins(runs) >= WIN_TARGET * len(runs))
     total = sum(len(r) for r in by_level.values())
     total_wins = sum(wins(r) for r in by_level.values())
     lines = [
         "# Winnability sweep",
         "",
-        f"Every level played {tries} times with the start weapon (id {START_WEAPON}), seeds 1–{tries}, "
+        f"Every level played {tries} times with {'the start weapon' if weapon == START_WEAPON else 'weapon'} (id {weapon}), seeds 1–{tries}, "
         f"{'by the player bot (`--autoplay`)' if autoplay else 'with nobody playing (`--battle`)'}, "
         f"at most {seconds} s of game time a try, each try from a new player's save. "
         f"Written by `/usr/bin/python3 tools/sweep.py`.",
@@ -191,6 +191,8 @@ def main():
     ap.add_argument("--binary", default=os.path.join(ROOT, "build", "trailscope"))
     ap.add_argument("--out", default=os.path.join(ROOT, "docs", "sweep"))
     ap.add_argument("--assets-dir", help="play another assets folder (tuning trials)")
+    ap.add_argument("--weapon", type=int, default=START_WEAPON,
+                    help="the weapon id of every try (default: the start weapon, 0)")
     ap.add_argument("--no-plot", action="store_true")
     args = ap.parse_args()
 
@@ -220,7 +222,7 @@ def sweep(args, levels, binary):
     by_level = {l: [] for l in levels}
     started = time.monotonic()
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-        futures = [pool.submit(play, binary, l, s, args.seconds, autoplay, args.assets_dir) for l, s in jobs]
+        futures = [pool.submit(play, binary, l, s, args.seconds, autoplay, args.assets_dir, args.weapon) for l, s in jobs]
         for done, f in enumerate(concurrent.futures.as_completed(futures), 1):
             row = f.result()
             by_level[row["level"]].append(row)
@@ -236,7 +238,7 @@ def sweep(args, levels, binary):
         w.writeheader()
         for l in levels:
             w.writerows(by_level[l])
-    write_table(os.path.join(args.out, "winnability.md"), by_level, args.tries, autoplay, args.seconds)
+    write_table(os.path.join(args.out, "winnability.md"), by_level, args.tries, autoplay, args.seconds, args.weapon)
     if plot:
         write_plot(os.path.join(args.out, "winrate.png"), by_level)
     short = [l for l in levels if wins(by_level[l]) < WIN_TARGET * len(by_level[l])]
