@@ -3,23 +3,14 @@
 #include <string>
 
 #include "platform/io/Aes256Ecb.h"
+#include "support/CipherVectors.h"
 
 using platform::Aes256Ecb;
 
 namespace {
 
-std::string FromHex(const std::string& hex) {
-    std::string out;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2)
-        out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
-    return out;
-}
-
-std::string Key32() {
-    std::string k;
-    for (int i = 0; i < 32; ++i) k += static_cast<char>(i);
-    return k;
-}
+using testsupport::FromHex;
+using testsupport::Key32;
 
 TEST(Aes256Ecb, KnownAnswerAndPkcs7FullPaddingBlock) {
     // FIPS-197 appendix C.3; a whole block of input gains a whole block of padding.

@@ -6,21 +6,12 @@
 #include "platform/io/Aes256Ecb.h"
 #include "platform/io/Sha256.h"
 #include "platform/web/MbedCrypto.h"
+#include "support/CipherVectors.h"
 
 namespace {
 
-std::string FromHex(const std::string& hex) {
-    std::string out;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2)
-        out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
-    return out;
-}
-
-std::string Key32() {
-    std::string k;
-    for (int i = 0; i < 32; ++i) k += static_cast<char>(i);
-    return k;
-}
+using testsupport::FromHex;
+using testsupport::Key32;
 
 std::string RandomBytes(std::mt19937& rng, size_t n) {
     std::string s(n, '\0');
