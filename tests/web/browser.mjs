@@ -162,46 +162,15 @@ export async function frames(page, count) {
   }), count);
 }
 
-// Pixel statistics of a PNG, measured by the browser itself in a blank page: distinct colours
-// (4 bits a channel), the share of the commonest one, and the mean brightness.
-export async function pixelStats(context, png) {
+// Runs `fn` in a blank page on the pixels of the PNGs (each an ImageData, decoded by the browser
+// itself) and returns what it returns.
+async function withImages(context, fn, ...pngs) {
   const page = await context.newPage();
   try {
-    return await page.evaluate(async (b64) => {
-      const img = new Image();
-      img.src = `data:image/png;base64,${b64}`;
-      await img.decode();
-      const c = document.createElement('canvas');
-      c.width = img.width;
-      c.height = img.height;
-      const g = c.getContext('2d', { willReadFrequently: true });
-      g.drawImage(img, 0, 0);
-      const d = g.getImageData(0, 0, c.width, c.height).data;
-      const counts = new Map();
-      let sum = 0;
-      for (let i = 0; i < d.length; i += 4) {
-        const key = ((d[i] >> 4) << 8) | ((d[i + 1] >> 4) << 4) | (d[i + 2] >> 4);
-        counts.set(key, (counts.get(key) || 0) + 1);
-        sum += d[i] + d[i + 1] + d[i + 2];
-      }
-      const pixels = d.length / 4;
-      let top = 0;
-      for (const n of counts.values()) top = Math.max(top, n);
-      return { width: c.width, height: c.height, colours: counts.size, topShare: top / pixels, brightness: sum / (3 * pixels) };
-    }, Buffer.from(png).toString('base64'));
-  } finally {
-    await page.close();
-  }
-}
-
-// Mean absolute difference of two same-sized PNGs, 0 (same) to 255.
-export async function pixelDifference(context, a, b) {
-  const page = await context.newPage();
-  try {
-    return await page.evaluate(async (a64, b64) => {
-      const read = async (b) => {
+    return await page.evaluate(async (source, b64s) => {
+      const read = async (b64) => {
         const img = new Image();
-        img.src = `data:image/png;base64,${b}`;
+        img.src = `data:image/png;base64,${b64}`;
         await img.decode();
         const c = document.createElement('canvas');
         c.width = img.width;
@@ -210,17 +179,43 @@ export async function pixelDifference(context, a, b) {
         g.drawImage(img, 0, 0);
         return g.getImageData(0, 0, c.width, c.height);
       };
-      const x = await read(a64);
-      const y = await read(b64);
-      if (x.width !== y.width || x.height !== y.height) return 255;
-      let sum = 0;
-      for (let i = 0; i < x.data.length; i += 4)
-        for (let k = 0; k < 3; ++k) sum += Math.abs(x.data[i + k] - y.data[i + k]);
-      return sum / (3 * x.data.length / 4);
-    }, Buffer.from(a).toString('base64'), Buffer.from(b).toString('base64'));
+      const images = await Promise.all(b64s.map(read));
+      // eslint-disable-next-line no-new-func
+      return new Function(`return (${source})`)()(...images);
+    }, fn.toString(), pngs.map((p) => Buffer.from(p).toString('base64')));
   } finally {
     await page.close();
   }
+}
+
+// Pixel statistics of a PNG: distinct colours (4 bits a channel), the share of the commonest
+// one, and the mean brightness.
+export async function pixelStats(context, png) {
+  return withImages(context, (x) => {
+    const d = x.data;
+    const counts = new Map();
+    let sum = 0;
+    for (let i = 0; i < d.length; i += 4) {
+      const key = ((d[i] >> 4) << 8) | ((d[i + 1] >> 4) << 4) | (d[i + 2] >> 4);
+      counts.set(key, (counts.get(key) || 0) + 1);
+      sum += d[i] + d[i + 1] + d[i + 2];
+    }
+    const pixels = d.length / 4;
+    let top = 0;
+    for (const n of counts.values()) top = Math.max(top, n);
+    return { width: x.width, height: x.height, colours: counts.size, topShare: top / pixels, brightness: sum / (3 * pixels) };
+  }, png);
+}
+
+// Mean absolute difference of two same-sized PNGs, 0 (same) to 255.
+export async function pixelDifference(context, a, b) {
+  return withImages(context, (x, y) => {
+    if (x.width !== y.width || x.height !== y.height) return 255;
+    let sum = 0;
+    for (let i = 0; i < x.data.length; i += 4)
+      for (let k = 0; k < 3; ++k) sum += Math.abs(x.data[i + k] - y.data[i + k]);
+    return sum / (3 * x.data.length / 4);
+  }, a, b);
 }
 
 // The loading screen is gone and no error panel shows: the canvas is what the player sees.
