@@ -82,8 +82,8 @@ struct Run {
     std::vector<double> logicMs;  // engine.Frame() wall time per frame (bench)
     nlohmann::json summary;
     bool hidden = false;
-    double savingSince = 0;       // when the run ended and began waiting for the store
-    bool toldStoreFails = false;  // the player was told the store cannot keep their progress
+    double savingSince = 0;             // when the run ended and began waiting for the store
+    bool toldStoreFails = false;        // the player was told the store cannot keep their progress
     std::optional<app::Replay> replay;  // --replay: the recorded run's start and input
     size_t nextEvent = 0;
     std::optional<app::PlayerBot> bot;  // --autoplay
@@ -334,7 +334,8 @@ void Frame() {
         if (r.backend) r.backend->PumpEvents();
 
         if (!r.scripted) {
-            Step(r, wallDt);
+            // Under the page's turn-the-phone prompt the game holds still, as when hidden.
+            if (!platform::web::WebPage::Covered()) Step(r, wallDt);
             // Nothing has loaded a level yet: the player's level, or the one asked for.
             if (!r.levelAsked && !platform::SceneManager::LevelScene()) {
                 std::string error;

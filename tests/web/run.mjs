@@ -385,6 +385,62 @@ async function main() {
       }
     });
 
+    await check('a notched phone keeps the game clear of the notch and home bar; turned, it asks to be turned back', async () => {
+      const ctx = await browser.createBrowserContext();
+      try {
+        // An iPhone-like screen: 390 x 844 at 3x, a 47-px notch band above and a 34-px home bar below.
+        const phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+        const insets = { top: 47, bottom: 34, left: 0, right: 0 };
+        const page = await phonePage(ctx, phone);
+        const cdp = await page.createCDPSession();
+        await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets });
+        await open(page, `${server.url}?nosw`);
+        await waitForLine(page, (t) => t === READY_LINE, 'main menu on a notched phone', LOAD_MS);
+        await frames(page, 60);
+        const box = await page.evaluate(() => {
+          const r = document.getElementById('canvas').getBoundingClientRect();
+          return { top: r.top, bottom: r.bottom, left: r.left, right: r.right };
+        });
+        if (box.top < insets.top || box.bottom > phone.height - insets.bottom || box.left < 0 || box.right > phone.width) {
+          throw new Error(`the game is drawn at ${JSON.stringify(box)}, under the notch or the home bar (insets ${JSON.stringify(insets)})`);
+        }
+        if (box.right - box.left < phone.width - 1 || box.bottom - box.top < phone.height - insets.top - insets.bottom - 1) {
+          throw new Error(`the game does not fill the room between the insets: ${JSON.stringify(box)}`);
+        }
+        // The picture shows where the notch and the home bar are.
+        await page.evaluate((i) => {
+          const mark = (css) => {
+            const d = document.createElement('div');
+            d.style.cssText = `position:fixed;z-index:99;pointer-events:none;background:#000;${css}`;
+            document.body.appendChild(d);
+          };
+          mark(`top:0;left:50%;width:160px;margin-left:-80px;height:${i.top - 10}px;border-radius:0 0 20px 20px;outline:1px dashed #f8bf2c`);
+          mark('bottom:9px;left:50%;width:140px;margin-left:-70px;height:5px;border-radius:3px;background:#fdf6e1');
+        }, insets);
+        shots.notch = await page.screenshot({ type: 'png' });
+        fs.writeFileSync(path.join(shotsDir, 'notched-phone.png'), shots.notch);
+
+        // On its side: the prompt covers the screen and the game holds still.
+        await page.setViewport({ ...phone, width: phone.height, height: phone.width });
+        await frames(page, 30);
+        const turned = await page.evaluate(() => {
+          const t = document.getElementById('turn');
+          const r = t.getBoundingClientRect();
+          return { shown: getComputedStyle(t).display !== 'none', w: r.width, h: r.height, text: t.innerText, covered: !!Module.canvasCovered };
+        });
+        if (!turned.shown || turned.w < phone.height - 1 || turned.h < phone.width - 1) throw new Error(`no full-screen turn prompt on the phone's side: ${JSON.stringify(turned)}`);
+        if (!turned.covered) throw new Error('the game goes on under the turn prompt');
+        shots.turned = await page.screenshot({ type: 'png' });
+        fs.writeFileSync(path.join(shotsDir, 'landscape-phone.png'), shots.turned);
+        await page.setViewport(phone);
+        await frames(page, 10);
+        const back = await page.evaluate(() => ({ shown: getComputedStyle(document.getElementById('turn')).display !== 'none', covered: !!Module.canvasCovered }));
+        if (back.shown || back.covered) throw new Error(`turned upright again, the prompt stays: ${JSON.stringify(back)}`);
+      } finally {
+        await ctx.close();
+      }
+    });
+
     await check('the page installs: manifest, icons and offline worker', async () => {
       const cdp = await menuPage.createCDPSession();
       const manifest = await cdp.send('Page.getAppManifest');
