@@ -224,8 +224,12 @@ void LevelDresser::Dress(game::LevelSceneDescription& d) {
         e->startColor = snow ? Color{1, 1, 1, 0.95f} : Color{0.75f, 0.8f, 0.9f, 0.6f};
         e->endColor = snow ? Color{1, 1, 1, 0.7f} : Color{0.75f, 0.8f, 0.9f, 0.4f};
     };
-    weather(d.rain.get(), false);
-    weather(d.snow.get(), true);
+    // The climate decides what can fall: snow only where it is cold, rain elsewhere, nothing in
+    // the desert. The wave manager shows a roll of weather the scene has no emitter for as the
+    // weather it has.
+    const bool cold = Snowy(d.biome), dry = d.biome == "DesertCanyon";
+    if (!cold && !dry) weather(d.rain.get(), false);
+    if (cold) weather(d.snow.get(), true);
     HandLookToWaveManager(d);  // the wave manager rolled the weather at the spawn
 
     if (placeMenuCamera) {
