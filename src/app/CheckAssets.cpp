@@ -15,6 +15,7 @@
 #include "data/DataManager.h"
 #include "data/MyData.h"
 #include "platform/anim/AnimatorController.h"
+#include "platform/io/Echo.h"
 #include "platform/io/Paths.h"
 #include "platform/log/Log.h"
 #include "platform/model/Model.h"
@@ -40,6 +41,8 @@ std::string Problem(const std::string& line, const std::string& context) {
         size_t start = line.rfind(' ', j);
         return line.substr(start == std::string::npos ? 0 : start + 1);
     }
+    // A table names itself without an extension ("Datas/WeaponData: row 3, ...").
+    if (size_t t = line.find(" Datas/"); t != std::string::npos) return line.substr(t + 1);
     size_t colon = line.find(": ");
     if (colon != std::string::npos && line.substr(0, colon).find('/') != std::string::npos) return line;
     return context + ": " + line;
@@ -126,9 +129,10 @@ int CheckAssets(std::ostream& out) {
             // Its walkable mesh must be baked from this very ground, or each load bakes it again.
             const std::string name = std::filesystem::path(f).stem().string();
             std::string why;
-            if (content::CheckLevelNavFile(name, content::LevelNavInput(data, data.MakeHeightfield()), &why) !=
-                content::NavFileState::Current)
-                throw std::runtime_error("scenes/" + name + ".nav: " + why + " (rebake with build/bake_navmesh)");
+            if (content::CheckLevelNavFile(name, content::LevelNavInput(data, data.MakeHeightfield()),
+                                           &why) != content::NavFileState::Current)
+                throw std::runtime_error("scenes/" + name + ".nav: " + why +
+                                         " (rebake with build/bake_navmesh)");
         });
     auto animators = FilesIn("animators", ".json");
     for (const std::string& f : animators)
@@ -171,7 +175,7 @@ int CheckAssets(std::ostream& out) {
     Engine::Instance().Reset();
 
     if (!c.problems.empty()) {
-        for (const std::string& p : c.problems) out << p << "\n";
+        for (const std::string& p : c.problems) out << OneLine(p) << "\n";
         return 2;
     }
     out << "assets ok: " << tables << " tables, " << scenes.size() << " scenes, " << animators.size()

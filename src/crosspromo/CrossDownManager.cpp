@@ -9,6 +9,7 @@
 #include "crosspromo/CrossSaveData.h"
 #include "crosspromo/CrossSaveManager.h"
 #include "crosspromo/ZipManager.h"
+#include "platform/io/Echo.h"
 #include "platform/io/Paths.h"
 #include "platform/log/Log.h"
 #include "platform/net/HttpClient.h"
@@ -192,14 +193,14 @@ void CrossDownManager::ApplyList(std::vector<CrossPackageNeed> list) {
         std::replace(p->game_name.begin(), p->game_name.end(), ':',
                      '-');  // shared: the stored name changes too
         if (CrossGameDefines::MediaName(p->game_name).empty()) {
-            Log::Error("cross-promotion list: game_name \"" + p->game_name + "\" of " + p->package_name +
-                       " is not a plain file name of at most " +
+            Log::Error("cross-promotion list: game_name " + platform::Quoted(p->game_name, '"') + " of " +
+                       platform::Echo(p->package_name) + " is not a plain file name of at most " +
                        std::to_string(CrossGameDefines::MAX_MEDIA_NAME_BYTES) + " bytes; skipped");
             continue;
         }
         if (!taken.insert(p->game_name).second) {
-            Log::Error("cross-promotion list: game_name \"" + p->game_name + "\" of " + p->package_name +
-                       " is taken by an earlier entry; skipped");
+            Log::Error("cross-promotion list: game_name " + platform::Quoted(p->game_name, '"') + " of " +
+                       platform::Echo(p->package_name) + " is taken by an earlier entry; skipped");
             continue;
         }
         usable.push_back(p);

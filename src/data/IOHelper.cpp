@@ -7,6 +7,7 @@
 #include "platform/io/Aes256Ecb.h"
 #include "platform/io/Base64.h"
 #include "platform/io/Directory.h"
+#include "platform/io/Echo.h"
 #include "platform/io/File.h"
 #include "platform/io/Json.h"
 
@@ -35,36 +36,20 @@ std::string& KeyStorage() {
 
 // ---- writing -------------------------------------------------------------------------------
 
-nlohmann::ordered_json ToJson(int v) {
-    return v;
-}
-nlohmann::ordered_json ToJson(bool v) {
-    return v;
-}
-nlohmann::ordered_json ToJson(float v) {
-    return Json::FloatToNumber(v);
-}
-nlohmann::ordered_json ToJson(const std::string& v) {
-    return v;
-}
-nlohmann::ordered_json ToJson(const platform::DateTime& v) {
-    return v.ToIso8601();
-}
-nlohmann::ordered_json ToJson(const OnlineTimeLogdata& v) {
-    return v.ToJson();
-}
-nlohmann::ordered_json ToJson(MyEnemyData::Food v) {
-    return static_cast<int>(v);
-}
+nlohmann::ordered_json ToJson(int v) { return v; }
+nlohmann::ordered_json ToJson(bool v) { return v; }
+nlohmann::ordered_json ToJson(float v) { return Json::FloatToNumber(v); }
+nlohmann::ordered_json ToJson(const std::string& v) { return v; }
+nlohmann::ordered_json ToJson(const platform::DateTime& v) { return v.ToIso8601(); }
+nlohmann::ordered_json ToJson(const OnlineTimeLogdata& v) { return v.ToJson(); }
+nlohmann::ordered_json ToJson(MyEnemyData::Food v) { return static_cast<int>(v); }
 template <class T>
 nlohmann::ordered_json ToJson(const std::vector<T>& v) {
     auto arr = nlohmann::ordered_json::array();
     for (const auto& e : v) arr.push_back(ToJson(static_cast<T>(e)));
     return arr;
 }
-nlohmann::ordered_json ToJson(const PList<int>& v) {
-    return ToJson(v.items());
-}
+nlohmann::ordered_json ToJson(const PList<int>& v) { return ToJson(v.items()); }
 
 struct Writer {
     nlohmann::ordered_json obj = nlohmann::ordered_json::object();
@@ -76,28 +61,20 @@ struct Writer {
 
 // ---- reading -------------------------------------------------------------------------------
 
-void FromJson(const nlohmann::json& j, const std::string& w, int& f) {
-    f = Json::ReadInt(j, w);
-}
-void FromJson(const nlohmann::json& j, const std::string& w, float& f) {
-    f = Json::ReadFloat(j, w);
-}
-void FromJson(const nlohmann::json& j, const std::string& w, std::string& f) {
-    f = Json::ReadString(j, w);
-}
+void FromJson(const nlohmann::json& j, const std::string& w, int& f) { f = Json::ReadInt(j, w); }
+void FromJson(const nlohmann::json& j, const std::string& w, float& f) { f = Json::ReadFloat(j, w); }
+void FromJson(const nlohmann::json& j, const std::string& w, std::string& f) { f = Json::ReadString(j, w); }
 void FromJson(const nlohmann::json& j, const std::string& w, OnlineTimeLogdata& f) {
     f = OnlineTimeLogdata::FromJson(j, w);
 }
 void FromJson(const nlohmann::json& j, const std::string& w, MyEnemyData::Food& f) {
     f = static_cast<MyEnemyData::Food>(Json::ReadInt(j, w));
 }
-void FromJson(const nlohmann::json& j, const std::string& w, bool& f) {
-    f = Json::ReadBool(j, w);
-}
+void FromJson(const nlohmann::json& j, const std::string& w, bool& f) { f = Json::ReadBool(j, w); }
 void FromJson(const nlohmann::json& j, const std::string& w, platform::DateTime& f) {
     auto text = Json::ReadString(j, w);
     auto d = platform::DateTime::ParseIso8601(text);
-    if (!d) throw std::runtime_error(w + ": not an ISO 8601 date and time: \"" + text + "\"");
+    if (!d) throw std::runtime_error(w + ": not an ISO 8601 date and time: " + platform::Quoted(text, '"'));
     f = *d;
 }
 template <class T>
@@ -233,13 +210,9 @@ bool IOHelper::SetKey(std::string_view key, std::string* error) {
     return true;
 }
 
-void IOHelper::ResetKey() {
-    KeyStorage() = TRAILSCOPE_SAVE_KEY;
-}
+void IOHelper::ResetKey() { KeyStorage() = TRAILSCOPE_SAVE_KEY; }
 
-const std::string& IOHelper::Key() {
-    return KeyStorage();
-}
+const std::string& IOHelper::Key() { return KeyStorage(); }
 
 template std::unique_ptr<SaveData> IOHelper::GetData<SaveData>(const std::string&, std::vector<std::string>*);
 template std::unique_ptr<SaveData1_15Positive> IOHelper::GetData<SaveData1_15Positive>(

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/IOHelper.h"
+#include "platform/io/Echo.h"
 #include "platform/io/File.h"
 #include "platform/io/Paths.h"
 #include "platform/log/Log.h"
@@ -59,7 +60,9 @@ const Field kFields[] = {
 };
 
 bool IsAdMode(std::string_view v) { return v.empty() || v == "fail-load" || v == "fail-show" || v == "none"; }
-bool IsConsent(std::string_view v) { return v.empty() || v == "unknown" || v == "applies" || v == "does-not-apply"; }
+bool IsConsent(std::string_view v) {
+    return v.empty() || v == "unknown" || v == "applies" || v == "does-not-apply";
+}
 
 }  // namespace
 
@@ -122,7 +125,8 @@ bool DeploymentSettings::LoadText(const std::string& text, const std::string& wh
         const std::string& key = item.key();  // a named reference: clang 14 cannot capture bindings
         if (std::none_of(std::begin(kFields), std::end(kFields),
                          [&](const Field& f) { return key == f.key; }))
-            platform::Log::Warning("settings: " + where + ": unknown key \"" + key + "\"; ignored");
+            platform::Log::Warning("settings: " + where + ": unknown key " + platform::Quoted(key, '"') +
+                                   "; ignored");
     }
     for (const auto& f : kFields) {
         auto it = j.find(f.key);
@@ -147,7 +151,8 @@ bool DeploymentSettings::LoadText(const std::string& text, const std::string& wh
         }
         if ((f.member == &DeploymentSettings::ad_simulation && !IsAdMode(v)) ||
             (f.member == &DeploymentSettings::ad_consent && !IsConsent(v))) {
-            platform::Log::Error("settings: " + where + ": \"" + f.key + "\" has no value \"" + v + "\"; ignored");
+            platform::Log::Error("settings: " + where + ": \"" + f.key + "\" has no value " +
+                                 platform::Quoted(v, '"') + "; ignored");
             ok = false;
             continue;
         }
@@ -165,7 +170,7 @@ bool DeploymentSettings::ApplyFlag(std::string_view flag, std::string_view value
     if (flag == "--ads" || flag == "--ad-consent") {
         const bool ads = flag == "--ads";
         if (ads ? !IsAdMode(value) : !IsConsent(value)) {
-            error = std::string(flag) + ": \"" + std::string(value) + "\" is not " +
+            error = std::string(flag) + ": " + platform::Quoted(value, '"') + " is not " +
                     (ads ? "fail-load, fail-show or none" : "unknown, applies or does-not-apply");
             return true;
         }
@@ -179,11 +184,11 @@ bool DeploymentSettings::ApplyFlag(std::string_view flag, std::string_view value
                                                      : nullptr;
     if (!target) return false;
     if (target != &deeplink && !value.empty() && !IsHttpAddress(value)) {
-        error = std::string(flag) + ": \"" + std::string(value) + "\" is not an http(s) address";
+        error = std::string(flag) + ": " + platform::Quoted(value, '"') + " is not an http(s) address";
         return true;
     }
     if (target == &event_server && !value.empty() && !IsEventBase(value)) {
-        error = "--event-server: \"" + std::string(value) + "\" does not end in \"/event/\"";
+        error = "--event-server: " + platform::Quoted(value, '"') + " does not end in \"/event/\"";
         return true;
     }
     *target = std::string(value);

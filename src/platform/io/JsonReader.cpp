@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/io/CharConv.h"
+#include "platform/io/Echo.h"
 
 namespace platform {
 
@@ -230,7 +231,7 @@ Color JsonNode::AsColour() const {
     }
     if (!ok) {
         Fail("expected a colour \"#rrggbb\" or \"#rrggbbaa\", found " +
-             (value_->is_string() ? "\"" + s + "\"" : KindOf(*value_)));
+             (value_->is_string() ? Quoted(s, '"') : KindOf(*value_)));
     }
     auto channel = [&](int i) { return static_cast<float>(d[i] * 16 + d[i + 1]) / 255.f; };
     return {channel(0), channel(2), channel(4), channel(6)};
@@ -242,7 +243,7 @@ size_t JsonNode::AsChoice(const std::vector<std::string_view>& names) const {
         if (names[i] == s) return i;
     std::string list;
     for (size_t i = 0; i < names.size(); ++i) list += (i ? ", " : "") + std::string(names[i]);
-    Fail("\"" + s + "\" is not one of " + list);
+    Fail(Quoted(s, '"') + " is not one of " + list);
 }
 
 std::vector<JsonNode> JsonNode::Elements(size_t maxCount) const {
