@@ -10,6 +10,7 @@
 #include "crosspromo/CrossSaveManager.h"
 #include "crosspromo/ZipManager.h"
 #include "platform/io/Echo.h"
+#include "platform/io/Json.h"
 #include "platform/io/Paths.h"
 #include "platform/log/Log.h"
 #include "platform/net/HttpClient.h"
@@ -163,8 +164,10 @@ platform::Routine CrossDownManager::GetUrlAndDownLoadImage() {
 }
 
 std::optional<std::vector<CrossPackageNeed>> CrossDownManager::ParseList(std::string_view body) {
-    auto j = nlohmann::json::parse(body.begin(), body.end(), nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return std::nullopt;
+    // Runs on a worker: the caller says the answer was not a list.
+    auto parsed = platform::Json::Parse(body);
+    if (!parsed || !parsed->is_object()) return std::nullopt;
+    const nlohmann::json& j = *parsed;
     auto it = j.find("data");
     if (it == j.end() || !(it->is_array() || it->is_null())) return std::nullopt;
     std::vector<CrossPackageNeed> list;

@@ -117,12 +117,10 @@ std::string IOHelper::SerializeObject(const SaveData& pObject) {
 
 template <class T>
 std::unique_ptr<T> IOHelper::DeserializeObject(std::string_view pString, std::vector<std::string>* missing) {
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(pString.begin(), pString.end());
-    } catch (const nlohmann::json::exception& e) {
-        throw SaveFileError(std::string("not valid JSON: ") + e.what());
-    }
+    Json::Failure syntax;
+    auto parsed = Json::Parse(pString, &syntax);
+    if (!parsed) throw SaveFileError(syntax.Where() + ": not valid JSON: " + syntax.problem);
+    const nlohmann::json& j = *parsed;
     if (!j.is_object()) throw SaveFileError(std::string("expected a JSON object, found ") + j.type_name());
     auto record = std::make_unique<T>();
     Reader r{j, missing};

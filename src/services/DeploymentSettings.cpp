@@ -7,6 +7,7 @@
 #include "data/IOHelper.h"
 #include "platform/io/Echo.h"
 #include "platform/io/File.h"
+#include "platform/io/Json.h"
 #include "platform/io/Paths.h"
 #include "platform/log/Log.h"
 #include "platform/os/Device.h"
@@ -30,19 +31,6 @@ bool IsEventBase(std::string_view v) {
 }
 
 // "line 3, column 5" of a byte offset (counted from 1) into the text.
-std::string LineAndColumn(const std::string& text, size_t byte) {
-    size_t line = 1, column = 1;
-    for (size_t i = 0; i + 1 < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
-
 const Field kFields[] = {
     {"event_server", &DeploymentSettings::event_server, true},
     {"cross_server", &DeploymentSettings::cross_server, true},
@@ -104,18 +92,14 @@ bool DeploymentSettings::LoadFile(const std::string& path, bool required) {
 }
 
 bool DeploymentSettings::LoadText(const std::string& text, const std::string& where) {
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        // The library's text says what it expected; the place is ours to say plainly.
-        std::string why = e.what();
-        if (size_t colon = why.find(": syntax error"); colon != std::string::npos)
-            why = why.substr(colon + 2);
-        platform::Log::Error("settings: " + where + ": " + LineAndColumn(text, e.byte) + ": " + why +
+    platform::Json::Failure syntax;
+    auto parsed = platform::Json::Parse(text, &syntax);
+    if (!parsed) {
+        platform::Log::Error("settings: " + where + ": " + syntax.Where() + ": " + syntax.problem +
                              "; ignored");
         return false;
     }
+    const nlohmann::json& j = *parsed;
     if (!j.is_object()) {
         platform::Log::Error("settings: " + where + " is not a JSON object; ignored");
         return false;

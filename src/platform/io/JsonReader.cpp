@@ -8,6 +8,7 @@
 
 #include "platform/io/CharConv.h"
 #include "platform/io/Echo.h"
+#include "platform/io/Json.h"
 
 namespace platform {
 
@@ -73,20 +74,6 @@ int HexDigit(char c) {
     return -1;
 }
 
-// Line and column (from 1) of a byte offset; the column counts bytes.
-std::pair<size_t, size_t> LineColumn(std::string_view text, size_t offset) {
-    size_t line = 1, column = 1;
-    for (size_t i = 0; i < offset && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return {line, column};
-}
-
 }  // namespace
 
 // ---- document ----
@@ -94,20 +81,10 @@ std::pair<size_t, size_t> LineColumn(std::string_view text, size_t offset) {
 JsonDocument JsonDocument::Parse(std::string_view text, const std::string& file) {
     auto doc = std::make_shared<JsonNode::Doc>();
     doc->file = file;
-    try {
-        doc->value = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
-        // nlohmann's byte is one past the character it stopped at.
-        const size_t at = e.byte > 0 ? e.byte - 1 : 0;
-        const auto [line, column] = LineColumn(text, at);
-        std::string detail = e.what();
-        // Keep nlohmann's explanation, drop its own "[json.exception...] parse error at ...:" prefix.
-        if (const size_t p = detail.find(": "); p != std::string::npos) detail = detail.substr(p + 2);
-        throw JsonError(file, "line " + std::to_string(line) + ", column " + std::to_string(column),
-                        "not valid JSON: " + detail);
-    } catch (const json::exception& e) {
-        throw JsonError(file, "", std::string("not valid JSON: ") + e.what());
-    }
+    Json::Failure why;
+    auto value = Json::Parse(text, &why);
+    if (!value) throw JsonError(file, why.Where(), "not valid JSON: " + why.problem);
+    doc->value = std::move(*value);
     return JsonDocument(std::move(doc));
 }
 
