@@ -112,6 +112,9 @@ struct Reader {
 std::string IOHelper::SerializeObject(const SaveData& pObject) {
     Writer w;
     pObject.VisitMembers(w);
+    // Weapons held back from play (the weapon table lacks them this run) stay in the file.
+    w.obj["List_WeaponGot"] = ToJson(pObject.StoredWeaponGot());
+    w.obj["nowSelectWeapon"] = pObject.StoredSelectWeapon();
     return Json::Compact(w.obj);
 }
 
