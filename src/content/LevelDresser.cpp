@@ -115,6 +115,16 @@ bool Snowy(const std::string& biome) {
 
 }  // namespace
 
+void LevelDresser::CheckTreeModels() {
+    const auto& files = TreeFiles();
+    if (!files.empty() && !files.count("default"))
+        Log::Error("render/trees.json: default: missing; kinds not listed have no model");
+    // Only whether each file is there: the model files themselves are checked one by one.
+    for (const auto& [kind, path] : files)
+        if (!Resources::ResolvePath(path, {}))
+            Log::Error("render/trees.json: " + kind + ": no model file " + path + " in the assets folder");
+}
+
 void LevelDresser::Awake() {
     // Read the nature models with the start-up scene, not in the middle of a level's load.
     for (const auto& [kind, file] : TreeFiles()) NatureModel(file);
