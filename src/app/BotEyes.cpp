@@ -94,6 +94,7 @@ BotView Look() {
     v.arrowsRight = ShownChildren(hud->rightarrowf.get());
     v.fov = cam->fieldOfView;
     v.sensitivity = game::CameraControl::AimSensitivity();
+    if (game::CameraControl* cc = gm.cameraControl.get()) v.turnPerPixel = cc->TurnPerPixel();
 
     // The weapon's pose: how far it has come up, or whether it kicks or reloads.
     if (Animator* an = weapon->animator.get()) {
