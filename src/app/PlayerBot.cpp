@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "weapons/WeaponScript.h"
+
 namespace app {
 
 using platform::Vector2;
@@ -31,8 +33,11 @@ void PlayerBot::Release() {
 }
 
 Vector2 PlayerBot::Clamp(const BotView& v, Vector2 p) const {
+    // Clear of the bottom band, where letting go lowers the weapon instead of firing.
+    const float bottom = game::WeaponScript::kLowerBand * static_cast<float>(v.height) + 2.f;
     return {std::clamp(p.x, 1.f, static_cast<float>(v.width) - 1.f),
-            std::clamp(p.y, 1.f, static_cast<float>(v.height) - 1.f)};
+            std::clamp(p.y, std::min(bottom, static_cast<float>(v.height) - 1.f),
+                       static_cast<float>(v.height) - 1.f)};
 }
 
 // The animal drawn nearest to where one was last seen, if it is near enough to be that one.
