@@ -1,9 +1,10 @@
 // The whole frame of a level, and the longest frames a player meets.
 //   BM_LevelFrame/N     one frame of level 10 with N ground animals wandering, no battle: input,
 //                       fixed steps, behaviours, navigation, animators, UI, end of frame
-//   BM_FirstFrames      (runs first) a fresh process (forked per run) starts as the game does, shows level 1 and
-//                       runs its first 240 frames; reports the main thread's CPU time of the longest
-//                       frame (the iteration time), which frame it was and the second longest
+//   BM_FirstFrames      (runs first) a fresh process (forked per run) starts as the game does,
+//                       shows level 1 and runs its first 240 frames; reports the main thread's CPU
+//                       time of the longest frame (the iteration time), which frame it was and the
+//                       second longest
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -15,8 +16,8 @@
 #include <filesystem>
 #include <string>
 
-#include "battle/WaveManager.h"
 #include "animals/GroundAniBase.h"
+#include "battle/WaveManager.h"
 #include "content/AnimalTemplate.h"
 #include "content/Content.h"
 #include "content/LevelScenes.h"
@@ -113,7 +114,6 @@ void BM_FirstFrames(benchmark::State& state) {
     state.counters["secondMs"] = runs ? secondSum / runs : 0;
 }
 BENCHMARK(BM_FirstFrames)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-
 
 // The game as main() starts it (start-up scene: managers, menu canvas, event system), once.
 void StartGame() {
