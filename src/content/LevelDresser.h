@@ -9,8 +9,9 @@ class LevelSceneDescription;
 namespace content {
 
 // Gives each level scene its look when it loads: the terrain mesh coloured by height and slope,
-// tree models (assets/render/trees.json), boulders (assets/models/nature/), the lights' colours, sky, fog and the weather
-// emitters. Lives in the start-up scene; what it adds sits under the level's root and leaves with it.
+// tree models (assets/render/trees.json), boulders (assets/models/nature/), the lights' colours, sky, fog and
+// the weather emitters. Lives in the start-up scene; what it adds sits under the level's root and leaves with
+// it.
 class LevelDresser : public platform::Component {
 public:
     // Until the start point moves the menu camera, the dresser puts it at the player's place.
@@ -24,6 +25,7 @@ public:
 
 private:
     platform::Ref<game::LevelSceneDescription> dressed_;
+    std::uint64_t lookedAt_ = ~std::uint64_t{0};  // the structure version last searched at
 };
 
 }  // namespace content
