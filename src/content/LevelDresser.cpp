@@ -132,6 +132,9 @@ void LevelDresser::Awake() {
 }
 
 void LevelDresser::LateUpdate() {
+    // The level can only come or go with a change to the scenes' structure: no search otherwise.
+    if (lookedAt_ == GameObject::structureVersion()) return;
+    lookedAt_ = GameObject::structureVersion();
     game::LevelSceneDescription* level = game::LevelSceneDescription::Current();
     if (!level || level == dressed_.get()) return;
     dressed_ = Ref<game::LevelSceneDescription>(level);
