@@ -12,16 +12,17 @@
 #include "app/CheckAssets.h"
 #include "app/DesktopRunner.h"
 #include "app/HeadlessRunner.h"
-#include "app/StopSignals.h"
 #include "app/Options.h"
 #include "app/Replay.h"
 #include "app/ScriptedRun.h"
 #include "app/SoakRunner.h"
+#include "app/StopSignals.h"
 #include "app/Summary.h"
 #include "content/Content.h"
 #include "content/ServicesStartup.h"
 #include "data/LoadAllTables.h"
 #include "platform/audio/Audio.h"
+#include "platform/io/Directory.h"
 #include "platform/io/File.h"
 #include "platform/io/Paths.h"
 #include "platform/log/GameError.h"
@@ -105,8 +106,7 @@ int main(int argc, char** argv) {
     }
     {
         // The developer log also goes to a file in the data folder.
-        std::error_code ec;
-        std::filesystem::create_directories(platform::Paths::PersistentDataPath(), ec);
+        platform::Directory::Create(platform::Paths::PersistentDataPath());
         platform::Log::OpenFile(platform::Paths::PersistentDataPath() + "/trailscope.log");
     }
 
@@ -150,9 +150,9 @@ int main(int argc, char** argv) {
             return rc;
         }
         if (recording) recording->weapon = app::BattleWeapon(*options);
-        nlohmann::json summary =
-            options->soak ? app::RunSoak(*options, options->soak, std::cout)
-                          : app::RunHeadless(*options, replay ? &*replay : nullptr, recording ? &*recording : nullptr);
+        nlohmann::json summary = options->soak ? app::RunSoak(*options, options->soak, std::cout)
+                                               : app::RunHeadless(*options, replay ? &*replay : nullptr,
+                                                                  recording ? &*recording : nullptr);
         if (recording) {
             if (!platform::File::WriteAllTextAtomic(options->record, app::WriteReplay(*recording), &error)) {
                 std::cerr << "trailscope: flag --record: " << error << "\n";
