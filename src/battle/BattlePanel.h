@@ -2,13 +2,13 @@
 #include <string>
 #include <vector>
 
-#include "weapons/IBattleHud.h"
 #include "core/UIBase.h"
 #include "data/MyEnemyData.h"
 #include "platform/math/Math.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Ref.h"
 #include "platform/tween/Tween.h"
+#include "weapons/IBattleHud.h"
 
 namespace platform {
 class Button;
@@ -64,7 +64,7 @@ public:
     std::vector<platform::Transform*> invisibleenemys;
     std::vector<int> invisibleenemysh;
     platform::RoutineHandle CheckEnemyPosCR, waitPointTxtCR;
-    bool hasreceivecanfree = false;
+    bool hasreceivecanfree = false;  // the level-3 can gift was offered this run
 
     void Awake() override;
     void Start() override;
