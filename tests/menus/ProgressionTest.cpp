@@ -364,7 +364,10 @@ TEST_F(Progression, ArabicPutsTheSettingsCaptionsOnTheRightOfTheirControls) {
     Click(menu().btn_Setting->gameObject());
     Frame();
     auto centreX = [&](const char* path) {
-        return platform::RectTransform::Of(page->transform().Find(path)->gameObject())->worldRect().center().x;
+        return platform::RectTransform::Of(page->transform().Find(path)->gameObject())
+            ->worldRect()
+            .center()
+            .x;
     };
     const float captionAt = centreX("bg/Body/Language/Caption");
     for (int language : {0, 2}) {  // Arabic, then English
@@ -457,6 +460,7 @@ TEST_F(Progression, TheSpinnerSwitchesItselfOffAfterSixSecondsUnlessClosed) {
 TEST_F(Progression, TheRookieOfferGivesItsWeaponForTheVideoAndTheLevelGoesOn) {
     Frame();
     PlayLevel();
+    gm().gameState = GameState::Fail;  // as the battle opens it: the level is lost
     UIManager::Instance().PushPanel(UIPanelType::RookiePanel);
     Frame();
     auto* rookie = dynamic_cast<RookiePanel*>(UIManager::Instance().Top());
@@ -465,7 +469,6 @@ TEST_F(Progression, TheRookieOfferGivesItsWeaponForTheVideoAndTheLevelGoesOn) {
     EXPECT_EQ(rookie->WeaponIndex, offered);
     EXPECT_EQ(rookie->text_Bullet->text,
               std::to_string(DataManager::Instance().list_WeaponData[offered].Bullet));
-    gm().gameState = GameState::Fail;
     EventCenter::Broadcast(EventTypeEnum::AdRookieWeapon);
     EXPECT_TRUE(SaveData::Instance().List_WeaponGot().Contains(offered));
     EXPECT_EQ(gm().gameState, GameState::Battle);
@@ -502,6 +505,39 @@ TEST_F(Progression, DecliningTheRookieOfferOpensTheDefeatPanel) {
     rookie->btn_NoClick();
     Seconds(0.4f);
     EXPECT_EQ(TopName(), "FailPanel(Clone)");
+}
+
+// The air-drop button offers the same weapon from the menu: declined there, no defeat panel
+// opens (there is no lost level), and taken there, it is given and selected with no battle
+// started; the header and the side buttons stay.
+TEST_F(Progression, TheAirDropOfferFromTheMenuNeverOpensTheDefeatPanelNorABattle) {
+    Frame();
+    ASSERT_TRUE(Until([&] { return platform::AdMediation::IsRewardedAdReady(""); }));
+    auto open = [&] {
+        Click(menu().btn_Airdrop->gameObject());
+        Seconds(0.4f);
+        return dynamic_cast<RookiePanel*>(UIManager::Instance().Top());
+    };
+    auto* rookie = open();
+    ASSERT_TRUE(rookie) << TopName();
+    Click(rookie->btn_No->gameObject());
+    Seconds(1.5f);
+    EXPECT_EQ(TopName(), "") << "declined from the menu";
+    EXPECT_EQ(gm().gameState, GameState::Menu);
+    auto* fail = platform::GameObject::FindObjectOfType<game::FailPanel>(true);
+    EXPECT_TRUE(!fail || fail->transform().localScale().x == 0) << "the defeat panel is on screen";
+
+    ASSERT_EQ(open(), rookie);
+    const int offered = rookie->WeaponIndex;
+    Click(rookie->btn_AdFree->gameObject());
+    ASSERT_TRUE(Until([&] { return SaveData::Instance().List_WeaponGot().Contains(offered); }, 20.f));
+    Seconds(1.f);
+    EXPECT_EQ(gm().gameState, GameState::Menu);
+    EXPECT_FALSE(gm().nowWeapon) << "no gun is raised in the menu";
+    EXPECT_EQ(SaveData::Instance().nowSelectWeapon, offered);
+    EXPECT_EQ(TopName(), "");
+    Click(menu().btn_Rank->gameObject());
+    EXPECT_EQ(TopName(), "RankPanel(Clone)") << "the header still answers";
 }
 
 }  // namespace
