@@ -187,10 +187,13 @@ TEST(RankRules, TheRankFollowsTheStarTotalAtBothEndsOfTheList) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(RankPanel::RankOf(c.stars, c.length), c.rank) << c.stars << "/" << c.length;
-    EXPECT_EQ(RankPanel::YOf(1), 700);
-    EXPECT_EQ(RankPanel::YOf(2), 630);
+    // The player's row over its place's row: the fifth row, higher near the top, lower near the end.
+    EXPECT_EQ(RankPanel::YOf(1), 720);
+    EXPECT_EQ(RankPanel::YOf(2), 640);
     EXPECT_EQ(RankPanel::YOf(4), 480);
     EXPECT_EQ(RankPanel::YOf(9), 400);
+    EXPECT_EQ(RankPanel::YOf(19, 20), 160);
+    EXPECT_EQ(RankPanel::YOf(20, 20), 80);
     EXPECT_EQ(RankItem::StarsOf(0, 170005), 0);
     EXPECT_EQ(RankItem::StarsOf(170004, 170005), 15000);
 }
@@ -236,6 +239,77 @@ TEST_F(Progression, TheRankingClimbsFromTheRecordedRankAndStoresTheNewOne) {
     row->SetItemData(0, 150005);
     EXPECT_EQ(row->text_Rank->text, "NO.150005");
     EXPECT_EQ(row->text_Star->text, "0");
+}
+
+// What the opened leaderboard shows, row by row inside its window, and whether the player's row
+// lies exactly over the row of its place.
+struct Board {
+    std::vector<int> places;  // top to bottom
+    std::string mine;         // the player's row's place label
+    bool mineOverItsRow = false;
+    std::string rowUnderMine;  // the name in the list's row under the player's
+};
+
+Board ReadBoard(RankPanel& panel) {
+    Board b;
+    auto* view = platform::RectTransform::Of(panel.rankListView->gameObject());
+    const platform::Rect window = view->worldRect();
+    auto* myRect = platform::RectTransform::Of(panel.MyRank->gameObject());
+    const platform::Rect me = myRect->worldRect();
+    b.mine = panel.MyRank->text_Rank->text;
+    std::vector<std::pair<float, RankItem*>> rows;
+    for (int i = 0; i < panel.rankListView->ShownItemCount(); ++i) {
+        auto* item = panel.rankListView->GetShownItemByIndex(i);
+        const platform::Rect r = platform::RectTransform::Of(item->gameObject())->worldRect();
+        const platform::Vector2 c = r.center();
+        if (!window.Contains(c)) continue;
+        auto* row = item->gameObject()->GetComponent<RankItem>();
+        rows.push_back({c.y, row});
+        if (row->text_Rank->text == b.mine) {
+            b.mineOverItsRow = std::abs(c.y - me.center().y) < 0.02f * r.height &&
+                               std::abs(r.height - me.height) < 0.02f * r.height;
+            b.rowUnderMine = row->text_Name->text;
+        }
+    }
+    std::sort(rows.begin(), rows.end(), [](auto& a, auto& c) { return a.first > c.first; });
+    for (auto& [y, row] : rows) b.places.push_back(std::stoi(row->text_Rank->text.substr(3)));
+    return b;
+}
+
+// One place per row, the player's row over the row of its own place, and the same place in the
+// header: on the first opening, at the top and the bottom of the list, and on a short list.
+TEST_F(Progression, TheLeaderboardShowsEachPlaceOnceWithThePlayerOnTheHeadersPlace) {
+    Frame();
+    auto& save = SaveData::Instance();
+    struct Case {
+        int length, rank;  // 0: the fresh record's own
+        int rows;          // rows in the window
+        int stars = 0;     // a climb when they earn a better place
+    } cases[] = {
+        {0, 0, 9}, {20, 3, 9}, {20, 1, 9}, {20, 19, 9}, {100, 50, 9}, {5, 2, 5}, {150005, 150000, 9, 30}};
+    for (const Case& c : cases) {
+        if (c.length) {
+            save.totalRank = c.length;
+            save.SetNowRank(c.rank);
+        }
+        for (int level = 1; level <= c.stars / 3; ++level) SaveData2::Instance().SetLevelStarCount(level, 3);
+        Click(menu().btn_Rank->gameObject());
+        ASSERT_EQ(TopName(), "RankPanel(Clone)");
+        auto& panel = *dynamic_cast<RankPanel*>(UIManager::Instance().Top());
+        Seconds(c.stars ? 3.f : 2.f);
+        if (c.stars) ASSERT_EQ(save.NowRank(), 149705) << "the climb ended";
+        const Board b = ReadBoard(panel);
+        const std::string where = "board of " + std::to_string(save.totalRank) + " at " + b.mine;
+        EXPECT_EQ(b.mine, menu().text_Rank->text) << where << ": the header's place";
+        EXPECT_EQ(b.mine, "NO." + std::to_string(save.NowRank())) << where;
+        ASSERT_EQ(static_cast<int>(b.places.size()), c.rows) << where;
+        for (size_t i = 1; i < b.places.size(); ++i)
+            EXPECT_EQ(b.places[i], b.places[i - 1] + 1) << where << ": row " << i;
+        EXPECT_TRUE(b.mineOverItsRow) << where << ": the player's row is not over its place";
+        EXPECT_EQ(b.rowUnderMine, save.PlayerName()) << where << ": another name holds the player's place";
+        UIManager::Instance().PopPanel("RankPanel(Clone)");
+        Seconds(0.3f);
+    }
 }
 
 TEST_F(Progression, AFreshRecordKeepsItsRankWithNoStars) {
