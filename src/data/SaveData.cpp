@@ -66,32 +66,44 @@ void ReportDropped(const std::string& file, const std::vector<std::string>& drop
 
 }  // namespace
 
+SaveData::SaveData() {
+    list_WeaponGot_.OnInsert.Add(
+        [](PList<int>&, const PListEventArgs<int>&) { SaveManager::ScheduleSave(); });
+    list_WeaponGot_.OnDelete.Add(
+        [](PList<int>&, const PListEventArgs<int>&) { SaveManager::ScheduleSave(); });
+}
+
 void SaveData::SetMoney(int value) {
     if (money_ == value) return;
     money_ = value;
+    SaveManager::ScheduleSave();
     PropertyChanged.Invoke(this, "Money");
 }
 
 void SaveData::SetPlayerName(const std::string& value) {
     if (playerName_ == value) return;
     playerName_ = value;
+    SaveManager::ScheduleSave();
     PropertyChanged.Invoke(this, "PlayerName");
 }
 
 void SaveData::SetCountry(int value) {
     if (country_ == value) return;
     country_ = value;
+    SaveManager::ScheduleSave();
     PropertyChanged.Invoke(this, "Country");
 }
 
 void SaveData::SetNowRank(int value) {
     if (nowRank_ == value) return;
     nowRank_ = value;
+    SaveManager::ScheduleSave();
     PropertyChanged.Invoke(this, "NowRank");
 }
 
 void SaveData::SetCompleteLevel(int levelid) {
     CompleteLevel = levelid;
+    SaveManager::ScheduleSave();
     Log::Info("set level id : " + std::to_string(levelid));
 }
 

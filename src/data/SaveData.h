@@ -19,7 +19,10 @@ namespace game {
 // keeps its zero value; the defaults of a new player come from GetDefaultSaveData.
 class SaveData {
 public:
-    SaveData() = default;
+    // The owned weapons are saved as soon as they change.
+    SaveData();
+    SaveData(const SaveData&) = default;
+    SaveData& operator=(const SaveData&) = default;
 
     // Written only through SaveData2, which keeps each pair equal in length.
     std::vector<int> list_TrophyGet_levelid;

@@ -297,7 +297,9 @@ TEST_F(Progression, TheLeaderboardShowsEachPlaceOnceWithThePlayerOnTheHeadersPla
         ASSERT_EQ(TopName(), "RankPanel(Clone)");
         auto& panel = *dynamic_cast<RankPanel*>(UIManager::Instance().Top());
         Seconds(c.stars ? 3.f : 2.f);
-        if (c.stars) ASSERT_EQ(save.NowRank(), 149705) << "the climb ended";
+        if (c.stars) {
+            ASSERT_EQ(save.NowRank(), 149705) << "the climb ended";
+        }
         const Board b = ReadBoard(panel);
         const std::string where = "board of " + std::to_string(save.totalRank) + " at " + b.mine;
         EXPECT_EQ(b.mine, menu().text_Rank->text) << where << ": the header's place";
