@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <utility>
 
 #include "data/GameDefines.h"
 #include "data/IOHelper.h"
@@ -115,6 +116,7 @@ SaveData& SaveData::SetInstance(std::unique_ptr<SaveData> record) {
 
 void SaveData::ResetInstance() {
     instance.reset();
+    unreadable = Unreadable::None;
     ++generation;
 }
 
@@ -144,6 +146,8 @@ SaveData& SaveData::GetDefaultSaveData() {
     r->language = 10;  // English
     return SetInstance(std::move(r));
 }
+
+SaveData::Unreadable SaveData::TakeUnreadableNotice() { return std::exchange(unreadable, Unreadable::None); }
 
 SaveData& SaveData::Instance() {
     if (!instance) Load();
@@ -226,12 +230,14 @@ void SaveData::Load() {
     if (!aside.empty()) {
         Log::Error("save file " + file + " cannot be read (" + currentError + "; as the previous version: " +
                    oldError + "); kept it as " + aside + " and started a new record");
+        unreadable = Unreadable::KeptAside;
         GetDefaultSaveData();
         SaveManager::Save();
     } else {
         Log::Error("save file " + file + " cannot be read (" + currentError + ") and cannot be kept aside (" +
                    moveError + "); playing on a new record that will not be saved this run");
         SaveManager::HoldSaves("the unreadable save file " + file + " could not be kept aside");
+        unreadable = Unreadable::LeftInPlace;
         GetDefaultSaveData();
     }
 }

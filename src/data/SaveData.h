@@ -81,6 +81,11 @@ public:
 
     // The record, loaded from the save file (or converted, or started afresh) on first access.
     static SaveData& Instance();
+
+    // What became of a save file this run could not read, for the player to be told once.
+    enum class Unreadable { None, KeptAside, LeftInPlace };
+    // The last load's outcome, cleared by taking it (and by ResetInstance).
+    static Unreadable TakeUnreadableNotice();
     // A new player's record; it becomes the instance.
     static SaveData& GetDefaultSaveData();
     static bool HasInstance() { return instance != nullptr; }
@@ -115,6 +120,7 @@ private:
 
     static std::unique_ptr<SaveData> instance;
     static uint64_t generation;
+    static inline Unreadable unreadable = Unreadable::None;
 };
 
 template <class Self, class V>

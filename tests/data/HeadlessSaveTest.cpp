@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -140,4 +141,32 @@ TEST_F(HeadlessSaveTest, EveryNewFolderIsFlushedIntoItsParentBeforeAFileLandsInI
     EXPECT_TRUE(made.count(data + "/Data")) << "the run made the save folder";
     EXPECT_GT(filesChecked, 0);
     for (const auto& [folder, flushed] : flushedInParent) EXPECT_TRUE(flushed) << folder;
+}
+
+// A save file that cannot be read is kept aside, and the player is told so once, on screen, in
+// the words of the texts table: the next start, on the new record, says nothing.
+TEST_F(HeadlessSaveTest, ADamagedSaveIsKeptAsideAndThePlayerIsToldOnce) {
+    std::filesystem::create_directories(dir + "/Data");
+    ASSERT_TRUE(platform::File::WriteAllTextAtomic(SaveFile(), "not a save at all"));
+    const std::string told =
+        "tip: Your saved game could not be read. It was kept aside and a new game has begun.";
+    auto toldTimes = [&] {
+        std::istringstream log(platform::File::ReadAllText(dir + "/trailscope.log").value_or(""));
+        int n = 0;
+        for (std::string line; std::getline(log, line);) n += line.find(told) != std::string::npos;
+        return n;
+    };
+    for (int run = 0; run < 2; ++run) {
+        int status = -1;
+        savetest::Run(std::string("'") + TRAILSCOPE_BINARY + "' --headless --seconds 3 --data-dir '" + dir +
+                          "' >/dev/null 2>&1",
+                      &status);
+        ASSERT_EQ(status, 0);
+        EXPECT_EQ(toldTimes(), 1) << "after run " << run + 1;
+    }
+    int kept = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir + "/Data"))
+        if (e.path().filename().string().rfind("Save.damaged-", 0) == 0)
+            kept += platform::File::ReadAllText(e.path().string()).value_or("") == "not a save at all";
+    EXPECT_EQ(kept, 1) << "the damaged file, as it was";
 }
