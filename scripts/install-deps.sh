@@ -9,7 +9,7 @@ PKGS=(
   libbullet-dev libopenal-dev libsndfile1-dev libvorbis-dev libstb-dev
   libsdl2-dev libglew-dev libgl-dev libtinygltf-dev python3-numpy
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  openssl zip unzip nginx-light curl
+  openssl zip unzip nginx-light curl strace
   xvfb xauth libgl1-mesa-dri mesa-utils
   fonts-dejavu-core fonts-wqy-microhei
   libmbedtls-dev

@@ -6,6 +6,7 @@
 #include "app/Summary.h"
 #include "content/AnimalsSummary.h"
 #include "content/LevelScenes.h"
+#include "platform/io/Directory.h"
 #include "platform/io/File.h"
 #include "platform/io/Paths.h"
 #include "platform/render/Screen.h"
@@ -40,8 +41,7 @@ bool PlaceStartSave(const Replay* replay, const std::string& freshFolder, std::o
         return false;
     }
     if (replay->save && !saved) {
-        std::error_code ec;
-        std::filesystem::create_directories(folder + "/Data", ec);
+        platform::Directory::Create(folder + "/Data");
         std::string why;
         if (!platform::File::WriteAllTextAtomic(save, *replay->save, &why)) {
             error = "flag --replay: " + why;

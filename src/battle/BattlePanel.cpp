@@ -156,7 +156,8 @@ void BattlePanel::Awake() {
 }
 
 void BattlePanel::Start() {
-    hasreceivecanfree = false;
+    // hasreceivecanfree is not cleared here: the first battle's set-up (pushed before this first
+    // frame) may have given the level-3 gift already, and it is given once a run.
     Show(pointTxt->transform().parent()->gameObject(), false);
     EventCenter::AddListener<int>(EventTypeEnum::AddScore, CallBack<int>(this, &BattlePanel::AddScoreTween));
     EventCenter::AddListener<int, int>(EventTypeEnum::Text_BulletNumByString,

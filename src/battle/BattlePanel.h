@@ -64,7 +64,7 @@ public:
     std::vector<platform::Transform*> invisibleenemys;
     std::vector<int> invisibleenemysh;
     platform::RoutineHandle CheckEnemyPosCR, waitPointTxtCR;
-    bool hasreceivecanfree = false;
+    bool hasreceivecanfree = false;  // the level-3 can gift was offered this run
 
     void Awake() override;
     void Start() override;

@@ -20,7 +20,10 @@ namespace game {
 // keeps its zero value; the defaults of a new player come from GetDefaultSaveData.
 class SaveData {
 public:
-    SaveData() = default;
+    // The owned weapons are saved as soon as they change.
+    SaveData();
+    SaveData(const SaveData&) = default;
+    SaveData& operator=(const SaveData&) = default;
 
     // Written only through SaveData2, which keeps each pair equal in length.
     std::vector<int> list_TrophyGet_levelid;
@@ -87,6 +90,11 @@ public:
 
     // The record, loaded from the save file (or converted, or started afresh) on first access.
     static SaveData& Instance();
+
+    // What became of a save file this run could not read, for the player to be told once.
+    enum class Unreadable { None, KeptAside, LeftInPlace };
+    // The last load's outcome, cleared by taking it (and by ResetInstance).
+    static Unreadable TakeUnreadableNotice();
     // A new player's record; it becomes the instance.
     static SaveData& GetDefaultSaveData();
     static bool HasInstance() { return instance != nullptr; }
@@ -124,6 +132,7 @@ private:
 
     static std::unique_ptr<SaveData> instance;
     static uint64_t generation;
+    static inline Unreadable unreadable = Unreadable::None;
 };
 
 template <class Self, class V>

@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
+#include "base/MonoSingleton.h"
 #include "battle/IMenuResults.h"
 #include "battle/IMenuScreens.h"
-#include "base/MonoSingleton.h"
 #include "core/UIPanelType.h"
 #include "platform/scene/Ref.h"
 
@@ -105,6 +105,7 @@ private:
     void PushOrLog(UIPanelType type);
     platform::Routine ShowTrophyIE(int index);
     platform::Routine ShowRateIE();
+    platform::Routine TellUnreadableSaveIE();
 
     std::vector<platform::Ref<UIBase>> pagePanels_;
     platform::Ref<platform::CanvasGroup> topGroup_;
