@@ -130,8 +130,8 @@ TEST(HeadlessRunner, HelpListsEveryFlag) {
     EXPECT_EQ(r.code, 0);
     for (const char* flag :
          {"--headless", "--seconds", "--seed", "--level", "--data-dir", "--assets-dir", "--realtime",
-          "--screenshot", "--frames", "--show-health-bars", "--check-assets", "--event-server", "--cross-server",
-          "--deeplink", "--battle", "--weapon", "--soak", "--help"})
+          "--screenshot", "--frames", "--show-health-bars", "--check-assets", "--event-server",
+          "--cross-server", "--deeplink", "--battle", "--weapon", "--soak", "--help"})
         EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
 }
 
@@ -199,6 +199,8 @@ TEST(HeadlessRunner, InputThatCannotWorkIsRefusedWithOneLine) {
         {"--headless --seconds 1 --event-server http://127.0.0.1:9/log/", "does not end in \"/event/\""},
         {"--headless --soak 0", "flag --soak: '0' is not a number of levels"},
         {"--soak 3", "flag --soak needs --headless"},
+        {"--headless --autoplay --bot clumsy", "flag --bot: 'clumsy' is not sharp or person"},
+        {"--headless --battle --bot person", "flag --bot needs --autoplay"},
     };
     for (const auto& c : cases) {
         RunResult r = Exec(c.args + " --data-dir " + TempDir("refused"));
@@ -238,8 +240,9 @@ TEST(HeadlessRunner, ALevelWhoseSceneDoesNotLoadEndsTheRunNamingTheFile) {
         const std::string png = TempDir("shot") + "/shot.png";
         RunResult w;
         for (int attempt = 0; attempt < 3; ++attempt) {
-            w = Exec(testsupport::XvfbRun("640x480x24") + std::string(TRAILSCOPE_BINARY) + " --screenshot " + png +
-                         " --frames 3 --level 8 --assets-dir " + assets + " --data-dir " + TempDir("scene"),
+            w = Exec(testsupport::XvfbRun("640x480x24") + std::string(TRAILSCOPE_BINARY) + " --screenshot " +
+                         png + " --frames 3 --level 8 --assets-dir " + assets + " --data-dir " +
+                         TempDir("scene"),
                      /*raw=*/true);
             // xvfb-run's own failure (its virtual server or its temporary folder, under a loaded
             // machine) hides the game's exit code: run it again.
