@@ -2,13 +2,13 @@
 #include <string>
 #include <vector>
 
-#include "weapons/IBattleHud.h"
 #include "core/UIBase.h"
 #include "data/MyEnemyData.h"
 #include "platform/math/Math.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Ref.h"
 #include "platform/tween/Tween.h"
+#include "weapons/IBattleHud.h"
 
 namespace platform {
 class Button;
@@ -34,6 +34,7 @@ public:
     static inline BattlePanel* instance = nullptr;
 
     platform::Ref<platform::Image> image_Score;
+    platform::Ref<platform::Text> text_Score;  // the score as a number, on the bar
     std::vector<platform::Ref<platform::Transform>> list_Goal;
     std::vector<platform::Ref<platform::ParticleEmitter>> list_StarParticle;
     platform::Ref<platform::Transform> _starParent;

@@ -244,6 +244,7 @@ void BulletScript::ApplyHit(Collider* collider, float influenceLength) {
         if (auto* b = dynamic_cast<BirdBase*>(animal)) b->Attacked(damage);
         // The animal dies on its own a moment later; the blow that empties its health is the kill.
         if (wasAlive && info->currentHP() <= 0) ++WeaponScript::stats.kills;
+        ++WeaponScript::stats.hits;
         hitAnimal = &animal->transform();
     };
     Transform* p = transform().parent();
