@@ -180,7 +180,7 @@ std::string Session::PlayLevel(int level, uint32_t seed) {
     }
     Wait(0.5f);
     if (options_.autoplay) {
-        bot_.emplace(BotSeed(seed));
+        bot_.emplace(BotSeed(seed), *PlayerBot::Profile(options_.bot));
         view_ = Look();
     }
     battleFrame_ = 0;

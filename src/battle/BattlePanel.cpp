@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "animals/CanPanel.h"
+#include "battle/BattleHint.h"
 #include "battle/IMenuResults.h"
 #include "battle/PausePanel.h"
 #include "battle/PlayerRole.h"
@@ -86,6 +87,7 @@ void BattlePanel::Awake() {
     LayoutBinder bind(*this);
     const std::string b = "bg/Body/";
     image_Score = bind.Get<Image>(b + "ScoreBar/Fill");
+    text_Score = bind.Get<Text>(b + "ScoreBar/Score");
     list_Goal.clear();
     list_StarParticle.clear();
     _starInitPos.clear();
@@ -216,6 +218,7 @@ void BattlePanel::OnEnter() {
     GameManager& gm = GameManager::Instance();
     const int p = PassScore();
     image_Score->SetFillAmount(0);
+    text_Score->text = std::to_string(gm.NowScore());
     for (int i = 0; i < 3; ++i) {
         Transform* g = list_Goal[i].get();
         Show(Child(g, "Image"), true);
@@ -228,6 +231,7 @@ void BattlePanel::OnEnter() {
     Show(gameObject_FinishTween.get(), false);
     SetBtnBack(true);
     StartRoutine(ReadyGoIE());
+    BattleHint::Offer(transform().Find("bg/Body"));  // a new player's first hunt
 
     gm.SetGetTrophy(false);  // a trophy level lost earlier must not show its cup after another level
     if (gm.nowLevel >= 1) {
@@ -383,6 +387,7 @@ void BattlePanel::Display(GameManager* sender, const std::string& property) {
         if (WeaponScript* w = sender->nowWeapon.get())
             Text_BulletNumByString(sender->BulletNumber(), w->mData.bulletCount);
     } else if (property == "NowScore") {
+        if (Text* t = text_Score.get()) t->text = std::to_string(sender->NowScore());
         Image* bar = image_Score.get();
         if (fillTween_) fillTween_->Kill();
         Ref<BattlePanel> self(this);

@@ -34,6 +34,7 @@ public:
     static inline BattlePanel* instance = nullptr;
 
     platform::Ref<platform::Image> image_Score;
+    platform::Ref<platform::Text> text_Score;  // the score as a number, on the bar
     std::vector<platform::Ref<platform::Transform>> list_Goal;
     std::vector<platform::Ref<platform::ParticleEmitter>> list_StarParticle;
     platform::Ref<platform::Transform> _starParent;

@@ -201,6 +201,8 @@ TEST(HeadlessRunner, InputThatCannotWorkIsRefusedWithOneLine) {
         {"--headless --seconds 1 --event-server http://127.0.0.1:9/log/", "does not end in \"/event/\""},
         {"--headless --soak 0", "flag --soak: '0' is not a number of levels"},
         {"--soak 3", "flag --soak needs --headless"},
+        {"--headless --autoplay --bot clumsy", "flag --bot: 'clumsy' is not sharp or person"},
+        {"--headless --battle --bot person", "flag --bot needs --autoplay"},
     };
     for (const auto& c : cases) {
         RunResult r = Exec(c.args + " --data-dir " + TempDir("refused"));

@@ -13,6 +13,7 @@
 #include "content/ScreenContent.h"
 #include "content/WeaponModels.h"
 #include "core/GameManager.h"
+#include "data/SaveData.h"
 #include "platform/math/Random.h"
 #include "platform/model/Model.h"
 #include "platform/render/Camera.h"
@@ -64,6 +65,7 @@ int RenderAll(const std::string& dir) {
         auto save = [&](const std::string& file) { return window.Save(dir + "/" + file); };
         for (const Held& held : kHeld) {
             testsupport::StartGame(5);
+            game::SaveData::Instance().HintDone = true;  // the weapon alone: no first hunt's hint over it
             game::GameManager::Instance().SetNowLevel(held.level);
             frames(1);
             Random::Seed(5);
