@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "battle/IMenuResults.h"
 #include "animals/CanPanel.h"
+#include "battle/IMenuResults.h"
 #include "battle/PlayerRole.h"
 #include "battle/UiTweens.h"
 #include "battle/WaveManager.h"
@@ -538,7 +538,8 @@ void BattlePanel::CollectAllArrow() {
 Routine BattlePanel::GameExitIE() {
     GameManager& gm = GameManager::Instance();
     const int magazine = gm.nowWeapon ? gm.nowWeapon->mData.bulletCount : 0;
-    EventCenter::Broadcast(EventTypeEnum::Text_BulletNumByString, magazine, magazine);
+    // The counter says what is left (none), out of the magazine's size.
+    EventCenter::Broadcast(EventTypeEnum::Text_BulletNumByString, std::max(gm.BulletNumber(), 0), magazine);
     co_await WaitForSeconds(0.5f);
     co_await WaitForSeconds(1.f);
     if (gm.nowStar > 2) co_return;

@@ -2,6 +2,7 @@
 
 #include "battle/PlayerRole.h"
 #include "core/EventCenter.h"
+#include "platform/ui/Text.h"
 #include "services/AudioType.h"
 
 using game::BattlePanel;
@@ -189,4 +190,22 @@ TEST_F(BattleFlowTest, AnAttackWhileTheThirdStarFliesIsTheOnlyResult) {
     Seconds(2.f);
     EXPECT_NE(gm().gameState, GameState::Success);
     EXPECT_NE(TopName(), "SuccessPanel(Clone)") << "a defeat and a win for one level";
+}
+
+TEST_F(BattleFlowTest, TheMagazineCounterReadsWhatIsLeftWhenTheLastBulletIsFired) {
+    PlayLevel();
+    const int magazine = gm().nowWeapon->mData.bulletCount;
+    const std::string empty = "0/" + std::to_string(magazine);
+    gm().SetBulletNumber(1);
+    Raise();
+    Release();  // the last shot
+    ASSERT_EQ(gm().BulletNumber(), 0);
+    EXPECT_EQ(battle().Text_BulletNum->text, empty);
+    ASSERT_TRUE([&] {
+        for (int i = 0; i < 300; ++i, Frame())
+            if (TopName() == "FailPanel(Clone)") return true;
+        return false;
+    }()) << "out of ammo";
+    EXPECT_EQ(battle().Text_BulletNum->text, empty) << "no full magazine shown behind OUT OF AMMO";
+    EXPECT_TRUE(battle().list_Bullet.empty());
 }
