@@ -300,7 +300,9 @@ void BattlePanel::Update() {
             StartRoutine(GameExitIE());
             hasbullet = false;
         }
-        if (ScoreRatio() >= 0.8f) {
+        // Locked from the third star's mark on, as the win is then on its way; a score exactly on
+        // the mark earns no third star, so the player must still be able to shoot or leave.
+        if (ScoreRatio() > kGoals[2]) {
             gm.CantMoveScreen = true;
             SetBtnBack(false);
         }

@@ -209,3 +209,40 @@ TEST_F(BattleFlowTest, TheMagazineCounterReadsWhatIsLeftWhenTheLastBulletIsFired
     EXPECT_EQ(battle().Text_BulletNum->text, empty) << "no full magazine shown behind OUT OF AMMO";
     EXPECT_TRUE(battle().list_Bullet.empty());
 }
+
+// The lock of firing and the back button, and the third star, at scores around its mark.
+struct LockCase {
+    int score;
+    bool locked;
+    int stars;
+};
+class BattleLockTest : public ScreensFixture, public ::testing::WithParamInterface<LockCase> {};
+
+TEST_P(BattleLockTest, TheLockAndTheThirdStarShareTheirMarkSoEveryScoreHasAWayOut) {
+    const LockCase c = GetParam();
+    PlayLevel();
+    wave().passlevelNeedScore = 1000;
+    game::EventCenter::Broadcast(game::EventTypeEnum::AddScore, c.score);
+    Seconds(1.2f);  // the bar has finished its tween
+    EXPECT_EQ(gm().CantMoveScreen, c.locked);
+    EXPECT_EQ(battle().btn_Back->interactable(), !c.locked);
+    EXPECT_EQ(gm().nowStar, c.stars);
+    if (c.locked) {
+        Seconds(1.6f);  // the third star's flight and the 0.8 s before the win
+        EXPECT_EQ(TopName(), "SuccessPanel(Clone)") << "the win follows the lock";
+        return;
+    }
+    // Not locked: the back button leaves the battle.
+    Click(battle().btn_Back->gameObject());
+    EXPECT_NE(TopName(), "BattlePanel(Clone)");
+    for (int i = 0; i < 3000 && gm().gameState != GameState::Menu; ++i) {
+        Frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(gm().gameState, GameState::Menu);
+}
+
+INSTANTIATE_TEST_SUITE_P(ScoresOf1000, BattleLockTest,
+                         ::testing::Values(LockCase{799, false, 2}, LockCase{800, false, 2},
+                                           LockCase{801, true, 3}),
+                         [](const auto& info) { return std::to_string(info.param.score); });
