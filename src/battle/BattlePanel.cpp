@@ -490,7 +490,7 @@ Routine BattlePanel::CheckEnemyPosIE() {
         WaveManager* wm = WaveManager::instance();
         if (!wm) continue;
         wm->GetAllInvisibleAliveEnemys(invisibleenemys, invisibleenemysh);
-        Camera* cam = Camera::main();
+        Camera* cam = WaveManager::ViewCamera();
         const float H = cam && cam->pixelHeight() > 0 ? static_cast<float>(cam->pixelHeight()) : 1920.f;
         float R = 1920.f;
         if (UIManager::HasInstance())
