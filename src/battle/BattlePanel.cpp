@@ -320,6 +320,8 @@ void BattlePanel::Update() {
             p->waitPointTxtCR = p->StartRoutine(p->waitPointTxtIE(score));
         };
     }
+    // A strike that has begun decides the level: no star starts after it.
+    if (gm.hasattacking) return;
     last_flag_star_1 = flag_star_1;
     last_flag_star_2 = flag_star_2;
     last_flag_star_3 = flag_star_3;
@@ -366,7 +368,7 @@ void BattlePanel::StartStar(int k) {
                 Show(Child(goal, "Image"), false);
                 if (ParticleEmitter* e = p->list_StarParticle[k - 1].get()) e->Play();
                 Play(AudioType::星星达成);
-                if (k == 3) {
+                if (k == 3 && !GameManager::Instance().hasattacking) {
                     Show(p->gameObject_FinishTween.get(), true);
                     Play(AudioType::FINISH);
                     p->StartRoutine(p->waitsuccess());
@@ -567,8 +569,10 @@ Routine BattlePanel::waitOtherPanel(int type, float time) {
 
 Routine BattlePanel::waitsuccess() {
     co_await WaitForSeconds(0.8f);
-    // An animal that struck while the third star flew has ended the level already: one result.
-    if (GameManager::Instance().gameState == GameState::Die) co_return;
+    // An animal that struck while the third star flew decides the level, even while its attack
+    // is still under way: one result, the defeat.
+    const GameManager& gm = GameManager::Instance();
+    if (gm.hasattacking || gm.gameState == GameState::Die) co_return;
     GameManager::Instance().gameState = GameState::Success;
     UIManager::Instance().PushPanel(UIPanelType::SuccessPanel);
 }
@@ -587,6 +591,15 @@ void BattlePanel::OnExit() {
     StopAllRoutines();
     Tweens::Kill(&transform());
     Tweens::Kill(banner);
+    // The bar's fill and the flying stars end with the screen: nothing of this battle may land
+    // (and declare a win) after it has closed, nor fill the next battle's bar.
+    if (fillTween_) fillTween_->Kill();
+    fillTween_ = nullptr;
+    for (int i = 0; i < _starParent->childCount(); ++i) {
+        Transform* star = _starParent->GetChild(i);
+        Tweens::Kill(star);
+        star->gameObject()->SetActive(false);
+    }
     startCheckBullet = false;
     if (CheckEnemyPosCR) StopRoutine(CheckEnemyPosCR);
     CollectAllArrow();

@@ -2,6 +2,9 @@
 
 #include "battle/PlayerRole.h"
 #include "core/EventCenter.h"
+#include "data/MyData.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/scene/Resources.h"
 #include "platform/ui/Text.h"
 #include "services/AudioType.h"
 
@@ -246,3 +249,93 @@ INSTANTIATE_TEST_SUITE_P(ScoresOf1000, BattleLockTest,
                          ::testing::Values(LockCase{799, false, 2}, LockCase{800, false, 2},
                                            LockCase{801, true, 3}),
                          [](const auto& info) { return std::to_string(info.param.score); });
+
+// A real charging animal: a boar (its attack lasts 1.1 s) from its template, spawned as the level
+// spawns its animals, a few metres in front of the hunter, charging when told to.
+class ChargeTest : public ScreensFlow {
+protected:
+    game::GroundAniBase* Boar(float metres) {
+        const game::MyEnemyData* row = game::MyData::GetEnemyDataByID(4);
+        EXPECT_TRUE(row && row->name == "boar");
+        game::GroundAniBase* any = Animals().front();
+        const platform::Vector3 player = any->PlayerPos;
+        platform::Vector3 d = any->transform().position() - player;
+        d.y = 0;
+        platform::Vector3 spot = player + platform::Normalized(d) * metres;
+        spot.y = any->transform().position().y;
+        platform::GameObject* go = platform::Resources::Instantiate(
+            game::WaveManager::GroundTemplatePath(row->name), &wave().transform());
+        auto* boar = go->GetComponent<game::GroundAniBase>();
+        boar->SetEnemyData(row->atk, row->fleeRatio, row->attackRatio, row->maxHp, row->id, false, 1.f);
+        boar->SetPosData(any->minLength, any->maxLength, player, any->PlayerYRotation, 30, 15, 5);
+        game::WaveManager* wm = &wave();
+        boar->Init(
+            spot, [wm] { wm->MainAttack(); }, wm->AnimalFleeArea(), wm->AnimalDeathReport());
+        Seconds(0.7f);  // on its feet
+        return boar;
+    }
+    // Frames until `done`, at most `seconds`; `each` watches every frame.
+    void Watch(float seconds, const std::function<void()>& each, const std::function<bool()>& done = {}) {
+        for (int i = 0; i < static_cast<int>(seconds * 60) && !(done && done()); ++i) {
+            Frame();
+            each();
+        }
+    }
+};
+
+// A strike that has begun decides the level: whether it lands as the last score comes in, while
+// the third star flies, or in the moment between its landing and the win.
+enum class Strike { WithTheScore, InFlight, AfterLanding };
+class StrikeAtTheWinTest : public ChargeTest, public ::testing::WithParamInterface<Strike> {};
+
+TEST_P(StrikeAtTheWinTest, AStrikeAtTheWinDecidesTheLevelAndNoWinFollows) {
+    const Strike when = GetParam();
+    PlayLevel();
+    game::GroundAniBase* boar = Boar(7.f);
+    wave().passlevelNeedScore = 1000;
+    auto charge = [&] { ASSERT_TRUE(boar->ChangeState(game::AnimalState::runtoattack)); };
+    bool won = false, wonPanel = false, finish = false, finishShown = false;
+    auto watch = [&] {
+        won = won || gm().gameState == GameState::Success;
+        wonPanel = wonPanel || TopName() == "SuccessPanel(Clone)";
+        finish = finish || (battle().gameObject_FinishTween->activeSelf() && !finishShown);
+    };
+    auto struck = [&] { return gm().hasattacking; };
+    if (when == Strike::WithTheScore) {
+        charge();
+        Watch(
+            2.f, [] {}, struck);
+        game::EventCenter::Broadcast(game::EventTypeEnum::AddScore, 1000);  // a kill as it strikes
+    } else {
+        game::EventCenter::Broadcast(game::EventTypeEnum::AddScore, 1000);
+        for (int i = 0; i < 90 && gm().nowStar < 3; ++i) Frame();
+        ASSERT_EQ(gm().nowStar, 3);
+        if (when == Strike::AfterLanding)
+            Watch(
+                1.f, [] {}, [&] { return battle().gameObject_FinishTween->activeSelf(); });
+        finishShown = battle().gameObject_FinishTween->activeSelf();
+        charge();
+        Watch(2.f, watch, struck);
+    }
+    ASSERT_TRUE(gm().hasattacking) << "the boar struck";
+    ASSERT_EQ(boar->state(), game::AnimalState::attacking);
+    ASSERT_NE(gm().gameState, GameState::Success) << "the strike came before the win";
+    // The flight ends with the battle screen: no star is left in the air to land after it.
+    for (int i = 0; i < battle()._starParent->childCount(); ++i)
+        EXPECT_FALSE(battle()._starParent->GetChild(i)->gameObject()->activeSelf()) << "star " << i + 1;
+    Watch(3.f, watch);
+    EXPECT_FALSE(finish) << "no FINISH over the defeat";
+    EXPECT_FALSE(won) << "a defeat and a win for one level";
+    EXPECT_FALSE(wonPanel);
+    EXPECT_NE(gm().gameState, GameState::Success);
+    EXPECT_EQ(game::SaveData::Instance().CompleteLevel, 0) << "the level is not recorded as won";
+    EXPECT_EQ(gm().nowLevel, 1) << "no next level loaded under the defeat";
+}
+
+INSTANTIATE_TEST_SUITE_P(When, StrikeAtTheWinTest,
+                         ::testing::Values(Strike::WithTheScore, Strike::InFlight, Strike::AfterLanding),
+                         [](const auto& info) {
+                             return info.param == Strike::WithTheScore ? "WithTheScore"
+                                    : info.param == Strike::InFlight   ? "InFlight"
+                                                                       : "AfterLanding";
+                         });
