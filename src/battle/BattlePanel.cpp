@@ -629,7 +629,23 @@ void BattlePanel::StopOtherPop() {
     UIManager::Instance().PopPanel("FailPanel(Clone)");
 }
 
-void BattlePanel::HitAttackExit() { GameManager::Instance().FailBackToMain(); }
+void BattlePanel::HitAttackExit() {
+    // The view has fallen back from the animal; the caught card stays a moment longer to be read,
+    // then the defeat panel offers the level again or the way back to the list.
+    StartRoutine(CaughtIE());
+}
+
+Routine BattlePanel::CaughtIE() {
+    co_await WaitForSeconds(kCaughtHoldSeconds);
+    if (GameManager::Instance().gameState != GameState::Die) co_return;
+    try {
+        UIManager::Instance().PushPanel(UIPanelType::FailPanel);
+    } catch (const std::exception& e) {
+        // No defeat panel: back to the list as before, never stuck behind the card.
+        Log::Error(std::string("BattlePanel: ") + e.what());
+        GameManager::Instance().FailBackToMain();
+    }
+}
 
 void BattlePanel::ShowTrophy(int) { GameManager::Instance().SetGetTrophy(true); }
 

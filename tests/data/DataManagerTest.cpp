@@ -138,7 +138,7 @@ TEST_F(DataManagerTest, LoadsTheShippedTables) {
     dm.LoadLists();
     EXPECT_EQ(dm.list_TrophyData.size(), 8u);
     EXPECT_EQ(dm.list_WeaponData.size(), 20u);
-    EXPECT_EQ(dm.list_LanguageData.size(), 112u);
+    EXPECT_EQ(dm.list_LanguageData.size(), 114u);
     EXPECT_EQ(dm.list_Scenedata.size(), 36u);
     EXPECT_EQ(dm.list_Enemydata.size(), 18u);
     EXPECT_EQ(dm.list_WeaponData[6].Type, WeaponType::SR);
@@ -153,7 +153,7 @@ TEST_F(DataManagerTest, LoadsTheShippedTables) {
 }
 
 TEST_F(DataManagerTest, TheSingletonLoadsWhenCreatedAndKeepsAFailure) {
-    EXPECT_EQ(DataManager::Instance().list_LanguageData.size(), 112u);
+    EXPECT_EQ(DataManager::Instance().list_LanguageData.size(), 114u);
     EXPECT_FALSE(DataManager::Instance().loadError().has_value());
     platform::Engine::Instance().Reset();
     ASSERT_FALSE(DataManager::HasInstance());
@@ -171,7 +171,7 @@ TEST_F(DataManagerTest, TheSingletonLoadsWhenCreatedAndKeepsAFailure) {
 TEST_F(DataManagerTest, StartUpLoadsEveryTableAndCountsTheRows) {
     MyData::Reset();
     EXPECT_EQ(LoadAllTables().ToJson(),
-              nlohmann::json::parse(R"({"enemies":18,"levels":36,"weapons":20,"trophies":8,"texts":112})"));
+              nlohmann::json::parse(R"({"enemies":18,"levels":36,"weapons":20,"trophies":8,"texts":114})"));
     platform::Engine::Instance().Reset();
     MyData::Reset();
 

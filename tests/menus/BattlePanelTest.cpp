@@ -3,6 +3,7 @@
 #include "battle/PlayerRole.h"
 #include "core/EventCenter.h"
 #include "data/MyData.h"
+#include "platform/log/Log.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/scene/Resources.h"
 #include "platform/ui/Text.h"
@@ -259,7 +260,8 @@ protected:
         EXPECT_TRUE(row && row->name == "boar");
         game::GroundAniBase* any = Animals().front();
         const platform::Vector3 player = any->PlayerPos;
-        platform::Vector3 d = any->transform().position() - player;
+        // Straight ahead of the hunter, where the level's animals are spawned.
+        platform::Vector3 d = gm().nowWeapon->gunCamera->transform().forward();
         d.y = 0;
         platform::Vector3 spot = player + platform::Normalized(d) * metres;
         spot.y = any->transform().position().y;
@@ -327,7 +329,7 @@ TEST_P(StrikeAtTheWinTest, AStrikeAtTheWinDecidesTheLevelAndNoWinFollows) {
     EXPECT_FALSE(finish) << "no FINISH over the defeat";
     EXPECT_FALSE(won) << "a defeat and a win for one level";
     EXPECT_FALSE(wonPanel);
-    EXPECT_NE(gm().gameState, GameState::Success);
+    EXPECT_EQ(gm().gameState, GameState::Die) << "the attack ran to its end; the defeat stands";
     EXPECT_EQ(game::SaveData::Instance().CompleteLevel, 0) << "the level is not recorded as won";
     EXPECT_EQ(gm().nowLevel, 1) << "no next level loaded under the defeat";
 }
@@ -339,3 +341,77 @@ INSTANTIATE_TEST_SUITE_P(When, StrikeAtTheWinTest,
                                     : info.param == Strike::InFlight   ? "InFlight"
                                                                        : "AfterLanding";
                          });
+
+// Caught by a charging animal: the defeat stays on screen long enough to read (the animal, the
+// caught card), then the defeat panel offers the level again or the way back to the list.
+struct CaughtCase {
+    const char* name;
+    int level;
+    bool retry;
+};
+class CaughtTest : public ChargeTest, public ::testing::WithParamInterface<CaughtCase> {};
+
+TEST_P(CaughtTest, TheDefeatIsShownThenTheDefeatPanelOffersTheLevelAgainOrTheList) {
+    const CaughtCase c = GetParam();
+    if (c.level != 1) GoToLevel(c.level);
+    PlayLevel();
+    platform::Ref<game::GroundAniBase> boar(Boar(7.f));
+    platform::LogCapture log;
+    ASSERT_TRUE(boar->ChangeState(game::AnimalState::runtoattack));
+    Watch(
+        3.f, [] {}, [&] { return gm().hasattacking; });
+    ASSERT_TRUE(gm().hasattacking);
+    auto cardShown = [&] { return menu().M_GameFailedCanvasGroup->alpha == 1.f; };
+    auto fail = [] { return dynamic_cast<game::FailPanel*>(game::UIManager::Instance().Top()); };
+    // The card and the caught state hold until the defeat panel opens, well over two seconds.
+    int frames = 0;
+    while (!fail() && frames < 600) {
+        ASSERT_TRUE(cardShown()) << "at " << frames / 60.f << " s";
+        ASSERT_NE(gm().gameState, GameState::Menu)
+            << "back to the list on its own at " << frames / 60.f << " s";
+        Frame();
+        ++frames;
+    }
+    ASSERT_TRUE(fail()) << "no defeat panel";
+    EXPECT_GT(frames / 60.f, 2.5f) << "the defeat was shown too briefly to read";
+    EXPECT_LT(frames / 60.f, 5.f);
+    EXPECT_EQ(gm().gameState, GameState::Die);
+    game::FailPanel& panel = *fail();
+    Seconds(0.5f);  // the panel's open animation
+    auto shown = [&](const char* part) {
+        return panel.transform().Find(std::string("bg/Body/") + part)->gameObject()->activeInHierarchy();
+    };
+    EXPECT_TRUE(shown("CaughtTitle"));
+    EXPECT_TRUE(shown("CaughtInfo"));
+    EXPECT_FALSE(shown("Title")) << "not OUT OF AMMO";
+    EXPECT_TRUE(shown("Retry"));
+    EXPECT_TRUE(shown("No"));
+    EXPECT_FALSE(shown("Free"));
+    EXPECT_FALSE(shown("Yes"));
+    EXPECT_FALSE(cardShown()) << "the card no longer covers the panel's buttons";
+
+    Click((c.retry ? panel.btn_Retry : panel.btn_No)->gameObject());
+    EXPECT_NE(TopName(), "FailPanel(Clone)");
+    if (c.retry) {
+        ASSERT_TRUE(Until([&] { return gm().gameState == GameState::Battle && gm().BulletNumber() > 0; }));
+        EXPECT_EQ(TopName(), "BattlePanel(Clone)");
+        EXPECT_FALSE(gm().hasattacking) << "a fresh battle";
+        EXPECT_EQ(gm().NowScore(), 0);
+        EXPECT_FALSE(boar) << "the level was loaded afresh";
+    } else {
+        ASSERT_TRUE(Until([&] { return gm().gameState == GameState::Menu; }));
+        Seconds(0.6f);
+        EXPECT_FALSE(boar) << "the level was loaded afresh";
+        EXPECT_EQ(TopName(), "");
+    }
+    EXPECT_EQ(gm().nowLevel, c.level);
+    int lost = 0;
+    for (const auto& line : log.Lines())
+        lost += line.text.find("PLACEHOLDER_TOKEN_STAGE_END") != std::string::npos;
+    EXPECT_EQ(lost, 1) << "the lost level is reported once";
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, CaughtTest,
+                         ::testing::Values(CaughtCase{"RetryInLevel1", 1, true},
+                                           CaughtCase{"GiveUpInLevel7", 7, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
