@@ -26,9 +26,11 @@
 #include "content/MenuCamera.h"
 #include "content/ScreenContent.h"
 #include "content/ServicesStartup.h"
+#include "core/EventCenter.h"
 #include "core/GameManager.h"
 #include "data/LoadAllTables.h"
 #include "data/SaveData.h"
+#include "menus/mTextAdd.h"
 #include "platform/audio/Audio.h"
 #include "platform/input/Input.h"
 #include "platform/io/FileWriteQueue.h"
@@ -53,6 +55,11 @@ constexpr double kFixedStep = 1.0 / 60.0;
 // time per browser frame and draws only the last. Drawing costs far more than a frame's logic
 // under a software renderer, so a replay otherwise plays at the speed of its pictures.
 constexpr double kFastBudgetMs = 25.0;
+// How long a finished run waits for the store before it prints its summary anyway.
+constexpr double kSaveWaitMs = 20000.0;
+// The texts table's line for a browser that cannot keep the player's progress.
+constexpr const char* kStoreFailsText = "1050";
+constexpr const char* kStoreFailsEnglish = "Progress cannot be saved on this browser.";
 
 enum class Stage { LoadingStore, Running, Saving, Done };
 
@@ -75,6 +82,8 @@ struct Run {
     std::vector<double> logicMs;  // engine.Frame() wall time per frame (bench)
     nlohmann::json summary;
     bool hidden = false;
+    double savingSince = 0;             // when the run ended and began waiting for the store
+    bool toldStoreFails = false;        // the player was told the store cannot keep their progress
     std::optional<app::Replay> replay;  // --replay: the recorded run's start and input
     size_t nextEvent = 0;
     std::optional<app::PlayerBot> bot;  // --autoplay
@@ -130,7 +139,7 @@ void OnVisibility(bool hidden) {
         engine.SendApplicationFocus(false);
         engine.SendApplicationPause(true);
         platform::FileWriteQueue::Flush();
-        platform::web::WebStore::Tick();
+        platform::web::WebStore::SaveBeforeClose();  // a closing page does not wait for IndexedDB
     } else {
         engine.SendApplicationPause(false);
         engine.SendApplicationFocus(true);
@@ -262,7 +271,20 @@ void EndRun(Run& r) {
     if (r.bench) summary["logicMs"] = Spread(r.logicMs);
     r.summary = std::move(summary);
     platform::web::WebStore::MarkDirty();  // whatever the quit wrote goes to the store
+    platform::web::WebStore::SyncNow();
+    r.savingSince = platform::web::WebLoop::NowMs();
     r.stage = Stage::Saving;
+    // The run's result is known and its save is written; the store may still be syncing.
+    std::cout << "TRAILSCOPE_END " << (r.result.empty() ? "time" : r.result) << std::endl;
+}
+
+// The player hears once a page load that their progress will not outlive the page.
+void TellIfStoreFails(Run& r) {
+    if (r.toldStoreFails || !platform::web::WebStore::Failing()) return;
+    r.toldStoreFails = true;
+    const std::string text = game::mTextAdd::Local(kStoreFailsText, kStoreFailsEnglish);
+    platform::Log::Warning("storage: told the player \"" + text + "\"");
+    game::EventCenter::Broadcast(game::EventTypeEnum::ShowTips, text);
 }
 
 void Frame() {
@@ -277,7 +299,14 @@ void Frame() {
                 return;
             case Stage::Saving:
                 platform::web::WebStore::Tick();
-                if (!platform::web::WebStore::Idle()) return;
+                TellIfStoreFails(r);
+                if (!platform::web::WebStore::Idle()) {
+                    // A store that neither works nor fails in time does not hold the run's end.
+                    if (platform::web::WebLoop::NowMs() - r.savingSince < kSaveWaitMs) return;
+                    platform::Log::Warning("storage: the last sync did not end within " +
+                                           std::to_string(static_cast<int>(kSaveWaitMs / 1000)) +
+                                           " s; ending the run without it");
+                }
                 std::cout << "TRAILSCOPE_SUMMARY " << r.summary.dump() << std::endl;
                 if (r.bench) {
                     const double seconds = (platform::web::WebLoop::NowMs() - r.startNow) / 1000.0;
@@ -305,7 +334,8 @@ void Frame() {
         if (r.backend) r.backend->PumpEvents();
 
         if (!r.scripted) {
-            Step(r, wallDt);
+            // Under the page's turn-the-phone prompt the game holds still, as when hidden.
+            if (!platform::web::WebPage::Covered()) Step(r, wallDt);
             // Nothing has loaded a level yet: the player's level, or the one asked for.
             if (!r.levelAsked && !platform::SceneManager::LevelScene()) {
                 std::string error;
@@ -330,6 +360,7 @@ void Frame() {
             }
         }
         platform::web::WebStore::Tick();
+        TellIfStoreFails(r);
         if (!r.backend) return;
 
         // Nothing is shown before the level is in place and dressed.

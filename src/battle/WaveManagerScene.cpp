@@ -64,7 +64,12 @@ void WaveManager::ChangeWeather(int /*weather_id: not used*/) {
 void WaveManager::ApplyWeather() {
     ParticleEmitter* r = rain.get();
     ParticleEmitter* s = snow.get();
-    if (weather == 0) {
+    // A scene without an emitter for the rolled weather shows the one it has (a cold scene's
+    // rain falls as snow, a warm one's snow as rain, a dry one stays clear).
+    int shown = weather;
+    if (shown == 2 && !s) shown = r ? 1 : 0;
+    if (shown == 1 && !r) shown = s ? 2 : 0;
+    if (shown == 0) {
         if (r) r->Stop();
         if (s) s->Stop();
         return;
@@ -77,7 +82,7 @@ void WaveManager::ApplyWeather() {
     AudioSource* loop = nullptr;
     if (Light* l = mainLight.get()) loop = l->GetComponent<AudioSource>();
     GameManager& gm = GameManager::Instance();
-    if (weather == 2) {
+    if (shown == 2) {
         if (loop) {
             loop->SetClip(WeatherClip(gm.snowNoise, "snowNoise"));
             loop->Play();

@@ -6,6 +6,7 @@
 #include "data/MyData.h"
 #include "platform/log/Log.h"
 #include "platform/model/Model.h"
+#include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ModelRenderer.h"
 #include "platform/scene/GameObject.h"
@@ -40,8 +41,8 @@ void Frame(GameObject& holder, GameObject& model) {
     // Animals are glTF models: framed by their bounds.
     for (ModelRenderer* m : model.GetComponentsInChildren<ModelRenderer>(true)) {
         if (!m->model) continue;
-        const Vector3 c = holder.transform().InverseTransformPoint(
-            m->transform().TransformPoint(m->model->BoundsCentre()));
+        const Vector3 c =
+            holder.transform().InverseTransformPoint(m->transform().TransformPoint(m->model->BoundsCentre()));
         const float r = m->model->BoundingRadius() * m->transform().lossyScale().x;
         lo = glm::min(lo, c - Vector3(r));
         hi = glm::max(hi, c + Vector3(r));
@@ -72,6 +73,13 @@ void BuildGalleryDisplays(GameObject& pageRoot) {
         slot->cameraOffset = {0, 0.5f, -3.4f};
         slot->lookAt = {0, 0, 0};
         slot->fieldOfView = 40;
+        // The same studio light as the weapon cards: a fill from the eye and a rim on the edges,
+        // so brown and grey coats show their shape instead of a dark cut-out.
+        if (GameObject* eye = slot->cameraObject())
+            if (auto* cam = eye->GetComponent<Camera>()) {
+                cam->fillLight = {0.3f, 0.3f, 0.3f, 1};
+                cam->rimLight = {0.35f, 0.36f, 0.38f, 1};
+            }
         GameObject* holder = GameObject::Create("Model", slot->stage());
         holder->transform().SetLocalEulerAngles({0, 140, 0});
         if (GameObject* model =

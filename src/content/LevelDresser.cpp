@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "battle/LevelSceneDescription.h"
+#include "platform/io/Json.h"
 #include "platform/log/GameError.h"
 #include "platform/log/Log.h"
 #include "platform/model/Model.h"
@@ -32,9 +33,20 @@ const std::unordered_map<std::string, std::string>& TreeFiles() {
         std::unordered_map<std::string, std::string> m;
         const std::string file = "render/trees.json";
         auto text = Resources::LoadText(file);
-        auto j = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+        if (!text) {
+            Log::Error(file + ": missing; trees drawn with the default model");
+            return m;
+        }
+        platform::Json::Failure syntax;
+        auto parsed = platform::Json::Parse(*text, &syntax);
+        if (!parsed) {
+            Log::Error(file + ": " + syntax.Where() + ": not valid JSON: " + syntax.problem +
+                       "; trees drawn with the default model");
+            return m;
+        }
+        const nlohmann::json& j = *parsed;
         if (!j.is_object()) {
-            Log::Error(file + ": missing or not a JSON object; trees drawn with the default model");
+            Log::Error(file + ": not a JSON object; trees drawn with the default model");
             return m;
         }
         for (auto& [kind, path] : j.items()) {
@@ -102,6 +114,16 @@ bool Snowy(const std::string& biome) {
 }
 
 }  // namespace
+
+void LevelDresser::CheckTreeModels() {
+    const auto& files = TreeFiles();
+    if (!files.empty() && !files.count("default"))
+        Log::Error("render/trees.json: default: missing; kinds not listed have no model");
+    // Only whether each file is there: the model files themselves are checked one by one.
+    for (const auto& [kind, path] : files)
+        if (!Resources::ResolvePath(path, {}))
+            Log::Error("render/trees.json: " + kind + ": no model file " + path + " in the assets folder");
+}
 
 void LevelDresser::Awake() {
     // Read the nature models with the start-up scene, not in the middle of a level's load.
@@ -224,8 +246,12 @@ void LevelDresser::Dress(game::LevelSceneDescription& d) {
         e->startColor = snow ? Color{1, 1, 1, 0.95f} : Color{0.75f, 0.8f, 0.9f, 0.6f};
         e->endColor = snow ? Color{1, 1, 1, 0.7f} : Color{0.75f, 0.8f, 0.9f, 0.4f};
     };
-    weather(d.rain.get(), false);
-    weather(d.snow.get(), true);
+    // The climate decides what can fall: snow only where it is cold, rain elsewhere, nothing in
+    // the desert. The wave manager shows a roll of weather the scene has no emitter for as the
+    // weather it has.
+    const bool cold = Snowy(d.biome), dry = d.biome == "DesertCanyon";
+    if (!cold && !dry) weather(d.rain.get(), false);
+    if (cold) weather(d.snow.get(), true);
     HandLookToWaveManager(d);  // the wave manager rolled the weather at the spawn
 
     if (placeMenuCamera) {

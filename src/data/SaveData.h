@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,9 +70,17 @@ public:
     // unpaired tail goes), each key once (later repeats go), food kinds among the three. Returns
     // what was dropped, one entry per fault; empty when all was sound.
     std::vector<std::string> DropUnsoundPairs();
-    // Money below zero becomes 0, owned weapon ids the weapon table does not know are dropped,
-    // can counts below zero become 0: one warning line each, naming the file.
+    // Money below zero becomes 0 and can counts below zero become 0: one warning line each,
+    // naming the file. Owned weapons the weapon table does not know (a table cut short) are
+    // held back from play but kept for the file, and so is a selected weapon the table does not
+    // know (a known one is used meanwhile): one warning line for both. A mended table brings
+    // them back at the next start.
     void MendEconomy(const std::string& file);
+
+    // What the file stores: the owned weapons in play followed by those held back, and the
+    // selected weapon held back unless the player has chosen another since.
+    std::vector<int> StoredWeaponGot() const;
+    int StoredSelectWeapon() const;
 
     // (sender, property name); not stored.
     PropertyChangedEvent<SaveData> PropertyChanged;
@@ -109,6 +118,9 @@ private:
     int country_ = 0;
     int nowRank_ = 0;
     PList<int> list_WeaponGot_;
+    std::vector<int> heldWeapons_;   // owned, unknown to this run's weapon table
+    std::optional<int> heldSelect_;  // the stored selection, unknown to the table
+    int selectStandIn_ = 0;          // the weapon used in its place
 
     static std::unique_ptr<SaveData> instance;
     static uint64_t generation;

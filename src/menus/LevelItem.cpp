@@ -1,8 +1,10 @@
 #include "menus/LevelItem.h"
 
+#include "core/EventCenter.h"
 #include "data/MySceneData.h"
 #include "data/SaveData.h"
 #include "data/SaveData2.h"
+#include "menus/mTextAdd.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 #include "platform/ui/CanvasGroup.h"
@@ -23,6 +25,7 @@ void LevelItem::Bind() {
     image = bind.Get<Image>("Content/Bg");
     bg = bind.Object("Content/Bg");
     text_Level = bind.Get<Text>("Content/Level");
+    text_Caption = bind.Get<Text>("Content/Caption");
     lockIcon = bind.Object("Content/Lock");
     starList.clear();
     for (int i = 0; i < 3; ++i)
@@ -43,13 +46,23 @@ void LevelItem::SetItemData(const MySceneData* row) {
     }
     content->SetActive(true);
     const int level = row->id;
+    shownLevel = level;
     text_Level->text = std::to_string(level);
     gameObject()->name = std::to_string(level);
     const auto& stars = SaveData2::Instance().List_LevelStarCount();
     auto it = stars.find(level);
     SetStarCount(it != stars.end() ? it->second : 0);
     if (it == stars.end() && stars.count(level - 1)) SetStarCount(-10);
-    if (GameObject* lock = lockIcon.get()) lock->SetActive(level > SaveData::Instance().CompleteLevel + 1);
+    if (GameObject* lock = lockIcon.get()) lock->SetActive(Locked());
+}
+
+bool LevelItem::Locked() const { return shownLevel > SaveData::Instance().CompleteLevel + 1; }
+
+void LevelItem::TellWhyLocked() {
+    if (shownLevel <= 0 || !Locked()) return;
+    const std::string next = std::to_string(SaveData::Instance().CompleteLevel + 1);
+    EventCenter::Broadcast(EventTypeEnum::ShowTips,
+                           mTextAdd::Local("2150", "Win level {0} to unlock the next ones", {next}));
 }
 
 void LevelItem::SetStarCount(int count) {
@@ -69,11 +82,25 @@ void LevelItem::SetStarCount(int count) {
     }
     for (int i = 0; i < static_cast<int>(starList.size()); ++i)
         if (Image* s = starList[i].get()) s->gameObject()->SetActive(i < count);
+    ShadeTexts();
+}
+
+// White with a shadow reads on the green and orange cells; the pale locked cell takes dark brown.
+void LevelItem::ShadeTexts() {
+    const bool pale = image->sprite == sp3;
+    const Color ink = pale ? Color{0.36f, 0.25f, 0.15f, 1} : Color{1, 1, 1, 1};
+    const Color shadow = pale ? Color{0, 0, 0, 0} : Color{0, 0, 0, 0.5f};
+    for (Text* t : {text_Level.get(), text_Caption.get()})
+        if (t) {
+            t->color = ink;
+            t->shadow = shadow;
+        }
 }
 
 void LevelItem::SetPitch() {
     Bind();
     image->sprite = sp2;
+    ShadeTexts();
 }
 
 }  // namespace game

@@ -20,6 +20,7 @@ struct MySceneData;
 class LevelItem : public platform::Component {
 public:
     platform::Ref<platform::Text> text_Level;
+    platform::Ref<platform::Text> text_Caption;
     std::vector<platform::Ref<platform::Image>> starList;  // three
     platform::Ref<platform::GameObject> mContentRootObj;
     platform::Ref<platform::Image> image;
@@ -29,16 +30,22 @@ public:
     const char* sp2 = "sp2";
     const char* sp3 = "sp3";
     int pitch = 0;
+    int shownLevel = 0;  // 0 while the cell shows no level
 
     void Awake() override;
     void Init() {}
     void SetItemData(const MySceneData* leveldata);
     void SetStarCount(int count);
+    // Shown level is past the next one to play.
+    bool Locked() const;
+    // Shows a tip naming the level to win first; nothing for an open level.
+    void TellWhyLocked();
     void SetPitch();
 
     platform::CanvasGroup* contentGroup() const;
 
 private:
+    void ShadeTexts();
     void Bind();
 };
 

@@ -2,11 +2,11 @@
 
 #include <charconv>
 
+#include "battle/UiTweens.h"
 #include "core/UIEventListener.h"
 #include "core/UIManager.h"
 #include "data/SaveData.h"
 #include "menus/UIController.h"
-#include "battle/UiTweens.h"
 #include "platform/log/Log.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Resources.h"
@@ -25,7 +25,7 @@ using namespace platform;
 
 namespace {
 constexpr int kColumns = 6;
-constexpr float kCellW = 150, kCellH = 104;
+constexpr float kCellW = 150, kCellH = 132;  // a row a finger can hit (44 CSS px on a small phone)
 
 // Decodes one UTF-8 sequence at s[i]; returns its length, 0 when it is not valid UTF-8.
 size_t Utf8Length(const std::string& s, size_t i, char32_t& cp) {

@@ -185,6 +185,11 @@ LoopListViewItem* StagePanel::OnGetItemByIndex(LoopListView& list, int index) {
     if (!cell->isInitHandlerCalled) {
         cell->isInitHandlerCalled = true;
         item->Init();
+        // A tap on a locked level says why nothing opens (a drag of the list is not a tap).
+        Ref<LevelItem> tapped(item);
+        UIEventListener::GET(cell->gameObject())->OnClick += [tapped](GameObject*) {
+            if (tapped) tapped->TellWhyLocked();
+        };
     }
     item->SetItemData(row);
     return cell;

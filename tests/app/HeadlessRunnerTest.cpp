@@ -7,11 +7,13 @@
 
 #include <csignal>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include "support/WindowRun.h"
 
@@ -130,8 +132,8 @@ TEST(HeadlessRunner, HelpListsEveryFlag) {
     EXPECT_EQ(r.code, 0);
     for (const char* flag :
          {"--headless", "--seconds", "--seed", "--level", "--data-dir", "--assets-dir", "--realtime",
-          "--screenshot", "--frames", "--show-health-bars", "--check-assets", "--event-server", "--cross-server",
-          "--deeplink", "--battle", "--weapon", "--soak", "--help"})
+          "--screenshot", "--frames", "--show-health-bars", "--check-assets", "--event-server",
+          "--cross-server", "--deeplink", "--battle", "--weapon", "--soak", "--help"})
         EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
 }
 
@@ -210,6 +212,51 @@ TEST(HeadlessRunner, InputThatCannotWorkIsRefusedWithOneLine) {
     fs::remove_all(trophies);
 }
 
+// Input repeated in a refusal is escaped and cut: the refusal stays one short line however the
+// value is made (a line break in an argument, a table cell padded to megabytes).
+TEST(HeadlessRunner, EchoedInputStaysOneShortLine) {
+    std::string padded = AssetsCopy("padded");
+    {
+        fs::path file = fs::path(padded) / "Datas" / "WeaponData.csv";
+        std::ifstream in(file);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        std::string text = ss.str();
+        const std::string row = "\n1,Marksman,9,";
+        const size_t at = text.find(row);
+        ASSERT_NE(at, std::string::npos);
+        text.insert(at + row.size() - 1, std::string(8u << 20, '9') + "x");  // the bullet count
+        in.close();
+        std::ofstream(file, std::ios::binary) << text;
+    }
+    struct Case {
+        std::string args, says;
+    } cases[] = {
+        {"--headless --seconds '1\nx'", "flag --seconds: '1\\nx' is not"},
+        {"--headless --level '2\r\n3'", "flag --level: '2\\r\\n3' is not"},
+        {"--headless '--frob\nnicate'", "unknown flag '--frob\\nnicate'"},
+        {"--headless --ads 'none\nfail-show'", "--ads: \"none\\nfail-show\" is not"},
+        {"--headless --event-server 'http://a/\nevent/'", "--event-server: \"http://a/\\nevent/\" is not"},
+        {"--headless --seconds " + std::string(5000, '7') + "x", "flag --seconds: '777"},
+        {"--headless --seconds 1 --assets-dir " + padded, "Datas/WeaponData: row 3, column 3 (Bullet): '999"},
+        {"--check-assets --assets-dir " + padded, "Datas/WeaponData: row 3, column 3 (Bullet): '999"},
+    };
+    for (const auto& c : cases) {
+        RunResult r = Exec(c.args + " --data-dir " + TempDir("echo"));
+        const std::string shown = c.args.substr(0, 120);
+        EXPECT_EQ(r.code, 2) << shown << "\n" << r.out.substr(0, 2000);
+        EXPECT_EQ(Lines(r.out, c.says), 1) << shown << "\n" << r.out.substr(0, 2000);
+        std::istringstream lines(r.out);
+        for (std::string line; std::getline(lines, line);)
+            EXPECT_LT(line.size(), 300u) << shown << "\n" << line.substr(0, 2000);
+        // --check-assets goes on to say what else the broken table stops.
+        if (c.args.rfind("--check-assets", 0) != 0)
+            EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << shown << "\n"
+                                                                       << r.out.substr(0, 2000);
+    }
+    fs::remove_all(padded);
+}
+
 TEST(HeadlessRunner, ALevelWhoseSceneDoesNotLoadEndsTheRunNamingTheFile) {
     std::string assets = AssetsCopy("scene-assets");
     const fs::path scene = fs::path(assets) / "scenes" / "2.json";
@@ -238,8 +285,9 @@ TEST(HeadlessRunner, ALevelWhoseSceneDoesNotLoadEndsTheRunNamingTheFile) {
         const std::string png = TempDir("shot") + "/shot.png";
         RunResult w;
         for (int attempt = 0; attempt < 3; ++attempt) {
-            w = Exec(testsupport::XvfbRun("640x480x24") + std::string(TRAILSCOPE_BINARY) + " --screenshot " + png +
-                         " --frames 3 --level 8 --assets-dir " + assets + " --data-dir " + TempDir("scene"),
+            w = Exec(testsupport::XvfbRun("640x480x24") + std::string(TRAILSCOPE_BINARY) + " --screenshot " +
+                         png + " --frames 3 --level 8 --assets-dir " + assets + " --data-dir " +
+                         TempDir("scene"),
                      /*raw=*/true);
             // xvfb-run's own failure (its virtual server or its temporary folder, under a loaded
             // machine) hides the game's exit code: run it again.

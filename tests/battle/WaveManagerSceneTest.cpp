@@ -67,6 +67,32 @@ TEST_F(WaveScene, WeatherIsClearThreeTimesInFourElseRainOrSnowAbovePlayer) {
     EXPECT_FALSE(rainFx->isPlaying());
 }
 
+TEST_F(WaveScene, AScenesMissingEmitterShowsTheWeatherItHas) {
+    // rolled weather, rain emitter there, snow emitter there -> rain plays, snow plays, loop clip
+    struct Case {
+        int weather;
+        bool hasRain, hasSnow, rainPlays, snowPlays;
+        const char* loop;
+    };
+    for (const Case c : {Case{2, true, false, true, false, "rain"}, Case{1, false, true, false, true, "snow"},
+                         Case{1, false, false, false, false, ""}, Case{2, false, false, false, false, ""}}) {
+        wave->rain = c.hasRain ? rainFx : nullptr;
+        wave->snow = c.hasSnow ? snowFx : nullptr;
+        rainFx->Stop();
+        snowFx->Stop();
+        loop->Stop();
+        wave->weather = c.weather;
+        wave->ApplyWeather();
+        EXPECT_EQ(rainFx->isPlaying(), c.rainPlays) << c.weather << c.hasRain << c.hasSnow;
+        EXPECT_EQ(snowFx->isPlaying(), c.snowPlays) << c.weather << c.hasRain << c.hasSnow;
+        EXPECT_EQ(wave->weather, c.weather) << "the roll itself stays as drawn";
+        if (*c.loop) {
+            ASSERT_TRUE(loop->clip());
+            EXPECT_NE(loop->clip()->name().find(c.loop), std::string::npos);
+        }
+    }
+}
+
 TEST_F(WaveScene, RenderingSwitchTurnsLightsAndTheSceneCameraOffAndBack) {
     GameObject* camObj = GameObject::Create("SceneCamera");
     auto* cam = camObj->AddComponent<Camera>();

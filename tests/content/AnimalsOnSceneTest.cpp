@@ -169,8 +169,9 @@ TEST_F(AnimalsOnScene, DressedLevelHandsItsLightsAndWeatherToTheWaveManager) {
         Engine::Instance().Frame(1.f / 60.f);  // dressed in LateUpdate
         EXPECT_FALSE(wm->lights.empty());
         EXPECT_TRUE(wm->mainLight);
-        ASSERT_TRUE(wm->rain && wm->snow);
-        EXPECT_EQ(wm->rain->isPlaying(), wm->weather == 1) << seed;
-        EXPECT_EQ(wm->snow->isPlaying(), wm->weather == 2) << seed;
+        // The meadow has rain and no snow: a roll of snow rains there.
+        ASSERT_TRUE(wm->rain);
+        EXPECT_FALSE(wm->snow);
+        EXPECT_EQ(wm->rain->isPlaying(), wm->weather != 0) << seed;
     }
 }

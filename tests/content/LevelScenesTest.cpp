@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "battle/LevelSceneDescription.h"
+#include "content/LevelDresser.h"
 #include "content/LevelSceneData.h"
 #include "content/LevelScenes.h"
 #include "data/MyData.h"
@@ -17,6 +18,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/ParticleEmitter.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Resources.h"
@@ -245,4 +247,20 @@ TEST_F(LevelScenesTest, MissingOrBrokenSceneFailsWithoutTakingTheGameDown) {
         "7", SceneDefinition{[]() -> std::shared_ptr<void> { return content::PrepareLevel("7"); }, nullptr});
     EXPECT_FALSE(SceneManager::LoadScene("7"));
     EXPECT_EQ(SceneManager::LevelScene(), nullptr);
+}
+
+TEST_F(LevelScenesTest, WhatFallsFollowsTheClimate) {
+    // scene: rain emitter, snow emitter
+    const std::vector<std::tuple<std::string, bool, bool>> cases = {{"1", true, false},  {"2", true, false},
+                                                                    {"3", false, false}, {"4", false, true},
+                                                                    {"5", true, false},  {"6", true, false}};
+    auto* dresser = GameObject::Create("Dresser")->AddComponent<content::LevelDresser>();
+    for (const auto& [name, rain, snow] : cases) {
+        ASSERT_TRUE(SceneManager::LoadScene(name)) << name;
+        auto* d = LevelSceneDescription::Current();
+        ASSERT_NE(d, nullptr);
+        dresser->Dress(*d);
+        EXPECT_EQ(d->rain->GetComponentInChildren<ParticleEmitter>(true) != nullptr, rain) << d->biome;
+        EXPECT_EQ(d->snow->GetComponentInChildren<ParticleEmitter>(true) != nullptr, snow) << d->biome;
+    }
 }

@@ -1,5 +1,7 @@
 #include "data/DataManager.h"
 
+#include <fstream>
+
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
@@ -133,12 +135,20 @@ TEST_F(DataManagerTest, TextsFollowThePlayersLanguage) {
     EXPECT_EQ(dm.GetLocalText("7"), "en");
 }
 
+// Rows of the shipped texts table: every text a session adds is one more line.
+size_t ShippedTextRows() {
+    std::ifstream in(platform::Paths::DefaultAssetsPath() + "/Datas/LanguageData.csv");
+    size_t lines = 0;
+    for (std::string line; std::getline(in, line);) lines += !line.empty();
+    return lines - 1;  // the header
+}
+
 TEST_F(DataManagerTest, LoadsTheShippedTables) {
     DataManager dm;
     dm.LoadLists();
     EXPECT_EQ(dm.list_TrophyData.size(), 8u);
     EXPECT_EQ(dm.list_WeaponData.size(), 20u);
-    EXPECT_EQ(dm.list_LanguageData.size(), 114u);
+    EXPECT_EQ(dm.list_LanguageData.size(), ShippedTextRows());
     EXPECT_EQ(dm.list_Scenedata.size(), 36u);
     EXPECT_EQ(dm.list_Enemydata.size(), 18u);
     EXPECT_EQ(dm.list_WeaponData[6].Type, WeaponType::SR);
@@ -153,7 +163,7 @@ TEST_F(DataManagerTest, LoadsTheShippedTables) {
 }
 
 TEST_F(DataManagerTest, TheSingletonLoadsWhenCreatedAndKeepsAFailure) {
-    EXPECT_EQ(DataManager::Instance().list_LanguageData.size(), 114u);
+    EXPECT_EQ(DataManager::Instance().list_LanguageData.size(), ShippedTextRows());
     EXPECT_FALSE(DataManager::Instance().loadError().has_value());
     platform::Engine::Instance().Reset();
     ASSERT_FALSE(DataManager::HasInstance());
@@ -170,8 +180,9 @@ TEST_F(DataManagerTest, TheSingletonLoadsWhenCreatedAndKeepsAFailure) {
 
 TEST_F(DataManagerTest, StartUpLoadsEveryTableAndCountsTheRows) {
     MyData::Reset();
-    EXPECT_EQ(LoadAllTables().ToJson(),
-              nlohmann::json::parse(R"({"enemies":18,"levels":36,"weapons":20,"trophies":8,"texts":114})"));
+    auto expected = nlohmann::json::parse(R"({"enemies":18,"levels":36,"weapons":20,"trophies":8})");
+    expected["texts"] = ShippedTextRows();
+    EXPECT_EQ(LoadAllTables().ToJson(), expected);
     platform::Engine::Instance().Reset();
     MyData::Reset();
 

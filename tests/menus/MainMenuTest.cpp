@@ -4,6 +4,7 @@
 
 #include "battle/AddMoneyTween.h"
 #include "menus/LevelItem.h"
+#include "menus/TipsPanel.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/LoopListView.h"
@@ -76,6 +77,21 @@ TEST_F(MenuTest, TheListSpringsBackToTheNextUnfinishedLevel) {
     Seconds(0.5f);
     EXPECT_EQ(gm().nowLevel, 5);
     EXPECT_EQ(stage().listView2->CurSnapNearestItemIndex(), 5);
+}
+
+TEST_F(MenuTest, ATapOnALockedLevelSaysWhichLevelToWinAndATapOnAnOpenOneSaysNothing) {
+    Frame();
+    auto tipText = [] {
+        auto* tips =
+            dynamic_cast<game::TipsPanel*>(game::UIManager::Instance().GetUI(game::UIPanelType::TipsPanel));
+        return tips && tips->transform().localScale().x > 0 ? tips->tipsText->text : std::string();
+    };
+    Click(stage().CellOf(1)->gameObject());
+    Frame();
+    EXPECT_EQ(tipText(), "") << "level 1 is open";
+    Click(stage().CellOf(2)->gameObject());
+    Frame();
+    EXPECT_EQ(tipText(), "Win level 1 to unlock the next ones");
 }
 
 TEST_F(MenuTest, SettlingOnTheCurrentLevelLoadsNothing) {

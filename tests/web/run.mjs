@@ -14,7 +14,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import {
-  REPO, READY_LINE, frames, launch, open, pageShowsGame, phonePage, pixelDifference, pixelStats,
+  REPO, READY_LINE, SUMMARY_PREFIX, frames, launch, open, pageShowsGame, phonePage, pixelDifference, pixelStats,
   serve, waitForLine, waitForSummary,
 } from './browser.mjs';
 
@@ -293,6 +293,153 @@ async function main() {
       if (unchanged) throw new Error('the first run left the save as a fresh one is, so this proves nothing: use a replay that earns money or a level');
     });
     await playerCtx.close();
+
+    await check('a level won, then an immediate reload, keeps it', async () => {
+      if (!o.replay) throw new Error('no replay file to win a level with');
+      if (!fs.existsSync(o.native)) throw new Error(`no native runner at ${o.native} (bash scripts/build.sh)`);
+      const rel = path.relative(path.join(REPO, 'tests/fixtures'), o.replay).split(path.sep).join('/');
+      const won = path.join(work, 'native-won');
+      fs.mkdirSync(won);
+      const replayed = nativeSummary(o.native, ['--replay', o.replay], won);
+      if (replayed.result !== 'Success') throw new Error(`the replay ends in ${replayed.result}, not a won level`);
+      const shortRun = ['--seconds', '0.5'];
+      const expected = nativeSummary(o.native, shortRun, won);
+      const ctx = await browser.createBrowserContext();
+      try {
+        const page = await phonePage(ctx);
+        const next = `${server.url}${queryFor([...shortRun, '--fast'])}`;
+        // The moment the run's result is known (its save written, the store not waited for), the
+        // page itself navigates away, as a player reloading at once does.
+        await page.evaluateOnNewDocument((to) => {
+          if (!/[?&]replay=/.test(location.search)) return;
+          const log = console.log;
+          console.log = function (...a) {
+            log.apply(console, a);
+            if (String(a[0]).startsWith('TRAILSCOPE_END ')) location.replace(to);
+          };
+        }, next);
+        await open(page, `${server.url}${queryFor(['--replay', o.replay, '--fast'], `fixtures/${rel}`)}`);
+        await waitForLine(page, (t) => t.startsWith('TRAILSCOPE_END '), 'the replay\'s end', LOAD_MS * 2);
+        const line = await waitForLine(page, (t) => t.startsWith(SUMMARY_PREFIX) && JSON.parse(t.slice(SUMMARY_PREFIX.length)).frames === expected.frames,
+                                       'the load after the reload', LOAD_MS);
+        const web = JSON.parse(line.slice(SUMMARY_PREFIX.length));
+        const diffs = summaryDifferences(web, expected);
+        if (diffs.length) throw new Error(`the reload lost the won level (native run on the same save differs):\n    ${diffs.join('\n    ')}`);
+      } finally {
+        await ctx.close();
+      }
+    });
+
+    // A short battle on a browser that cannot keep the save: the player is told once, in a tip,
+    // and the battle plays on to the same end as natively, with its summary.
+    const unsavable = async (what, prepare) => {
+      if (!fs.existsSync(o.native)) throw new Error(`no native runner at ${o.native} (bash scripts/build.sh)`);
+      const args = ['--level', '1', '--battle', '--seconds', '3'];
+      const native = nativeSummary(o.native, args, fs.mkdtempSync(path.join(work, 'native-')));
+      const ctx = await browser.createBrowserContext();
+      try {
+        const page = await phonePage(ctx);
+        await prepare(page);
+        await open(page, `${server.url}${queryFor([...args, '--fast'])}`);
+        const web = await waitForSummary(page, what, LOAD_MS);
+        const told = page.lines.filter((t) => /storage: told the player "Progress cannot be saved on this browser\."/.test(t));
+        if (told.length !== 1) throw new Error(`the player was told ${told.length} times, not once; storage lines:\n    ${page.lines.filter((t) => /storage/.test(t)).join('\n    ')}`);
+        const bad = page.lines.filter((t) => /\[object /.test(t));
+        if (bad.length) throw new Error(`a console line names no reason: ${bad[0]}`);
+        const diffs = summaryDifferences(web, native);
+        if (diffs.length) throw new Error(`the battle did not play on as natively:\n    ${diffs.join('\n    ')}`);
+        return page.lines;
+      } finally {
+        await ctx.close();
+      }
+    };
+
+    await check('storage full: the player is told, plays on, and the run ends with its summary', async () => {
+      const lines = await unsavable('the battle with a full store', async (page) => {
+        const cdp = await page.createCDPSession();
+        await cdp.send('Storage.overrideQuotaForOrigin', { origin: new URL(server.url).origin, quotaSize: 1 });
+      });
+      if (!lines.some((t) => /storage: .*Quota/i.test(t))) throw new Error(`no storage line names the full quota:\n    ${lines.filter((t) => /storage/.test(t)).join('\n    ')}`);
+    });
+
+    await check('storage blocked: the player is told, plays on, and the run ends with its summary', async () => {
+      const lines = await unsavable('the battle with the store blocked', async (page) => {
+        // As a browser that blocks site data: IndexedDB refuses to open, localStorage throws.
+        await page.evaluateOnNewDocument(() => {
+          const denied = () => new DOMException('The user denied permission to access the database.', 'UnknownError');
+          IDBFactory.prototype.open = function () {
+            const req = { error: null, result: null };
+            setTimeout(() => {
+              req.error = denied();
+              if (req.onerror) req.onerror({ target: req, preventDefault() {} });
+            }, 0);
+            return req;
+          };
+          Object.defineProperty(window, 'localStorage', {
+            get() { throw new DOMException('Access is denied for this document.', 'SecurityError'); },
+          });
+        });
+      });
+      if (!lines.some((t) => /storage: the browser store could not be read \(UnknownError: The user denied/.test(t))) {
+        throw new Error(`no storage line names why the store could not be read:\n    ${lines.filter((t) => /storage/.test(t)).join('\n    ')}`);
+      }
+    });
+
+    await check('a notched phone keeps the game clear of the notch and home bar; turned, it asks to be turned back', async () => {
+      const ctx = await browser.createBrowserContext();
+      try {
+        // An iPhone-like screen: 390 x 844 at 3x, a 47-px notch band above and a 34-px home bar below.
+        const phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+        const insets = { top: 47, bottom: 34, left: 0, right: 0 };
+        const page = await phonePage(ctx, phone);
+        const cdp = await page.createCDPSession();
+        await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets });
+        await open(page, `${server.url}?nosw`);
+        await waitForLine(page, (t) => t === READY_LINE, 'main menu on a notched phone', LOAD_MS);
+        await frames(page, 60);
+        const box = await page.evaluate(() => {
+          const r = document.getElementById('canvas').getBoundingClientRect();
+          return { top: r.top, bottom: r.bottom, left: r.left, right: r.right };
+        });
+        if (box.top < insets.top || box.bottom > phone.height - insets.bottom || box.left < 0 || box.right > phone.width) {
+          throw new Error(`the game is drawn at ${JSON.stringify(box)}, under the notch or the home bar (insets ${JSON.stringify(insets)})`);
+        }
+        if (box.right - box.left < phone.width - 1 || box.bottom - box.top < phone.height - insets.top - insets.bottom - 1) {
+          throw new Error(`the game does not fill the room between the insets: ${JSON.stringify(box)}`);
+        }
+        // The picture shows where the notch and the home bar are.
+        await page.evaluate((i) => {
+          const mark = (css) => {
+            const d = document.createElement('div');
+            d.style.cssText = `position:fixed;z-index:99;pointer-events:none;background:#000;${css}`;
+            document.body.appendChild(d);
+          };
+          mark(`top:0;left:50%;width:160px;margin-left:-80px;height:${i.top - 10}px;border-radius:0 0 20px 20px;outline:1px dashed #f8bf2c`);
+          mark('bottom:9px;left:50%;width:140px;margin-left:-70px;height:5px;border-radius:3px;background:#fdf6e1');
+        }, insets);
+        shots.notch = await page.screenshot({ type: 'png' });
+        fs.writeFileSync(path.join(shotsDir, 'notched-phone.png'), shots.notch);
+
+        // On its side: the prompt covers the screen and the game holds still.
+        await page.setViewport({ ...phone, width: phone.height, height: phone.width });
+        await frames(page, 30);
+        const turned = await page.evaluate(() => {
+          const t = document.getElementById('turn');
+          const r = t.getBoundingClientRect();
+          return { shown: getComputedStyle(t).display !== 'none', w: r.width, h: r.height, text: t.innerText, covered: !!Module.canvasCovered };
+        });
+        if (!turned.shown || turned.w < phone.height - 1 || turned.h < phone.width - 1) throw new Error(`no full-screen turn prompt on the phone's side: ${JSON.stringify(turned)}`);
+        if (!turned.covered) throw new Error('the game goes on under the turn prompt');
+        shots.turned = await page.screenshot({ type: 'png' });
+        fs.writeFileSync(path.join(shotsDir, 'landscape-phone.png'), shots.turned);
+        await page.setViewport(phone);
+        await frames(page, 10);
+        const back = await page.evaluate(() => ({ shown: getComputedStyle(document.getElementById('turn')).display !== 'none', covered: !!Module.canvasCovered }));
+        if (back.shown || back.covered) throw new Error(`turned upright again, the prompt stays: ${JSON.stringify(back)}`);
+      } finally {
+        await ctx.close();
+      }
+    });
 
     await check('the page installs: manifest, icons and offline worker', async () => {
       const cdp = await menuPage.createCDPSession();

@@ -83,7 +83,17 @@ EM_JS(void, ts_page_install, (), {
 // clang-format off
 EM_JS(void, ts_page_fit, (int fixedW, int fixedH, int* drawW, int* drawH, double* cssW, double* cssH), {
     var c = Module.canvas;
-    var vw = Math.max(1, window.innerWidth), vh = Math.max(1, window.innerHeight);
+    // The room is the content box of the canvas's container: a page that pads it (to keep clear
+    // of a notch or a home bar) gets the canvas inside the padding.
+    var vw = window.innerWidth, vh = window.innerHeight;
+    var box = c && c.parentElement;
+    if (box && box !== document.body && box.clientWidth > 0 && box.clientHeight > 0) {
+        var cs = getComputedStyle(box);
+        vw = box.clientWidth - (parseFloat(cs.paddingLeft) || 0) - (parseFloat(cs.paddingRight) || 0);
+        vh = box.clientHeight - (parseFloat(cs.paddingTop) || 0) - (parseFloat(cs.paddingBottom) || 0);
+    }
+    vw = Math.max(1, Math.floor(vw));
+    vh = Math.max(1, Math.floor(vh));
     var w = vw, h = vh, bw, bh;
     if (fixedW > 0 && fixedH > 0) {
         var s = Math.min(vw / fixedW, vh / fixedH);
@@ -112,6 +122,11 @@ EM_JS(void, ts_page_fit, (int fixedW, int fixedH, int* drawW, int* drawH, double
 });
 // clang-format on
 
+// The body is JavaScript, kept out of the C++ formatter.
+// clang-format off
+EM_JS(int, ts_page_covered, (), { return Module.canvasCovered ? 1 : 0; });
+// clang-format on
+
 }  // namespace
 
 void WebPage::Install() { ts_page_install(); }
@@ -121,6 +136,8 @@ void WebPage::FitCanvas(int fixedW, int fixedH, int& drawW, int& drawH, double& 
 }
 
 void WebPage::OnVisibility(std::function<void(bool)> fn) { VisibilityFn() = std::move(fn); }
+
+bool WebPage::Covered() { return ts_page_covered() != 0; }
 
 }  // namespace platform::web
 
