@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "weapons/WeaponScript.h"
+
 namespace app {
 
 using platform::Vector2;
 
 namespace {
 constexpr float kFrame = 1.f / 60.f;
-// Degrees the view turns for a pixel of drag at sensitivity 1 (the look control's rate).
-constexpr float kTurnPerPixel = 0.1f;
-
 float Length(Vector2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 }  // namespace
 
@@ -34,8 +33,11 @@ void PlayerBot::Release() {
 }
 
 Vector2 PlayerBot::Clamp(const BotView& v, Vector2 p) const {
+    // Clear of the bottom band, where letting go lowers the weapon instead of firing.
+    const float bottom = game::WeaponScript::kLowerBand * static_cast<float>(v.height) + 2.f;
     return {std::clamp(p.x, 1.f, static_cast<float>(v.width) - 1.f),
-            std::clamp(p.y, 1.f, static_cast<float>(v.height) - 1.f)};
+            std::clamp(p.y, std::min(bottom, static_cast<float>(v.height) - 1.f),
+                       static_cast<float>(v.height) - 1.f)};
 }
 
 // The animal drawn nearest to where one was last seen, if it is near enough to be that one.
@@ -147,7 +149,7 @@ void PlayerBot::Aim(const BotView& v) {
     const Vector2 e = point - v.crosshair;
     // Pixels of drag that turn the view by the angle between the cross-hair and the aim point.
     const float degPerPx = v.fov / static_cast<float>(std::max(1, v.height));
-    const Vector2 need = e * (degPerPx / (kTurnPerPixel * std::max(0.1f, v.sensitivity)));
+    const Vector2 need = e * (degPerPx / std::max(1e-4f, v.turnPerPixel));
     Vector2 vel = need / tuning_.closeInSeconds;
     const float speed = Length(vel);
     if (speed > tuning_.maxSpeedPx) vel *= tuning_.maxSpeedPx / speed;
@@ -251,7 +253,7 @@ std::vector<InputEvent> PlayerBot::Decide(const BotView& v, long frame) {
             // Too far aside for one hold's drag: turn towards it with a swipe first.
             const float degPerPx = v.fov / static_cast<float>(std::max(1, v.height));
             const float needX =
-                std::fabs(a->body.x - v.crosshair.x) * degPerPx / (kTurnPerPixel * v.sensitivity);
+                std::fabs(a->body.x - v.crosshair.x) * degPerPx / std::max(1e-4f, v.turnPerPixel);
             // (The raise zooms in: an animal far from the cross-hair would leave the picture.)
             if (needX > 80.f) {
                 hasTarget_ = true;

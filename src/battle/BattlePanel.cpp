@@ -5,6 +5,7 @@
 
 #include "animals/CanPanel.h"
 #include "battle/IMenuResults.h"
+#include "battle/PausePanel.h"
 #include "battle/PlayerRole.h"
 #include "battle/UiTweens.h"
 #include "battle/WaveManager.h"
@@ -579,8 +580,21 @@ Routine BattlePanel::waitsuccess() {
 
 void BattlePanel::btn_BackClick() {
     Play(AudioType::按钮点击);
+    // During the hunt the arrow asks first; once the level is decided it leaves as it always did.
+    if (!PausePanel::PauseBattle()) LeaveLevel();
+}
+
+void BattlePanel::LeaveLevel() {
     UIManager::Instance().PopPanel(gameObject()->name);
     GameManager::Instance().FailBackToMain();
+}
+
+// Away from the game (another window, the page hidden), the hunt waits under the pause card.
+void BattlePanel::OnApplicationFocus(bool focused) {
+    if (!focused) PausePanel::PauseBattle();
+}
+void BattlePanel::OnApplicationPause(bool paused) {
+    if (paused) PausePanel::PauseBattle();
 }
 
 void BattlePanel::OnExit() {

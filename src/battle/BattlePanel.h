@@ -2,13 +2,13 @@
 #include <string>
 #include <vector>
 
-#include "weapons/IBattleHud.h"
 #include "core/UIBase.h"
 #include "data/MyEnemyData.h"
 #include "platform/math/Math.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Ref.h"
 #include "platform/tween/Tween.h"
+#include "weapons/IBattleHud.h"
 
 namespace platform {
 class Button;
@@ -85,7 +85,10 @@ public:
     // After the defeat camera motion: the caught card is held this long before the defeat panel.
     static constexpr float kCaughtHoldSeconds = 1.5f;
     void HitAttackExit();
-    void btn_BackClick();
+    void btn_BackClick();  // opens the pause card
+    void LeaveLevel();     // back to the level list, the level unwon
+    void OnApplicationFocus(bool focused) override;
+    void OnApplicationPause(bool paused) override;
     void ShowTrophy(int index);
     platform::Transform* GetOneArrow();
     void CollectOneArrow(platform::Transform* ar);

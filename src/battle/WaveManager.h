@@ -91,8 +91,12 @@ public:
 
 private:
     void InstanceEnemy();
-    // A spawn point in the arc; false after kMaxDraws misses.
-    bool FindSpawnPoint(const MySceneData& s, platform::Vector3& point, const char* missText);
+    // A spawn point in the arc; false after kMaxDraws misses. `inFront`: the same draws folded
+    // into the middle of the arc and its far half, where a new player's first look finds it.
+    bool FindSpawnPoint(const MySceneData& s, platform::Vector3& point, const char* missText,
+                        bool inFront = false);
+    // The first levels show their first animal straight ahead.
+    static bool FirstAnimalInFront(int level, int index) { return level >= 1 && level <= 3 && index == 0; }
     const MyEnemyData* PickAnimal(const MySceneData& s);
     void SpawnBirds(const MySceneData& s);
 

@@ -7,6 +7,7 @@
 #include "battle/BattlePanel.h"
 #include "battle/BattleStart.h"
 #include "battle/FailPanel.h"
+#include "battle/PausePanel.h"
 #include "battle/PlayerRole.h"
 #include "battle/SuccessPanel.h"
 #include "content/GalleryModels.h"
@@ -121,6 +122,7 @@ void RegisterScreenComponents() {
     Plain<game::BattlePanel>("BattlePanel");
     Plain<game::SuccessPanel>("SuccessPanel");
     Plain<game::FailPanel>("FailPanel");
+    Plain<game::PausePanel>("PausePanel");
     Plain<game::TrophyListItem>("TrophyListItem");
     Plain<game::SettingPanel>("SettingPanel");
     Plain<game::TipsPanel>("TipsPanel");

@@ -1,11 +1,12 @@
 #include "weapons/WeaponScript.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "animals/IEnemyBloodUI.h"
 #include "animals/IEnemyState.h"
 #include "animals/IShowEnemyInfo.h"
-#include "weapons/IBattleHud.h"
 #include "core/EventCenter.h"
 #include "core/GameManager.h"
 #include "data/MyData.h"
@@ -28,6 +29,7 @@
 #include "weapons/BulletScript.h"
 #include "weapons/EWeaponName.h"
 #include "weapons/GameObjectPool.h"
+#include "weapons/IBattleHud.h"
 
 namespace game {
 
@@ -106,6 +108,11 @@ bool WeaponScript::GetGunMove() {
 }
 bool WeaponScript::GetGunShot() { return Input::GetMouseButtonUp(0); }
 
+bool WeaponScript::InLowerZone(Vector2 pointer, int screenHeight) {
+    return std::isfinite(pointer.y) &&
+           pointer.y <= kLowerBand * static_cast<float>(std::max(screenHeight, 0));
+}
+
 void WeaponScript::Update() {
     GameManager& gm = GameManager::Instance();
     Camera* gun = gunCamera.get();
@@ -137,8 +144,9 @@ void WeaponScript::Update() {
 
     // 5. Raise or lower the weapon; zoom the scope.
     const float dt = Time::deltaTime();
-    const bool lowered =
-        !GetGunMove() || isReloading || InState("AimShoot") || gm.gameState != GameState::Battle;
+    const bool inLowerZone = InLowerZone(Input::mousePosition(), Screen::height());
+    const bool lowered = !GetGunMove() || inLowerZone || isReloading || InState("AimShoot") ||
+                         gm.gameState != GameState::Battle;
     if (lowered) {
         if (aimFOVLerp && !isAutoFireing)
             gun->fieldOfView = Mathf::Lerp(gun->fieldOfView, defaultFov, fovSpeed * dt);
@@ -155,8 +163,9 @@ void WeaponScript::Update() {
     if (GetGunShot() && an && InState("Aim")) {
         releasedInAim = true;
         const float t = an->GetCurrentAnimatorStateInfo(0).normalizedTime;
-        if (t < 1.f) {
-            an->Play("Back", 0, 1.f - t);  // lower from where the raise got to
+        if (t < 1.f || inLowerZone) {
+            // Lower from where the raise got to: still rising, or let go off the bottom edge.
+            an->Play("Back", 0, 1.f - std::min(t, 1.f));
         } else if (gm.BulletNumber() <= 0) {
             an->SetBool("Aim", false);
         } else {

@@ -1,7 +1,7 @@
 // The battle's own texts (the ready and go calls, the finish call, the won panel, the bait cans,
-// the caught card and the defeat panel after it) and the sponsor video in each display language,
-// at a phone's portrait window and a desktop's landscape one, drawn with the GL backend under Xvfb: a label
-// whose text does not fit its box is named with its screen, language and size.
+// the caught card and the defeat panel after it, the pause card) and the sponsor video in each display
+// language, at a phone's portrait window and a desktop's landscape one, drawn with the GL backend under
+// Xvfb: a label whose text does not fit its box is named with its screen, language and size.
 // TRAILSCOPE_SCREENS_DIR=<folder> keeps the pictures there for a look.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -36,6 +36,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 #include "platform/sdk/AdMediation.h"
+#include "platform/time/Time.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -100,6 +101,11 @@ std::vector<Screen> Screens() {
              game::GameManager::Instance().gameState = game::GameState::Die;
              game::UIManager::Instance().PushPanel(UIPanelType::FailPanel);
          }},
+        {"paused",
+         [battle](game::UIController& m) {
+             battle({})(m);
+             game::UIManager::Instance().PushPanel(UIPanelType::PausePanel);
+         }},
     };
 }
 
@@ -116,6 +122,7 @@ int RenderAll(const std::string& dir) {
         for (int lang = 0; lang < game::SettingPanel::kLanguageCount; ++lang)
             for (const Screen& s : Screens()) {
                 engine.Reset();
+                Time::SetTimeScale(1.f);  // the pause card stops the clock of the screen before
                 // A new player each time: nothing one screen saves reaches the next.
                 Paths::SetPersistentDataPath(dir + "/data/" + size.name + "-" + std::to_string(lang) + "-" +
                                              s.name);
