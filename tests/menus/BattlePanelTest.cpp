@@ -1,5 +1,6 @@
 #include "support/ScreensFixture.h"
 
+#include "battle/PausePanel.h"
 #include "battle/PlayerRole.h"
 #include "core/EventCenter.h"
 #include "data/MyData.h"
@@ -236,8 +237,10 @@ TEST_P(BattleLockTest, TheLockAndTheThirdStarShareTheirMarkSoEveryScoreHasAWayOu
         EXPECT_EQ(TopName(), "SuccessPanel(Clone)") << "the win follows the lock";
         return;
     }
-    // Not locked: the back button leaves the battle.
+    // Not locked: the back button leaves the battle (through the pause card it opens).
     Click(battle().btn_Back->gameObject());
+    ASSERT_EQ(TopName(), "PausePanel(Clone)");
+    Click(dynamic_cast<game::PausePanel*>(game::UIManager::Instance().Top())->btn_Leave->gameObject());
     EXPECT_NE(TopName(), "BattlePanel(Clone)");
     for (int i = 0; i < 3000 && gm().gameState != GameState::Menu; ++i) {
         Frame();
