@@ -306,7 +306,9 @@ void BattlePanel::Update() {
             StartRoutine(GameExitIE());
             hasbullet = false;
         }
-        if (ScoreRatio() >= 0.8f) {
+        // Locked from the third star's mark on, as the win is then on its way; a score exactly on
+        // the mark earns no third star, so the player must still be able to shoot or leave.
+        if (ScoreRatio() > kGoals[2]) {
             gm.CantMoveScreen = true;
             SetBtnBack(false);
         }
@@ -324,6 +326,8 @@ void BattlePanel::Update() {
             p->waitPointTxtCR = p->StartRoutine(p->waitPointTxtIE(score));
         };
     }
+    // A strike that has begun decides the level: no star starts after it.
+    if (gm.hasattacking) return;
     last_flag_star_1 = flag_star_1;
     last_flag_star_2 = flag_star_2;
     last_flag_star_3 = flag_star_3;
@@ -370,7 +374,7 @@ void BattlePanel::StartStar(int k) {
                 Show(Child(goal, "Image"), false);
                 if (ParticleEmitter* e = p->list_StarParticle[k - 1].get()) e->Play();
                 Play(AudioType::星星达成);
-                if (k == 3) {
+                if (k == 3 && !GameManager::Instance().hasattacking) {
                     Show(p->gameObject_FinishTween.get(), true);
                     Play(AudioType::FINISH);
                     p->StartRoutine(p->waitsuccess());
@@ -495,7 +499,7 @@ Routine BattlePanel::CheckEnemyPosIE() {
         WaveManager* wm = WaveManager::instance();
         if (!wm) continue;
         wm->GetAllInvisibleAliveEnemys(invisibleenemys, invisibleenemysh);
-        Camera* cam = Camera::main();
+        Camera* cam = WaveManager::ViewCamera();
         const float H = cam && cam->pixelHeight() > 0 ? static_cast<float>(cam->pixelHeight()) : 1920.f;
         float R = 1920.f;
         if (UIManager::HasInstance())
@@ -545,7 +549,8 @@ void BattlePanel::CollectAllArrow() {
 Routine BattlePanel::GameExitIE() {
     GameManager& gm = GameManager::Instance();
     const int magazine = gm.nowWeapon ? gm.nowWeapon->mData.bulletCount : 0;
-    EventCenter::Broadcast(EventTypeEnum::Text_BulletNumByString, magazine, magazine);
+    // The counter says what is left (none), out of the magazine's size.
+    EventCenter::Broadcast(EventTypeEnum::Text_BulletNumByString, std::max(gm.BulletNumber(), 0), magazine);
     co_await WaitForSeconds(0.5f);
     co_await WaitForSeconds(1.f);
     if (gm.nowStar > 2) co_return;
@@ -571,8 +576,10 @@ Routine BattlePanel::waitOtherPanel(int type, float time) {
 
 Routine BattlePanel::waitsuccess() {
     co_await WaitForSeconds(0.8f);
-    // An animal that struck while the third star flew has ended the level already: one result.
-    if (GameManager::Instance().gameState == GameState::Die) co_return;
+    // An animal that struck while the third star flew decides the level, even while its attack
+    // is still under way: one result, the defeat.
+    const GameManager& gm = GameManager::Instance();
+    if (gm.hasattacking || gm.gameState == GameState::Die) co_return;
     GameManager::Instance().gameState = GameState::Success;
     UIManager::Instance().PushPanel(UIPanelType::SuccessPanel);
 }
@@ -604,6 +611,15 @@ void BattlePanel::OnExit() {
     StopAllRoutines();
     Tweens::Kill(&transform());
     Tweens::Kill(banner);
+    // The bar's fill and the flying stars end with the screen: nothing of this battle may land
+    // (and declare a win) after it has closed, nor fill the next battle's bar.
+    if (fillTween_) fillTween_->Kill();
+    fillTween_ = nullptr;
+    for (int i = 0; i < _starParent->childCount(); ++i) {
+        Transform* star = _starParent->GetChild(i);
+        Tweens::Kill(star);
+        star->gameObject()->SetActive(false);
+    }
     startCheckBullet = false;
     if (CheckEnemyPosCR) StopRoutine(CheckEnemyPosCR);
     CollectAllArrow();
@@ -633,7 +649,23 @@ void BattlePanel::StopOtherPop() {
     UIManager::Instance().PopPanel("FailPanel(Clone)");
 }
 
-void BattlePanel::HitAttackExit() { GameManager::Instance().FailBackToMain(); }
+void BattlePanel::HitAttackExit() {
+    // The view has fallen back from the animal; the caught card stays a moment longer to be read,
+    // then the defeat panel offers the level again or the way back to the list.
+    StartRoutine(CaughtIE());
+}
+
+Routine BattlePanel::CaughtIE() {
+    co_await WaitForSeconds(kCaughtHoldSeconds);
+    if (GameManager::Instance().gameState != GameState::Die) co_return;
+    try {
+        UIManager::Instance().PushPanel(UIPanelType::FailPanel);
+    } catch (const std::exception& e) {
+        // No defeat panel: back to the list as before, never stuck behind the card.
+        Log::Error(std::string("BattlePanel: ") + e.what());
+        GameManager::Instance().FailBackToMain();
+    }
+}
 
 void BattlePanel::ShowTrophy(int) { GameManager::Instance().SetGetTrophy(true); }
 

@@ -83,6 +83,8 @@ public:
     void AddBullet(int count) override;
     void SetBtnBack(bool bol);
     void StopOtherPop();
+    // After the defeat camera motion: the caught card is held this long before the defeat panel.
+    static constexpr float kCaughtHoldSeconds = 1.5f;
     void HitAttackExit();
     void btn_BackClick();  // opens the pause card
     void LeaveLevel();     // back to the level list, the level unwon
@@ -117,6 +119,7 @@ private:
     platform::Routine GameExitIE();
     platform::Routine waitOtherPanel(int type, float time);
     platform::Routine waitsuccess();
+    platform::Routine CaughtIE();
     platform::Routine waitPointTxtIE(int score);
     platform::Routine CheckEnemyPosIE();
     platform::Routine ReadyGoIE();

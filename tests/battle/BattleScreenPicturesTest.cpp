@@ -1,8 +1,8 @@
 // The battle's own texts (the ready and go calls, the finish call, the won panel, the bait cans,
-// the caught card, the pause card) and the sponsor video in each display language, at a phone's portrait
-// window and a desktop's landscape one, drawn with the GL backend under Xvfb: a label whose text does not fit
-// its box is named with its screen, language and size. TRAILSCOPE_SCREENS_DIR=<folder> keeps the pictures
-// there for a look.
+// the caught card and the defeat panel after it, the pause card) and the sponsor video in each display
+// language, at a phone's portrait window and a desktop's landscape one, drawn with the GL backend under
+// Xvfb: a label whose text does not fit its box is named with its screen, language and size.
+// TRAILSCOPE_SCREENS_DIR=<folder> keeps the pictures there for a look.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -110,6 +110,13 @@ std::vector<Screen> Screens() {
              if (CanvasGroup* g = m.M_GameFailedCanvasGroup.get()) g->alpha = 1;
          }},
         {"sponsor", [](game::UIController&) { game::GameManager::Instance().ShowRewardAD(6); }},
+        {"caught-defeat",
+         [](game::UIController& m) {
+             // What a charging animal leaves: the caught card, then the defeat panel over it.
+             m.GameFailedExit();
+             game::GameManager::Instance().gameState = game::GameState::Die;
+             game::UIManager::Instance().PushPanel(UIPanelType::FailPanel);
+         }},
         {"paused",
          [battle](game::UIController& m) {
              battle({})(m);

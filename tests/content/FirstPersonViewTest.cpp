@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "battle/BattlePanel.h"
 #include "content/LevelScenes.h"
 #include "content/ScreenContent.h"
 #include "content/WeaponModels.h"
@@ -78,6 +79,11 @@ int RenderAll(const std::string& dir) {
             // The pictures below see the weapon where it stands.
             weapon->weaponSway = false;
             frames(150);  // "Ready", "Go", the scope camera slides in
+            // The edge arrows follow the animals from frame to frame; these pictures compare the
+            // weapon's pixels, so the arrows stay out of them.
+            if (auto* hud = game::BattlePanel::instance)
+                for (Transform* side : {hud->leftarrowf.get(), hud->rightarrowf.get()})
+                    if (side) side->gameObject()->SetActive(false);
             // A deer a step in front of the eye, broadside across the lower right where the weapon rests.
             GameObject* deer = GameObject::Create("Close deer");
             auto* r = deer->AddComponent<ModelRenderer>();
