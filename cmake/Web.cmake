@@ -70,17 +70,28 @@ if(APP_WEB)
   target_link_libraries(trailscope PRIVATE ts_content)
   set_target_properties(trailscope PROPERTIES OUTPUT_NAME trailscope SUFFIX ".html"
                         RUNTIME_OUTPUT_DIRECTORY ${TS_WEB_OUT})
-  set(page_flags ${TS_WEB_LINK} -lidbfs.js
-      "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets"
-      "SHELL:--exclude-file ${PROJECT_SOURCE_DIR}/assets/*.py")
+  # The page preloads the assets as the browser ships them (tools/web_assets.py: the fonts cut
+  # down to the game's characters), made again when an asset or a text changes.
+  include(${PROJECT_SOURCE_DIR}/cmake/ShippedAssets.cmake)
+  set(TS_SHIPPED ${CMAKE_BINARY_DIR}/shipped)
+  file(GLOB_RECURSE TS_ASSET_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/*)
+  add_custom_command(
+    OUTPUT ${TS_SHIPPED}/stamp
+    COMMAND ${TS_ASSET_PYTHON} ${TS_WEB_ASSETS_TOOL} tree ${TS_SHIPPED}
+    COMMAND ${CMAKE_COMMAND} -E touch ${TS_SHIPPED}/stamp
+    DEPENDS ${TS_WEB_ASSETS_TOOL} ${TS_ASSET_FILES} ${TS_TEXT_SOURCES}
+    COMMENT "Making the shipped assets"
+    VERBATIM)
+  add_custom_target(shipped_assets DEPENDS ${TS_SHIPPED}/stamp)
+  add_dependencies(trailscope shipped_assets)
+  set(page_flags ${TS_WEB_LINK} -lidbfs.js "SHELL:--preload-file ${TS_SHIPPED}/assets@/assets")
   if(EXISTS ${PROJECT_SOURCE_DIR}/web/shell.html)
     list(APPEND page_flags "SHELL:--shell-file ${PROJECT_SOURCE_DIR}/web/shell.html")
     set_property(TARGET trailscope APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/web/shell.html)
   endif()
   target_link_options(trailscope PRIVATE ${page_flags})
   # The assets are packed at link time: a changed asset must link again.
-  file(GLOB_RECURSE TS_ASSET_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/*)
-  set_property(TARGET trailscope APPEND PROPERTY LINK_DEPENDS ${TS_ASSET_FILES})
+  set_property(TARGET trailscope APPEND PROPERTY LINK_DEPENDS ${TS_SHIPPED}/stamp)
   if(EXISTS ${PROJECT_SOURCE_DIR}/web/stage.sh)
     add_custom_command(TARGET trailscope POST_BUILD
       COMMAND bash ${PROJECT_SOURCE_DIR}/web/stage.sh ${TS_WEB_OUT} VERBATIM)

@@ -32,7 +32,9 @@ for js in "$out"/*.js; do
   [ -f "$data" ] || continue
   id="$(sha256sum "$data" | cut -c1-32)"
   id="${id:0:8}-${id:8:4}-${id:12:4}-${id:16:4}-${id:20:12}"
-  sed -i -E "s/\"package_uuid\": *\"[^\"]*\"/\"package_uuid\": \"$id\"/g" "$js"
+  # Rewritten only when it differs: an untouched file keeps its time (its compressed copies too).
+  grep -q "\"package_uuid\": \"$id\"" "$js" ||
+    sed -i -E "s/\"package_uuid\": *\"[^\"]*\"/\"package_uuid\": \"$id\"/g" "$js"
 done
 
 files=(./ index.html trailscope.js trailscope.wasm manifest.webmanifest)
@@ -51,7 +53,7 @@ for f in "${files[@]:1}"; do
   src="$out/$f"
   if [ ! -f "$src.gz" ] || [ "$src" -nt "$src.gz" ]; then gzip -9 -n -c "$src" > "$src.gz.tmp" && mv "$src.gz.tmp" "$src.gz"; fi
   if command -v brotli >/dev/null && { [ ! -f "$src.br" ] || [ "$src" -nt "$src.br" ]; }; then
-    brotli -f -q 11 -o "$src.br.tmp" "$src" && mv "$src.br.tmp" "$src.br"
+    brotli -f -n -q 11 -o "$src.br.tmp" "$src" && mv "$src.br.tmp" "$src.br" && touch "$src.br"
   fi
 done
 
