@@ -12,14 +12,17 @@ file(GLOB_RECURSE TS_TEXT_SOURCES CONFIGURE_DEPENDS
      ${PROJECT_SOURCE_DIR}/assets/*.csv ${PROJECT_SOURCE_DIR}/assets/*.json
      ${PROJECT_SOURCE_DIR}/src/*.cpp ${PROJECT_SOURCE_DIR}/src/*.h)
 
-# ts_shipped_fonts(DIR TARGET): the two cut-down fonts in DIR, remade when a text changes.
-function(ts_shipped_fonts dir target)
+file(GLOB_RECURSE TS_ASSET_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/*)
+
+# ts_shipped_tree(DIR TARGET): DIR/assets (preloaded, with packs.json) and DIR/packs/*.data,
+# remade when an asset or a text changes; DIR/stamp marks it done.
+function(ts_shipped_tree dir target)
   add_custom_command(
-    OUTPUT ${dir}/DejaVuSans.ttf ${dir}/wqy-microhei.ttc
-    COMMAND ${TS_ASSET_PYTHON} ${TS_WEB_ASSETS_TOOL} fonts ${dir}
-    DEPENDS ${TS_WEB_ASSETS_TOOL} ${TS_TEXT_SOURCES}
-            ${PROJECT_SOURCE_DIR}/assets/fonts/DejaVuSans.ttf ${PROJECT_SOURCE_DIR}/assets/fonts/wqy-microhei.ttc
-    COMMENT "Cutting the fonts down to the game's characters"
+    OUTPUT ${dir}/stamp
+    COMMAND ${TS_ASSET_PYTHON} ${TS_WEB_ASSETS_TOOL} tree ${dir}
+    COMMAND ${CMAKE_COMMAND} -E touch ${dir}/stamp
+    DEPENDS ${TS_WEB_ASSETS_TOOL} ${TS_ASSET_FILES} ${TS_TEXT_SOURCES}
+    COMMENT "Making the shipped assets"
     VERBATIM)
-  add_custom_target(${target} DEPENDS ${dir}/DejaVuSans.ttf ${dir}/wqy-microhei.ttc)
+  add_custom_target(${target} DEPENDS ${dir}/stamp)
 endfunction()

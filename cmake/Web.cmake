@@ -71,18 +71,10 @@ if(APP_WEB)
   set_target_properties(trailscope PROPERTIES OUTPUT_NAME trailscope SUFFIX ".html"
                         RUNTIME_OUTPUT_DIRECTORY ${TS_WEB_OUT})
   # The page preloads the assets as the browser ships them (tools/web_assets.py: the fonts cut
-  # down to the game's characters), made again when an asset or a text changes.
+  # down to the game's characters, the other levels' files left for the packs).
   include(${PROJECT_SOURCE_DIR}/cmake/ShippedAssets.cmake)
   set(TS_SHIPPED ${CMAKE_BINARY_DIR}/shipped)
-  file(GLOB_RECURSE TS_ASSET_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/*)
-  add_custom_command(
-    OUTPUT ${TS_SHIPPED}/stamp
-    COMMAND ${TS_ASSET_PYTHON} ${TS_WEB_ASSETS_TOOL} tree ${TS_SHIPPED}
-    COMMAND ${CMAKE_COMMAND} -E touch ${TS_SHIPPED}/stamp
-    DEPENDS ${TS_WEB_ASSETS_TOOL} ${TS_ASSET_FILES} ${TS_TEXT_SOURCES}
-    COMMENT "Making the shipped assets"
-    VERBATIM)
-  add_custom_target(shipped_assets DEPENDS ${TS_SHIPPED}/stamp)
+  ts_shipped_tree(${TS_SHIPPED} shipped_assets)
   add_dependencies(trailscope shipped_assets)
   set(page_flags ${TS_WEB_LINK} -lidbfs.js "SHELL:--preload-file ${TS_SHIPPED}/assets@/assets")
   if(EXISTS ${PROJECT_SOURCE_DIR}/web/shell.html)
@@ -93,7 +85,11 @@ if(APP_WEB)
   # The assets are packed at link time: a changed asset must link again.
   set_property(TARGET trailscope APPEND PROPERTY LINK_DEPENDS ${TS_SHIPPED}/stamp)
   if(EXISTS ${PROJECT_SOURCE_DIR}/web/stage.sh)
+    # The packs fetched later go beside the page as they are (web/stage.sh lists them for the
+    # offline copy).
     add_custom_command(TARGET trailscope POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E rm -rf ${TS_WEB_OUT}/packs
+      COMMAND ${CMAKE_COMMAND} -E copy_directory ${TS_SHIPPED}/packs ${TS_WEB_OUT}/packs
       COMMAND bash ${PROJECT_SOURCE_DIR}/web/stage.sh ${TS_WEB_OUT} VERBATIM)
   endif()
 endif()

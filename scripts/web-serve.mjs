@@ -98,7 +98,8 @@ export function notModified(req, etag, mtime) {
 }
 
 // `mounts` serves further folders under their own prefix: { '/fixtures/': 'tests/fixtures' }.
-export function createServer(root, { log = () => {}, mounts = {} } = {}) {
+// `record` hears of every answer: { status, method, url, encoding, bytes } (body bytes sent).
+export function createServer(root, { log = () => {}, mounts = {}, record = null } = {}) {
   const roots = Object.entries(mounts)
     .map(([prefix, dir]) => [prefix.endsWith('/') ? prefix : prefix + '/', path.resolve(dir)])
     .concat([['/', path.resolve(root)]]);
@@ -143,6 +144,7 @@ export function createServer(root, { log = () => {}, mounts = {} } = {}) {
       if (notModified(req, etag, st.mtime)) {
         res.writeHead(304, headers);
         res.end();
+        if (record) record({ status: 304, method: req.method, url, encoding: null, bytes: 0 });
         log(`304 ${req.method} ${req.url}`);
         return;
       }
@@ -152,6 +154,7 @@ export function createServer(root, { log = () => {}, mounts = {} } = {}) {
       if (req.method === 'HEAD') { res.end(); log(`200 HEAD ${req.url}`); return; }
       const stream = fs.createReadStream(rep.path);
       stream.on('error', () => res.destroy());
+      if (record) res.on('finish', () => record({ status: 200, method: req.method, url, encoding: rep.encoding, bytes: rep.st.size }));
       stream.pipe(res);
       log(`200 GET ${req.url}`);
     });

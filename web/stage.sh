@@ -53,7 +53,7 @@ for f in "${files[@]:1}"; do
   src="$out/$f"
   if [ ! -f "$src.gz" ] || [ "$src" -nt "$src.gz" ]; then gzip -9 -n -c "$src" > "$src.gz.tmp" && mv "$src.gz.tmp" "$src.gz"; fi
   if command -v brotli >/dev/null && { [ ! -f "$src.br" ] || [ "$src" -nt "$src.br" ]; }; then
-    brotli -f -n -q 11 -o "$src.br.tmp" "$src" && mv "$src.br.tmp" "$src.br" && touch "$src.br"
+    brotli -f -n -q 11 -o "$src.br.tmp" "$src" && mv "$src.br.tmp" "$src.br" && touch "$src.br" && chmod 644 "$src.br"
   fi
 done
 

@@ -62,8 +62,10 @@ void AudioManager::PlaySound(AudioType type, float pitch) {
         GameObjectPool::Instance().CloseGameObjectImmediately(player);
         return;
     }
-    auto it = clipDic.find(type);
-    std::shared_ptr<platform::AudioClip> clip = it == clipDic.end() ? nullptr : it->second;
+    std::shared_ptr<platform::AudioClip>& clip = clipDic[type];
+    // A clip that was not there at the start may have arrived since (the browser fetches some
+    // sounds after the menu shows); a file that is missing for good costs one lookup.
+    if (!clip) clip = LoadClip(type);
     source->SetClip(clip);
     source->SetPitch(pitch);
     source->SetVolume(saveData->EffectVolume);

@@ -62,8 +62,8 @@ class ShippedFontsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         for (const char* name : {"DejaVuSans.ttf", "wqy-microhei.ttc"}) {
-            auto face = OpenFace(fs::path(TRAILSCOPE_SHIPPED_FONTS) / name);
-            ASSERT_TRUE(face) << "no shipped font " << name << " in " << TRAILSCOPE_SHIPPED_FONTS;
+            auto face = OpenFace(fs::path(TRAILSCOPE_SHIPPED) / "assets/fonts" / name);
+            ASSERT_TRUE(face) << "no shipped font " << name << " in " << TRAILSCOPE_SHIPPED;
             shipped.push_back(std::move(face));
         }
     }
