@@ -27,7 +27,7 @@ function(ts_web_lib name)
   add_library(web_${name} STATIC IMPORTED)
   set_target_properties(web_${name} PROPERTIES IMPORTED_LOCATION "${TS_WEB_PREFIX}/lib/lib${name}.a")
 endfunction()
-foreach(lib SDL2 BulletCollision LinearMath z zip mbedcrypto stb)
+foreach(lib SDL2 BulletCollision LinearMath z zip mbedcrypto stb meshoptimizer)
   ts_web_lib(${lib})
 endforeach()
 set(TS_WEB_INCLUDES ${TS_WEB_PREFIX}/include ${TS_WEB_PREFIX}/include/SDL2
@@ -46,7 +46,7 @@ include(${PROJECT_SOURCE_DIR}/cmake/MuslMath.cmake)
 ts_musl_math(ts_platform)
 target_link_libraries(ts_platform PUBLIC
   web_SDL2 web_BulletCollision web_LinearMath web_zip web_z web_mbedcrypto
-  ${RECAST_LIBS} web_stb)
+  ${RECAST_LIBS} web_stb web_meshoptimizer)
 
 # ---- the game (the same files as the desktop build) -------------------------------------------
 ts_game_libraries()

@@ -62,6 +62,14 @@ struct ModelMarker {
     Vector3 position{0.f};  // model space, rest pose
 };
 
+// Fewer triangles over the same vertices, for a model far enough away that the difference stays
+// under a pixel or two.
+struct ModelLod {
+    size_t firstIndex = 0;  // into Model::lodIndices
+    size_t indexCount = 0;
+    float error = 0.f;  // how far the surface moved at most, in model units
+};
+
 // A skinned (or static) triangle mesh with its skeleton and clips, in the game's left-handed
 // space (files are right-handed glTF; x is mirrored on load). Static models have no joints.
 class Model {
@@ -73,6 +81,16 @@ public:
     std::vector<ModelClip> clips;
     std::vector<ModelMarker> markers;        // named nodes with no mesh that are no joint
     Vector3 boundsMin{0.f}, boundsMax{0.f};  // of the rest pose
+    std::vector<ModelLod> lods;              // coarser and coarser (none: always drawn whole)
+    std::vector<uint32_t> lodIndices;        // their triangles, one level after another
+
+    // Builds two coarser levels of detail with meshoptimizer's simplifier (Load does it for
+    // skinned models, the animals); a level that saves too little is left out.
+    void BuildLods();
+    // The level to draw when one model unit covers `perUnit` of the screen (pixels, heights):
+    // the coarsest whose error stays within `maxError` of the same measure, or -1 for the whole
+    // mesh.
+    int LodFor(float perUnit, float maxError) const;
 
     const ModelClip* FindClip(const std::string& name) const;
     const ModelMarker* FindMarker(const std::string& name) const;
