@@ -130,12 +130,15 @@ GlModelPass::GpuModel* GlModelPass::GpuFor(const std::shared_ptr<const Model>& m
     glGenBuffers(1, &g.vbo);
     glGenBuffers(1, &g.ibo);
     glBindVertexArray(g.vao);
+    // The model's corners, then those of its coarser levels.
+    std::vector<ModelVertex> corners(m->vertices);
+    corners.insert(corners.end(), m->lodVertices.begin(), m->lodVertices.end());
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m->vertices.size() * sizeof(ModelVertex)),
-                 m->vertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(ModelVertex)),
+                 corners.data(), GL_STATIC_DRAW);
     // The whole mesh's triangles, then each coarser level's, in one buffer.
     std::vector<uint32_t> all(m->indices);
-    all.insert(all.end(), m->lodIndices.begin(), m->lodIndices.end());
+    for (uint32_t i : m->lodIndices) all.push_back(static_cast<uint32_t>(m->vertices.size()) + i);
     for (const ModelLod& l : m->lods)
         g.lods.emplace_back(m->indices.size() + l.firstIndex, static_cast<GLsizei>(l.indexCount));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
@@ -202,10 +205,8 @@ void GlModelPass::Gather(int drawMask, int castMask, const Sees& inView, const S
                           : static_cast<int>(m.lods.size()) - 1;
         }
         // Shadows hide detail: a model drawn whole casts with the first coarser level (close up
-        // its own shadow on itself stays in place), a coarser one with the coarsest.
-        const int castLod = m.lods.empty() || view.heightsPerUnit <= 0.f ? -1
-                            : lod < 0                                    ? 0
-                                      : static_cast<int>(m.lods.size()) - 1;
+        // its own shadow on itself stays in place), a coarser one with the far shadows' level.
+        const int castLod = m.lods.empty() || view.heightsPerUnit <= 0.f ? -1 : lod < 0 ? 0 : m.ShadowLod();
         const std::string key = std::to_string(reinterpret_cast<uintptr_t>(r->model.get())) + "|" +
                                 std::to_string(tex) + (r->material.lit ? "L" : "U");
         if (casts) {
