@@ -37,6 +37,7 @@ std::string HelpText() {
            "  --seconds S         headless: run S seconds of frames of 1/60 s, then print the summary "
            "(default 60)\n"
            "  --seed N            seed the game's random generator\n"
+           "  --crowd N           browser benchmark: the battle with N ground animals (1 to 300), no birds\n"
            "  --level N           show level N (1 to 10000): its scene ((N - 1) mod 6) + 1 is loaded at "
            "start\n"
            "  --battle            start the level (--level, default 1) as the play button would\n"
@@ -58,7 +59,8 @@ std::string HelpText() {
            "  --screenshot FILE   desktop: render --frames frames (default 1), save the last as PNG, quit\n"
            "  --frames N          desktop: quit after N frames\n"
            "  --show-health-bars  desktop: show every animal's health bar (pictures)\n"
-           "  --soak N            headless: play N levels back to back through the menu from --level, cycling\n"
+           "  --soak N            headless: play N levels back to back through the menu from --level, "
+           "cycling\n"
            "                      through 1 to 120 (--seconds caps each level); memory every 50 levels\n"
            "  --check-assets      check every table, scene, template and layout; problems: exit 2\n" +
            services + "  --help              print this text\n";
@@ -90,6 +92,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 error = "flag --seconds: '" + v + "' is not a number of seconds from 0 to 31536000";
                 return std::nullopt;
             }
+        } else if (a == "--crowd") {
+            if (!value(v)) return std::nullopt;
+            uint32_t n = 0;
+            if (!ParseU32(v, n) || n < 1 || n > 300) {
+                error = "flag --crowd: '" + v + "' is not a whole number from 1 to 300";
+                return std::nullopt;
+            }
+            o.crowd = static_cast<int>(n);
         } else if (a == "--seed") {
             if (!value(v)) return std::nullopt;
             uint32_t s = 0;

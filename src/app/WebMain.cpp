@@ -30,6 +30,7 @@
 #include "content/ServicesStartup.h"
 #include "core/GameManager.h"
 #include "data/LoadAllTables.h"
+#include "data/MyData.h"
 #include "data/SaveData.h"
 #include "platform/audio/Audio.h"
 #include "platform/input/Input.h"
@@ -184,6 +185,16 @@ bool StartUp(Run& r) {
     try {
         content::RegisterContent();
         app::SetTableCounts(game::LoadAllTables());
+        if (o.crowd > 0 && r.level) {
+            // As the native frame benchmark: exactly this many ground animals, no companions.
+            for (auto& row : game::MyData::myenemydatas) {
+                row.big = false;
+                if (row.bird) row.atk = 1000;
+            }
+            game::MySceneData& level = game::MyData::GetSceneDataByID(*r.level);
+            level.count = o.crowd;
+            level.atkMax = 100;
+        }
         if (!o.headless) platform::Audio::OpenDevice();
         content::BuildStartScene();
         if (std::string bad = app::CheckBattleWeapon(o); !bad.empty()) {
@@ -329,6 +340,12 @@ void Frame() {
                     b["fps"] =
                         seconds > 0 ? std::round(10.0 * static_cast<double>(r.drawn) / seconds) / 10.0 : 0.0;
                     b["logicMs"] = r.summary["logicMs"];
+                    if (r.backend) {
+                        // The last drawn frame's budget: what the renderer drew.
+                        const platform::RenderStats st = r.backend->stats();
+                        b["triangles"] = st.triangles;
+                        b["drawCalls"] = st.drawCalls;
+                    }
                     std::cout << "TRAILSCOPE_BENCH " << b.dump() << std::endl;
                 }
                 r.stage = Stage::Done;
