@@ -345,6 +345,7 @@ void Frame() {
                         const platform::RenderStats st = r.backend->stats();
                         b["triangles"] = st.triangles;
                         b["drawCalls"] = st.drawCalls;
+                        b["textureBytes"] = st.textureBytes;
                     }
                     std::cout << "TRAILSCOPE_BENCH " << b.dump() << std::endl;
                 }

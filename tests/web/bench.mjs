@@ -17,7 +17,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { PHONE, REPO, READY_LINE, launch, open, phonePage, serve, waitForLine, waitForLineWithPrefix } from './browser.mjs';
 
-const LEVEL = 10;
+let LEVEL = 10;
 const SEED = 7;  // bench/battle_run.cpp plays the same battle
 
 function parseArgs(argv) {
@@ -45,6 +45,7 @@ function parseArgs(argv) {
     else if (a === '--json') o.json = path.resolve(value());
     else if (a === '--scale') o.scale = Number(value());
     else if (a === '--crowd') o.crowd = Number(value());
+    else if (a === '--level') LEVEL = Number(value());
     else throw new Error(`unknown option ${a} (known: --build, --runs, --seconds, --native-bench, --json)`);
   }
   if (!Number.isInteger(o.runs) || o.runs < 1) throw new Error('--runs: a whole number from 1');
@@ -133,10 +134,11 @@ async function main() {
       const r = await webRun(browser, `${base}&seconds=${o.seconds}&fast=1`, o.seconds * 10, o.scale);
       const logic = r.bench.logicMs || r.summary.logicMs || {};
       runs.push({ fps, logic, drawnFrames: drawn.stamps.length, canvas: drawn.canvas, result: r.summary.result,
-                  triangles: drawn.bench.triangles, drawCalls: drawn.bench.drawCalls });
+                  triangles: drawn.bench.triangles, drawCalls: drawn.bench.drawCalls, textureBytes: drawn.bench.textureBytes });
       console.log(`web run ${i + 1}: ${fmt(spread(fps), 1)} fps, game logic ${logic.median?.toFixed(2)} ms a frame ` +
                   `(${logic.p10?.toFixed(2)}-${logic.p90?.toFixed(2)}), ${logic.frames} frames, result ${JSON.stringify(r.summary.result)}, ` +
-                  `last frame ${drawn.bench.triangles} triangles in ${drawn.bench.drawCalls} draw calls`);
+                  `last frame ${drawn.bench.triangles} triangles in ${drawn.bench.drawCalls} draw calls, ` +
+                  `${((drawn.bench.textureBytes || 0) / 1e6).toFixed(1)} MB of textures`);
     }
   } finally {
     await browser.close().catch(() => {});
