@@ -92,23 +92,28 @@ export async function firstVisit(browser, url, { link = null, settle = false, vi
 
 export const bytesOf = (answers) => answers.reduce((n, a) => n + a.bytes, 0);
 
-async function measure(browser, dir, o) {
-  const sent = [];
-  const server = await serve(dir, {}, (a) => sent.push(a));
-  try {
-    const runs = [];
-    for (let i = 0; i < o.runs; ++i) runs.push(await firstVisit(browser, server.url, { link: o.link, settle: i === 0 }, sent));
-    return {
-      readyMs: runs.map((r) => r.readyMs),
-      medianMs: median(runs.map((r) => r.readyMs)),
-      beforeMenu: bytesOf(runs[0].before),
-      whole: bytesOf(runs[0].after),
-      beforeFiles: runs[0].before.map((a) => `${a.url} ${a.bytes}`),
-      files: runs[0].after.map((a) => `${a.status} ${a.url} ${a.encoding || 'identity'} ${a.bytes}`),
-    };
-  } finally {
-    await server.close();
+// The builds' visits taken in turns (new, old, new, old ...), so a busy machine slows both alike.
+async function measureAll(browser, builds, o) {
+  const servers = [];
+  for (const [name, dir] of builds) {
+    const sent = [];
+    servers.push({ name, dir, sent, server: await serve(dir, {}, (a) => sent.push(a)), runs: [] });
   }
+  try {
+    for (let i = 0; i < o.runs; ++i) {
+      for (const s of servers) s.runs.push(await firstVisit(browser, s.server.url, { link: o.link, settle: i === 0 }, s.sent));
+    }
+  } finally {
+    for (const s of servers) await s.server.close();
+  }
+  return servers.map(({ name, dir, runs }) => [name, dir, {
+    readyMs: runs.map((r) => r.readyMs),
+    medianMs: median(runs.map((r) => r.readyMs)),
+    beforeMenu: bytesOf(runs[0].before),
+    whole: bytesOf(runs[0].after),
+    beforeFiles: runs[0].before.map((a) => `${a.url} ${a.bytes}`),
+    files: runs[0].after.map((a) => `${a.status} ${a.url} ${a.encoding || 'identity'} ${a.bytes}`),
+  }]);
 }
 
 async function main() {
@@ -118,8 +123,7 @@ async function main() {
   const report = { link: o.link, runs: o.runs, builds: {} };
   try {
     const builds = [['new', o.build], ...(o.old ? [['old', o.old]] : [])];
-    for (const [name, dir] of builds) {
-      const r = await measure(browser, dir, o);
+    for (const [name, dir, r] of await measureAll(browser, builds, o)) {
       report.builds[name] = { dir, ...r };
       const mb = (b) => (b / 1e6).toFixed(2);
       console.log(`${name} ${path.relative(REPO, dir) || dir}: READY ${r.medianMs.toFixed(0)} ms median of ${o.runs} ` +

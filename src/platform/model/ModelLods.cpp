@@ -32,22 +32,6 @@ constexpr size_t kSmallPart = 12;
 // A level that keeps more than this share of the one before is not worth a draw of its own.
 constexpr float kWorthIt = 0.75f;
 
-Color NearestFaceColour(const Model& m, Vector3 at, Vector3 normal) {
-    // Among the faces turned the same way (else all of them), the one whose middle is nearest.
-    Color best = m.vertices.empty() ? Color{1, 1, 1, 1} : m.vertices[0].color;
-    float bestSame = 1e30f, bestAny = 1e30f;
-    Color any = best;
-    for (size_t k = 0; k + 2 < m.indices.size(); k += 3) {
-        const ModelVertex &a = m.vertices[m.indices[k]], &b = m.vertices[m.indices[k + 1]],
-                          &c = m.vertices[m.indices[k + 2]];
-        const Vector3 mid = (a.position + b.position + c.position) / 3.f;
-        const float d = glm::dot(mid - at, mid - at);
-        if (d < bestAny) bestAny = d, any = a.color;
-        if (glm::dot(a.normal, normal) > 0.3f && d < bestSame) bestSame = d, best = a.color;
-    }
-    return bestSame < 1e30f ? best : any;
-}
-
 float Area(const Model& m, const std::vector<uint32_t>& triangles) {
     double area = 0;
     for (size_t k = 0; k + 2 < triangles.size(); k += 3) {
@@ -130,16 +114,15 @@ void Model::AddLevel(const std::vector<uint32_t>& out, float error, bool shadowO
         // A level that lost much of the surface (a bird's wing folded into its body) shows as a
         // smaller animal the moment it switches: not one to look at.
         if (!shadowOnly && Area(*this, out) < kKeptSurface * Area(*this, indices)) return;
-        // Each face gets corners of its own, lit by its own normal and coloured as the model's
-        // face nearest to it: the files' faces are flat, and corners shared between faces of
-        // another colour or facing would smear and shade the whole animal differently.
+        // Each face gets corners of its own, lit by its own normal and coloured as its first
+        // corner's face: the files' faces are flat, and corners shared between faces of another
+        // colour or facing would smear and shade the whole animal differently.
         lods.push_back({lodIndices.size(), n, error, shadowOnly});
         for (size_t k = 0; k + 2 < n; k += 3) {
             ModelVertex v[3] = {vertices[out[k]], vertices[out[k + 1]], vertices[out[k + 2]]};
-            const Vector3 centre = (v[0].position + v[1].position + v[2].position) / 3.f;
             Vector3 normal = glm::cross(v[1].position - v[0].position, v[2].position - v[0].position);
             normal = glm::length(normal) > 1e-12f ? glm::normalize(normal) : v[0].normal;
-            const Color colour = NearestFaceColour(*this, centre, normal);
+            const Color colour = v[0].color;
             for (ModelVertex& c : v) {
                 c.normal = normal;
                 c.color = colour;
