@@ -13,6 +13,7 @@ PKGS=(
   xvfb xauth libgl1-mesa-dri mesa-utils
   fonts-dejavu-core fonts-wqy-microhei
   libmbedtls-dev
+  python3-fonttools gltfpack libmeshoptimizer-dev
 )
 
 source "$(dirname "$0")/apt-packages.sh"

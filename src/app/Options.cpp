@@ -38,6 +38,7 @@ std::string HelpText() {
            "  --seconds S         headless: run S seconds of frames of 1/60 s, then print the summary "
            "(default 60)\n"
            "  --seed N            seed the game's random generator\n"
+           "  --crowd N           browser benchmark: the battle with N ground animals (1 to 300), no birds\n"
            "  --level N           show level N (1 to 10000): its scene ((N - 1) mod 6) + 1 is loaded at "
            "start\n"
            "  --battle            start the level (--level, default 1) as the play button would\n"
@@ -97,6 +98,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                         " is not a number of seconds from 0 to 31536000";
                 return std::nullopt;
             }
+        } else if (a == "--crowd") {
+            if (!value(v)) return std::nullopt;
+            uint32_t n = 0;
+            if (!ParseU32(v, n) || n < 1 || n > 300) {
+                error = "flag --crowd: '" + v + "' is not a whole number from 1 to 300";
+                return std::nullopt;
+            }
+            o.crowd = static_cast<int>(n);
         } else if (a == "--seed") {
             if (!value(v)) return std::nullopt;
             uint32_t s = 0;

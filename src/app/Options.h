@@ -30,6 +30,7 @@ struct Options {
     bool checkAssets = false;     // validate the assets and exit
     std::string demo;             // desktop: a scripted picture (levels, star, won, defeat)
     int soak = 0;                 // headless: play this many levels back to back (0 = one run)
+    int crowd = 0;  // benchmarks: the level's battle with this many ground animals (0 = the table's)
 };
 
 // Parses argv; on a bad flag or value returns nullopt and sets `error` to one line naming it.

@@ -130,12 +130,20 @@ GlModelPass::GpuModel* GlModelPass::GpuFor(const std::shared_ptr<const Model>& m
     glGenBuffers(1, &g.vbo);
     glGenBuffers(1, &g.ibo);
     glBindVertexArray(g.vao);
+    // The model's corners, then those of its coarser levels.
+    std::vector<ModelVertex> corners(m->vertices);
+    corners.insert(corners.end(), m->lodVertices.begin(), m->lodVertices.end());
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m->vertices.size() * sizeof(ModelVertex)),
-                 m->vertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(ModelVertex)),
+                 corners.data(), GL_STATIC_DRAW);
+    // The whole mesh's triangles, then each coarser level's, in one buffer.
+    std::vector<uint32_t> all(m->indices);
+    for (uint32_t i : m->lodIndices) all.push_back(static_cast<uint32_t>(m->vertices.size()) + i);
+    for (const ModelLod& l : m->lods)
+        g.lods.emplace_back(m->indices.size() + l.firstIndex, static_cast<GLsizei>(l.indexCount));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m->indices.size() * sizeof(uint32_t)),
-                 m->indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(uint32_t)), all.data(),
+                 GL_STATIC_DRAW);
     constexpr GLsizei stride = sizeof(ModelVertex);
     auto attrib = [&](GLuint loc, GLint n, size_t offset) {
         glEnableVertexAttribArray(loc);
@@ -156,8 +164,8 @@ GlModelPass::GpuModel* GlModelPass::GpuFor(const std::shared_ptr<const Model>& m
     return &slot;
 }
 
-void GlModelPass::Gather(int drawMask, int castMask, const Sees& inView, const Sees& castsNear,
-                         bool shadows) {
+void GlModelPass::Gather(int drawMask, int castMask, const Sees& inView, const Sees& castsNear, bool shadows,
+                         const LodView& view) {
     opaque_.clear();
     casters_.clear();
     joints_.clear();
@@ -190,16 +198,27 @@ void GlModelPass::Gather(int drawMask, int castMask, const Sees& inView, const S
         }
         GpuModel* gpu = GpuFor(r->model);
         const GLuint tex = textures_->Get(r->material.texture);
+        int lod = -1;
+        if (!m.lods.empty() && view.heightsPerUnit > 0.f) {
+            const float distance = std::max(glm::length(centre - view.eye), 0.01f);
+            lod = visible ? m.LodFor(view.heightsPerUnit * MaxScale(t) / distance, kLodMaxShare)
+                          : static_cast<int>(m.lods.size()) - 1;
+        }
+        // Shadows hide detail: a model drawn whole casts with the first coarser level (close up
+        // its own shadow on itself stays in place), a coarser one with the far shadows' level.
+        const int castLod = m.lods.empty() || view.heightsPerUnit <= 0.f ? -1 : lod < 0 ? 0 : m.ShadowLod();
         const std::string key = std::to_string(reinterpret_cast<uintptr_t>(r->model.get())) + "|" +
                                 std::to_string(tex) + (r->material.lit ? "L" : "U");
         if (casts) {
-            Batch& b = casters_[key];
+            Batch& b = casters_[key + std::to_string(castLod)];
             b.gpu = gpu;
+            b.lod = castLod;
             b.instances.push_back(inst);
         }
         if (visible) {
-            Batch& b = opaque_[key];
+            Batch& b = opaque_[key + std::to_string(lod)];
             b.gpu = gpu;
+            b.lod = lod;
             b.texture = tex;
             b.lit = r->material.lit;
             b.instances.push_back(inst);
@@ -249,9 +268,13 @@ void GlModelPass::DrawList(std::unordered_map<std::string, Batch>& batches, Rend
             glUniform1i(litLoc, b.lit ? 1 : 0);
         }
         const GLsizei n = static_cast<GLsizei>(b.instances.size());
-        glDrawElementsInstanced(GL_TRIANGLES, b.gpu->indexCount, GL_UNSIGNED_INT, nullptr, n);
+        const bool coarse = b.lod >= 0 && static_cast<size_t>(b.lod) < b.gpu->lods.size();
+        const size_t firstIndex = coarse ? b.gpu->lods[static_cast<size_t>(b.lod)].first : 0;
+        const GLsizei count = coarse ? b.gpu->lods[static_cast<size_t>(b.lod)].second : b.gpu->indexCount;
+        glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                                reinterpret_cast<void*>(firstIndex * sizeof(uint32_t)), n);
         stats.drawCalls++;
-        stats.triangles += n * b.gpu->indexCount / 3;
+        stats.triangles += n * count / 3;
         first += b.instances.size();
     }
     glBindVertexArray(0);

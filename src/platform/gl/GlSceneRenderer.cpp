@@ -562,6 +562,12 @@ void GlSceneRenderer::RenderCamera(Camera& cam, int w, int h, RenderStats& stats
     Vector3 focus = camPos + cam.transform().forward() * shadowRadius * 0.6f;
     bool doShadows = sun.shadows && glm::length(sun.color) > 0.0f && toScreen && !haveShadow_;
 
+    // Levels of detail by size on screen: screen heights a unit covers one unit in front.
+    GlModelPass::LodView lodView;
+    lodView.eye = camPos;
+    if (cam.fieldOfView > 0.f && h > 0)
+        lodView.heightsPerUnit = 0.5f / std::tan(glm::radians(cam.fieldOfView) * 0.5f);
+
     // Gather: opaque renderers grouped into instanced batches, blended ones kept apart for sorting.
     std::unordered_map<std::string, Batch> groups;
     std::vector<std::pair<float, Batch>> blended;
@@ -610,7 +616,8 @@ void GlSceneRenderer::RenderCamera(Camera& cam, int w, int h, RenderStats& stats
         }
         modelPass_.Gather(
             drawMask, castMask, [&](Vector3 c, float r) { return seen.Sees(c, r); },
-            [&](Vector3 c, float r) { return Distance(c, focus) < shadowRadius * 1.5f + r; }, shadows);
+            [&](Vector3 c, float r) { return Distance(c, focus) < shadowRadius * 1.5f + r; }, shadows,
+            lodView);
     };
     gather(sceneMask, allMask, frustum, doShadows);
 
