@@ -273,4 +273,36 @@ TEST_F(MenuTest, NothingBehindAPopUpOrThePagesOpensOnATap) {
     EXPECT_TRUE(lucky->activeInHierarchy());
 }
 
+// The highlight of the picked tab stays on the tab bar, on every frame of its widening and at
+// every window shape, inside its frame; the last tab (Settings) is the one that would run past
+// the right edge.
+TEST_F(MenuTest, TheTabHighlightStaysInsideTheTabBarAtEveryWindowSize) {
+    for (platform::Vector2 screen :
+         {platform::Vector2{540, 960}, platform::Vector2{360, 640}, platform::Vector2{412, 915},
+          platform::Vector2{1280, 720}, platform::Vector2{720, 1280}, platform::Vector2{960, 540}}) {
+        platform::Canvas::SetScreenSize(screen);
+        Seconds(1.f);
+        platform::Transform* bar = menu().tr_DownPanel.get();
+        ASSERT_TRUE(bar);
+        for (platform::Button* tab :
+             {menu().btn_Setting.get(), menu().btn_Trophy.get(), menu().btn_Setting.get()}) {
+            Click(tab->gameObject());
+            for (int f = 0; f < 90; ++f) {
+                Frame();
+                const platform::Rect b = platform::RectTransform::Of(bar->gameObject())->worldRect();
+                const platform::Rect h =
+                    platform::RectTransform::Of(menu().tr_Select->gameObject())->worldRect();
+                ASSERT_GE(h.x, b.x - 0.5f) << screen.x << "x" << screen.y << " frame " << f;
+                ASSERT_LE(h.x + h.width, b.x + b.width + 0.5f)
+                    << screen.x << "x" << screen.y << " frame " << f;
+                // Below the bar's lit top edge (its sprite's 24-unit top border) and above its foot.
+                const float unit = b.height / 156.f;
+                ASSERT_LE(h.y + h.height, b.y + b.height - 24 * unit + 0.5f)
+                    << screen.x << "x" << screen.y << " frame " << f;
+                ASSERT_GE(h.y, b.y + 4 * unit - 0.5f) << screen.x << "x" << screen.y << " frame " << f;
+            }
+        }
+    }
+}
+
 }  // namespace
