@@ -128,6 +128,56 @@ TEST_F(ShippedTexts, NoLayoutLabelShowsAFixedEnglishTextAndEveryTextIdIsInTheTab
     EXPECT_EQ(problems.str(), "");
 }
 
+// A button's caption is written in capitals in every language that has them (English, German,
+// Portuguese, Russian), the layouts' and the one the code chooses for the can offer alike. The tab
+// bar's and the side's captions under their icons name places, not actions, and keep their case.
+TEST_F(ShippedTexts, ButtonCaptionsAreInCapitalsInEveryLanguageWithCase) {
+    // A lower-case letter of the Latin (with Latin-1) or Cyrillic alphabets; "x2" is a sign.
+    auto lowerIn = [](const std::string& s) -> std::string {
+        for (size_t i = 0; i < s.size();) {
+            const unsigned char c = s[i];
+            const int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+            char32_t cp = n == 1 ? c : c & (0x7F >> n);
+            for (int k = 1; k < n && i + k < s.size(); ++k) cp = (cp << 6) | (s[i + k] & 0x3F);
+            const bool multiplier =
+                cp == 'x' && i + 1 < s.size() && std::isdigit(static_cast<unsigned char>(s[i + 1]));
+            if (!multiplier && ((cp >= 'a' && cp <= 'z') || (cp >= 0xDF && cp <= 0xFF && cp != 0xF7) ||
+                                (cp >= 0x430 && cp <= 0x45F)))
+                return s.substr(i, n);
+            i += n;
+        }
+        return "";
+    };
+    std::set<std::string> ids = {"2030", "2090"};  // the can panel's offer button, by state
+    std::function<void(const nlohmann::json&, bool, const std::string&)> walk =
+        [&](const nlohmann::json& node, bool inButton, const std::string& path) {
+            const std::string here = path + "/" + node.value("name", std::string("?"));
+            if (here.find("/DownPanel/Tabs/") != std::string::npos ||
+                here.find("/Top/Side/") != std::string::npos)
+                return;
+            inButton = inButton || node.contains("button");
+            if (auto l = node.find("label"); inButton && l != node.end() && l->contains("textId"))
+                ids.insert(std::to_string(l->at("textId").get<int>()));
+            for (const auto& c : node.value("children", nlohmann::json::array())) walk(c, inButton, here);
+        };
+    for (const auto& f : std::filesystem::directory_iterator(std::string(TRAILSCOPE_SOURCE_ASSETS) + "/ui")) {
+        if (f.path().extension() != ".json") continue;
+        std::ifstream in(f.path());
+        walk(nlohmann::json::parse(in), false, "");
+    }
+    EXPECT_GT(ids.size(), 20u);
+    std::ostringstream problems;
+    for (const std::string& id : ids) {
+        auto it = rows.find(id);
+        ASSERT_NE(it, rows.end()) << id;
+        const LanguageData& d = it->second;
+        for (const std::string* t : {&d.English, &d.Germany, &d.Portugal, &d.Russian})
+            if (const std::string low = lowerIn(*t); !low.empty())
+                problems << id << " \"" << *t << "\" has the small letter " << low << "\n";
+    }
+    EXPECT_EQ(problems.str(), "");
+}
+
 class LanguageSwitch : public ScreensFlow {
 protected:
     SettingPanel& settings() {
