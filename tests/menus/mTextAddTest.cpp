@@ -18,8 +18,12 @@
 #include "menus/mTextAdd.h"
 #include "platform/io/Paths.h"
 #include "platform/scene/Engine.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Dropdown.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UIDrawList.h"
 
 using namespace game;
 using platform::GameObject;
@@ -235,6 +239,56 @@ TEST_F(LanguageSwitch, TheGalleryNamesItsAnimalInThePlayersLanguage) {
     EXPECT_EQ(hook->Text_Name->text, "곰");
     settings().LanguageChanged(2);
     EXPECT_EQ(hook->Text_Name->text, "Bear");
+}
+
+// The language list opens as one of the game's panels: above everything on the screen (the tab
+// bar and its highlight included), inside the screen, on the panels' own sprites, the language in
+// use marked; a tap on another language picks it and closes the list.
+TEST_F(LanguageSwitch, TheLanguageListIsAPanelAboveEverythingAndInsideTheScreen) {
+    for (platform::Vector2 screen : {platform::Vector2{540, 960}, platform::Vector2{360, 640}}) {
+        platform::Canvas::SetScreenSize(screen);
+        Frame();
+        menu().btn_SettingClick();
+        Seconds(1.f);
+        platform::Dropdown& d = *settings().dropdown_Language;
+        Click(d.gameObject());
+        ASSERT_TRUE(d.isExpanded());
+        Seconds(0.5f);
+        GameObject* list = d.list();
+        ASSERT_TRUE(list);
+        const platform::Rect r = platform::RectTransform::Of(list)->worldRect();
+        EXPECT_GE(r.x, 0.f);
+        EXPECT_GE(r.y, 0.f) << "the list runs off the bottom at " << screen.x;
+        EXPECT_LE(r.x + r.width, screen.x);
+        EXPECT_LE(r.y + r.height, screen.y);
+        auto* back = list->GetComponent<platform::Image>();
+        ASSERT_TRUE(back);
+        EXPECT_FALSE(back->sprite.empty()) << "a panel's sprite, not a plain box";
+        // Whatever is drawn after the list's first graphic belongs to the list.
+        const auto items = platform::UIDrawList::Collect();
+        size_t first = items.size();
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i].graphic->gameObject() == list) first = i;
+        ASSERT_LT(first, items.size());
+        for (size_t i = first; i < items.size(); ++i) {
+            const platform::Transform* t = &items[i].graphic->transform();
+            while (t && t->gameObject() != list) t = t->parent();
+            EXPECT_TRUE(t) << items[i].graphic->gameObject()->name << " is drawn over the list";
+        }
+        // The row of the language in use stands out from the others.
+        const int now = d.value();
+        auto rowColor = [&](int i) {
+            return list->transform().GetChild(i)->gameObject()->GetComponent<platform::Image>()->color;
+        };
+        EXPECT_NE(rowColor(now), rowColor(now == 0 ? 1 : 0));
+        // German, picked by a tap on its row.
+        Click(list->transform().GetChild(3)->gameObject());
+        EXPECT_FALSE(d.isExpanded());
+        EXPECT_EQ(d.value(), 3);
+        settings().LanguageChanged(2);
+        menu().OpenHomePage(2);
+        Seconds(0.3f);
+    }
 }
 
 }  // namespace
