@@ -22,6 +22,7 @@
 #include "content/ServicesStartup.h"
 #include "data/LoadAllTables.h"
 #include "platform/audio/Audio.h"
+#include "platform/io/Directory.h"
 #include "platform/io/Echo.h"
 #include "platform/io/File.h"
 #include "platform/io/Paths.h"
@@ -107,8 +108,7 @@ int main(int argc, char** argv) {
     }
     {
         // The developer log also goes to a file in the data folder.
-        std::error_code ec;
-        std::filesystem::create_directories(platform::Paths::PersistentDataPath(), ec);
+        platform::Directory::Create(platform::Paths::PersistentDataPath());
         platform::Log::OpenFile(platform::Paths::PersistentDataPath() + "/trailscope.log");
     }
 

@@ -132,6 +132,9 @@ void LevelDresser::Awake() {
 }
 
 void LevelDresser::LateUpdate() {
+    // The level can only come or go with a change to the scenes' structure: no search otherwise.
+    if (lookedAt_ == GameObject::structureVersion()) return;
+    lookedAt_ = GameObject::structureVersion();
     game::LevelSceneDescription* level = game::LevelSceneDescription::Current();
     if (!level || level == dressed_.get()) return;
     dressed_ = Ref<game::LevelSceneDescription>(level);
@@ -142,6 +145,12 @@ bool LevelDresser::Dressed() const {
     game::LevelSceneDescription* level = game::LevelSceneDescription::Current();
     return !level || level == dressed_.get();
 }
+
+namespace {
+// Metres ahead of the stand where the grass begins: nearer, a tuft looks bigger through the scope
+// than the animals it stands among.
+constexpr float kTuftNearest = 16.f;
+}  // namespace
 
 void LevelDresser::Dress(game::LevelSceneDescription& d) {
     Transform* root = &d.transform();
@@ -176,7 +185,9 @@ void LevelDresser::Dress(game::LevelSceneDescription& d) {
         rock->transform().SetRotation(Euler(0, r.yaw, 0));
     }
 
-    // Grass tufts in the view ahead of the player where grass grows: one instanced model.
+    // Grass tufts in the view ahead of the player where grass grows: one instanced model. None
+    // stands in the scope's near range, where a half-metre tuft would fill the zoomed picture and
+    // hide a rabbit behind it.
     GameObject* stand = d.transforms.get();
     if (stand && d.heightfield && d.biome != "DesertCanyon" && !Snowy(d.biome)) {
         std::shared_ptr<const Model> grass = NatureModel("models/nature/grass.glb");
@@ -189,7 +200,8 @@ void LevelDresser::Dress(game::LevelSceneDescription& d) {
             return static_cast<float>(seed >> 8) / 16777216.f;
         };
         for (int i = 0; i < 260; ++i) {
-            const float along = 6.f + next() * 44.f, across = (next() - 0.5f) * along * 1.6f;
+            const float along = kTuftNearest + next() * (50.f - kTuftNearest);
+            const float across = (next() - 0.5f) * along * 1.6f;
             const Vector3 p = origin + ahead * along + side * across;
             float y = 0.f;
             if (!d.heightfield->HeightAt(p.x, p.z, y)) continue;

@@ -30,6 +30,7 @@ public:
 
 private:
     platform::Ref<game::LevelSceneDescription> dressed_;
+    std::uint64_t lookedAt_ = ~std::uint64_t{0};  // the structure version last searched at
 };
 
 }  // namespace content

@@ -179,6 +179,7 @@ void BuildWeapon(const WeaponTuning& t, std::shared_ptr<const AnimatorController
     control->minXValue = t.minXValue;
     control->maxXValue = t.maxXValue;
     control->recoverTime = t.recoverTime;
+    control->referenceFov = t.defaultFov;
 
     GameObject* arms = GameObject::Create("Arms", &root.transform());
     control->arms = arms;

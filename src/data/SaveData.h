@@ -20,7 +20,10 @@ namespace game {
 // keeps its zero value; the defaults of a new player come from GetDefaultSaveData.
 class SaveData {
 public:
-    SaveData() = default;
+    // The owned weapons are saved as soon as they change.
+    SaveData();
+    SaveData(const SaveData&) = default;
+    SaveData& operator=(const SaveData&) = default;
 
     // Written only through SaveData2, which keeps each pair equal in length.
     std::vector<int> list_TrophyGet_levelid;
@@ -49,6 +52,7 @@ public:
     int CompleteLevel = 0;
     int totalRank = 0;
     bool LeftHanded = false;  // the battle screen's buttons mirrored for the left hand
+    bool HintDone = false;    // the first hunt's hint was followed to a first hit: never shown again
 
     // Setters store the value, then notify PropertyChanged with the property's name, and only
     // when the value really changes.
@@ -87,6 +91,11 @@ public:
 
     // The record, loaded from the save file (or converted, or started afresh) on first access.
     static SaveData& Instance();
+
+    // What became of a save file this run could not read, for the player to be told once.
+    enum class Unreadable { None, KeptAside, LeftInPlace };
+    // The last load's outcome, cleared by taking it (and by ResetInstance).
+    static Unreadable TakeUnreadableNotice();
     // A new player's record; it becomes the instance.
     static SaveData& GetDefaultSaveData();
     static bool HasInstance() { return instance != nullptr; }
@@ -124,6 +133,7 @@ private:
 
     static std::unique_ptr<SaveData> instance;
     static uint64_t generation;
+    static inline Unreadable unreadable = Unreadable::None;
 };
 
 template <class Self, class V>
@@ -157,6 +167,7 @@ void SaveData::Visit(Self& s, V& v) {
     v("CompleteLevel", s.CompleteLevel);
     v("totalRank", s.totalRank);
     v("LeftHanded", s.LeftHanded);
+    v("HintDone", s.HintDone);
 }
 
 }  // namespace game

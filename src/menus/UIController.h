@@ -70,6 +70,7 @@ public:
     void HideDownPanel(float time) override;
     void ShowDownPanel(float time) override;
     void GameFailedExit() override;
+    void HideGameFailed() override;
     void SetHomePanelActive(int index, bool on) override;
     void ShowTrophy(int index);
     void ShowRate() override;
@@ -112,6 +113,7 @@ private:
     void PushOrLog(UIPanelType type);
     platform::Routine ShowTrophyIE(int index);
     platform::Routine ShowRateIE();
+    platform::Routine TellUnreadableSaveIE();
 
     std::vector<platform::Ref<UIBase>> pagePanels_;
     platform::Ref<platform::CanvasGroup> topGroup_;
