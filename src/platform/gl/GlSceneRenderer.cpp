@@ -218,9 +218,6 @@ layout(location = 0) out vec4 fragColor;
 void main() { fragColor = vColor; }
 )";
 
-// Scene particles fade out between these distances from the eye (metres), nearest gone.
-const Vector2 kParticleNearFade{0.3f, 1.5f};
-
 // Render textures can outlive the window; their GL objects are only freed while it exists.
 bool gContextAlive = false;
 
@@ -742,7 +739,7 @@ void GlSceneRenderer::RenderCamera(Camera& cam, int w, int h, RenderStats& stats
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     };
-    drawGathered(viewProj, sceneMask, toScreen, kParticleNearFade);
+    drawGathered(viewProj, sceneMask, toScreen, ParticleEmitter::NearFade(cam.fieldOfView));
 
     if (overlayMask) {
         // Held items: a depth buffer of their own, so the scene never cuts into them.
