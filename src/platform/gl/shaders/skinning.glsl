@@ -1,11 +1,4 @@
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 3) in vec4 aColor;
-layout(location = 4) in vec4 iM0;
-layout(location = 5) in vec4 iM1;
-layout(location = 6) in vec4 iM2;
-layout(location = 7) in vec4 iM3;
-layout(location = 8) in vec4 iColor;
+#include "mesh_attributes.glsl"
 layout(location = 9) in vec4 aJoints;
 layout(location = 10) in vec4 aWeights;
 layout(location = 11) in vec4 iJoint;
