@@ -7,8 +7,9 @@ missing from the tree, or is committed but no longer written.
 
 The generators write next to themselves (tools/../assets), so each runs from a copy of tools/ in a
 temporary folder, in the order their inputs need: the templates first, as the models are built
-from them. tools/sweep.py is left out: it plays the game for minutes and its figures are not a
-build input.
+from them. Left out: tools/sweep.py, which plays the game for minutes and whose figures are not a
+build input, and tools/draw_layers.py, whose picture is Graphviz's layout and changes with its
+version.
 """
 
 import filecmp
@@ -26,7 +27,7 @@ GENERATORS = [
     ("gen_models.py", "/usr/bin/python3", [("assets/models", (".glb",))]),
     ("gen_scenes.py", sys.executable, [("assets/scenes", (".json",))]),
 ]
-LEFT_OUT = {"sweep.py"}
+LEFT_OUT = {"sweep.py", "draw_layers.py"}
 
 
 def files_under(base, suffixes):
