@@ -9,7 +9,8 @@ Fails naming each offending include (file and line):
   - a shared header includes only base/ and platform/;
   - nothing outside src/platform/ (and tests/platform/) includes a backend library header, but for
     a standalone tool under tools/ that does not include the engine;
-  - every folder of src/ and src/platform/ has a place in the order.
+  - every folder of src/ and src/platform/ has a place in the order, and the tables of
+    docs/ARCHITECTURE.md list the folders of both orders, in order.
 Known includes against the engine order (scripts/layers.txt) are listed and pass; one that is gone
 fails until its line is taken out.
 
@@ -153,10 +154,43 @@ def check(root, layers):
     return problems, known_listed
 
 
+def table_folders(lines, header):
+    """The folders in the first cells of the Markdown table whose header row starts with `header`."""
+    folders, inside = [], False
+    for line in lines:
+        if line.startswith(header):
+            inside = True
+        elif inside and line.startswith("|"):
+            first = line.split("|")[1]
+            folders += re.findall(r"`([a-z]+)/`", first)
+        elif inside:
+            break
+    return folders
+
+
+def check_docs(root, layers):
+    """The tables on the architecture page list the folders of the order, in its order."""
+    page = os.path.join(root, "docs", "ARCHITECTURE.md")
+    if not os.path.isfile(page):
+        return []
+    with open(page, encoding="utf-8") as f:
+        lines = f.read().splitlines()
+    problems = []
+    for header, order, name in (("| game folder", layers.game, "game"), ("| engine folder", layers.engine, "engine")):
+        shown = table_folders(lines, header)
+        if shown != order:
+            problems.append(
+                ("docs/ARCHITECTURE.md", 0,
+                 f"the {name} table lists {' '.join(shown) or 'nothing'}; scripts/layers.txt has {' '.join(order)}")
+            )
+    return problems
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..")
     layers = Layers(os.path.join(HERE, "layers.txt"))
     problems, known = check(root, layers)
+    problems += check_docs(root, layers)
     counts = {}
     for rel, line, folder, header in known:
         counts.setdefault((rel, folder), []).append(line)

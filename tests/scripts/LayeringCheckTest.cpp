@@ -62,7 +62,8 @@ TEST(LayeringCheck, PassesOnTheTreeAndListsTheKnownExceptions) {
 }
 
 // Wrong includes planted in a copy of the tree, in each layer and each rule, fail the check named
-// with their file and line; the allowed ones planted beside them and the commented one do not.
+// with their file and line; the allowed ones planted beside them and the commented one do not. So
+// do a known exception that is gone and an architecture page whose table left the order.
 TEST(LayeringCheck, FailsOnEveryWrongIncludePlantedInACopyOfTheTree) {
     testsupport::TempDir root;
     CopySources(root.path());
@@ -87,6 +88,14 @@ TEST(LayeringCheck, FailsOnEveryWrongIncludePlantedInACopyOfTheTree) {
     Append(root / "fuzz/Guard.h", "#include <GL/gl.h>\n");
     Append(root / "tools/bake_navmesh.cpp", "#include <curl/curl.h>\n");
     testsupport::WriteFile(root / "tools/tone/tone.cpp", "#include <sndfile.h>\n");
+    // The architecture page's game table with two rows swapped.
+    std::string page = testsupport::ReadFile(TRAILSCOPE_SOURCE_DIR "/docs/ARCHITECTURE.md");
+    const size_t data = page.find("| `data/` |"), core = page.find("| `core/` |");
+    ASSERT_TRUE(data != std::string::npos && core != std::string::npos && data < core);
+    const size_t coreEnd = page.find('\n', core) + 1;
+    page = page.substr(0, data) + page.substr(core, coreEnd - core) + page.substr(data, core - data) +
+           page.substr(coreEnd);
+    testsupport::WriteFile(root / "docs/ARCHITECTURE.md", page);
     // A known exception whose include is gone.
     const std::string engine = testsupport::ReadFile(root / "src/platform/scene/Engine.cpp");
     const std::string audio = "#include \"platform/audio/Audio.h\"\n";
@@ -140,8 +149,12 @@ TEST(LayeringCheck, FailsOnEveryWrongIncludePlantedInACopyOfTheTree) {
         "layering: " + lineOf("tools/bake_navmesh.cpp", "#include <curl/curl.h>") +
             "backend header outside src/platform/: #include <curl/curl.h>",
         "layering: src/platform/scene/Engine.cpp: the known include of platform/audio/ is gone: take its "
-        "line out "
-        "of scripts/layers.txt",
+        "line "
+        "out of scripts/layers.txt",
+        "layering: docs/ARCHITECTURE.md: the game table lists base core data services animals weapons battle "
+        "crosspromo menus shop; scripts/layers.txt has base data core services animals weapons battle "
+        "crosspromo "
+        "menus shop",
     };
     EXPECT_EQ(r.problems, expected) << r.output;
 }
