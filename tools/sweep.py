@@ -3,11 +3,15 @@
 parallel, and writes a table (Markdown) and a plot (PNG) of the win rate by level.
 
     /usr/bin/python3 tools/sweep.py [--levels 1-120] [--tries 10] [--jobs N] [--seconds 240]
+                                    [--bot sharp|person] [--retries K]
                                     [--binary build/trailscope] [--out docs/sweep]
 
 Each try is one headless run of the game with the player bot (`--autoplay`) in a fresh data folder,
 so every try starts from a new player's save. The raw outcome of every try goes to runs.csv next
-to the table.
+to the table. `--bot person` plays at a person's pace (the bot's second profile) and writes
+winnability-person.md, runs-person.csv and winrate-person.png beside the sharp bot's. With
+`--retries K` a lost try is played again (seed + 1000, + 2000 ...) up to K times, as a player tries
+again, and the table gives the game time to the first win: every try's time added up.
 """
 
 import argparse
@@ -62,12 +66,13 @@ def has_autoplay(binary):
     return "--autoplay" in out
 
 
-def play(binary, level, seed, seconds, autoplay, assets=None, weapon=START_WEAPON):
+def play(binary, level, seed, seconds, autoplay, assets=None, weapon=START_WEAPON, bot="sharp"):
     data = tempfile.mkdtemp(prefix="sweep-")
     try:
         cmd = [binary, "--headless", "--autoplay" if autoplay else "--battle", "--level", str(level),
                "--seed", str(seed), "--weapon", str(weapon), "--seconds", str(seconds),
-               "--data-dir", data] + (["--assets-dir", assets] if assets else [])
+               "--data-dir", data] + (["--assets-dir", assets] if assets else []) + \
+              (["--bot", bot] if autoplay and bot != "sharp" else [])
         started = time.monotonic()
         try:
             p = subprocess.run(cmd, capture_output=True, text=True)
@@ -120,36 +125,73 @@ def median_or_dash(values, fmt):
     return fmt.format(statistics.median(values)) if values else "—"
 
 
-def write_table(path, by_level, tries, autoplay, seconds, weapon=START_WEAPON):
+def play_until_won(binary, level, seed, seconds, autoplay, assets, weapon, bot, retries):
+    """The first try and, while it is lost, up to `retries` more: the first try's row, with the
+    tries played and the game time of all of them up to the first win (None when none was won)."""
+    first = None
+    total = 0.0
+    for k in range(retries + 1):
+        row = play(binary, level, seed + 1000 * k, seconds, autoplay, assets, weapon, bot)
+        first = first or row
+        total += row.get("gameTime", 0) or 0
+        if row["result"] in ("Success", "Error"):
+            break
+    first["tries"] = k + 1
+    first["firstWin"] = round(total, 2) if row["result"] == "Success" else None
+    return first
+
+
+def write_table(path, by_level, tries, autoplay, seconds, weapon=START_WEAPON, bot="sharp", retries=0):
     won_levels = sum(1 for runs in by_level.values() if wins(runs) >= WIN_TARGET * len(runs))
     total = sum(len(r) for r in by_level.values())
     total_wins = sum(wins(r) for r in by_level.values())
+    who = ("by the player bot at a person's pace (`--autoplay --bot person`)" if bot == "person"
+           else "by the player bot (`--autoplay`)")
+    suffix = "" if bot == "sharp" else "-" + bot
     lines = [
-        "# Winnability sweep",
+        "# Winnability sweep" + (" — a person's pace" if bot == "person" else ""),
         "",
         f"Every level played {tries} times with {'the start weapon' if weapon == START_WEAPON else 'weapon'} (id {weapon}), seeds 1–{tries}, "
-        f"{'by the player bot (`--autoplay`)' if autoplay else 'with nobody playing (`--battle`)'}, "
+        f"{who if autoplay else 'with nobody playing (`--battle`)'}, "
         f"at most {seconds} s of game time a try, each try from a new player's save. "
-        f"Written by `/usr/bin/python3 tools/sweep.py`.",
+        f"Written by `/usr/bin/python3 tools/sweep.py`"
+        + (f" `--bot {bot}`" if bot != "sharp" else "") + (f" `--retries {retries}`" if retries else "") + ".",
         "",
         f"Levels won in at least {WIN_TARGET:.0%} of the tries: **{won_levels} of {len(by_level)}**; "
         f"tries won: {total_wins} of {total} ({total_wins / max(1, total):.0%}).",
         "",
-        "![Win rate by level](winrate.png)",
+        f"![Win rate by level](winrate{suffix}.png)",
         "",
         "Median time and bullets left are over the won tries; the pass score is the level's.",
-        "",
-        "| level | wins/tries | median time (s) | bullets left | pass score | why lost |",
-        "|---:|---:|---:|---:|---:|---|",
     ]
+    if retries:
+        lines += [
+            f"Wins and why lost count each seed's first try; a lost try was played again (seed + 1000, + 2000 …) "
+            f"up to {retries} times, and the first win is the game time of all those tries added up, its "
+            f"median over the seeds (a seed never won counts as the longest).",
+            "",
+            "| level | wins/tries | median time (s) | first win (s) | bullets left | pass score | why lost |",
+            "|---:|---:|---:|---:|---:|---:|---|",
+        ]
+    else:
+        lines += [
+            "",
+            "| level | wins/tries | median time (s) | bullets left | pass score | why lost |",
+            "|---:|---:|---:|---:|---:|---|",
+        ]
     for level in sorted(by_level):
         runs = by_level[level]
         won = [r for r in runs if r["result"] == "Success"]
         passes = [r["passScore"] for r in runs if r.get("passScore") is not None]
         mark = "" if len(won) >= WIN_TARGET * len(runs) else " ⚠"
+        first = ""
+        if retries:
+            times = sorted(r["firstWin"] if r.get("firstWin") is not None else float("inf") for r in runs)
+            m = statistics.median(times) if times else float("inf")
+            first = f"{m:.1f} | " if m != float("inf") else "never | "
         lines.append(
             f"| {level} | {len(won)}/{len(runs)}{mark} | {median_or_dash([r['gameTime'] for r in won], '{:.1f}')} | "
-            f"{median_or_dash([r['bulletNumber'] for r in won], '{:g}')} | "
+            f"{first}{median_or_dash([r['bulletNumber'] for r in won], '{:g}')} | "
             f"{passes[0] if passes else '—'} | {why_lost(runs)} |")
     with open(path, "w") as f:
         f.write("\n".join(lines) + "\n")
@@ -193,6 +235,10 @@ def main():
     ap.add_argument("--assets-dir", help="play another assets folder (tuning trials)")
     ap.add_argument("--weapon", type=int, default=START_WEAPON,
                     help="the weapon id of every try (default: the start weapon, 0)")
+    ap.add_argument("--bot", choices=["sharp", "person"], default="sharp",
+                    help="the player bot's profile (default sharp)")
+    ap.add_argument("--retries", type=int, default=0,
+                    help="play a lost try again up to this many times and report the time to the first win")
     ap.add_argument("--no-plot", action="store_true")
     args = ap.parse_args()
 
@@ -222,7 +268,8 @@ def sweep(args, levels, binary):
     by_level = {l: [] for l in levels}
     started = time.monotonic()
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-        futures = [pool.submit(play, binary, l, s, args.seconds, autoplay, args.assets_dir, args.weapon) for l, s in jobs]
+        futures = [pool.submit(play_until_won, binary, l, s, args.seconds, autoplay, args.assets_dir, args.weapon,
+                               args.bot, max(0, args.retries)) for l, s in jobs]
         for done, f in enumerate(concurrent.futures.as_completed(futures), 1):
             row = f.result()
             by_level[row["level"]].append(row)
@@ -232,15 +279,17 @@ def sweep(args, levels, binary):
         runs.sort(key=lambda r: r["seed"])
 
     keys = ["level", "seed", "result", "gameTime", "bulletNumber", "nowScore", "passScore", "shots", "kills",
-            "stars", "wall", "exit", "error"]
-    with open(os.path.join(args.out, "runs.csv"), "w", newline="") as f:
+            "stars", "wall", "exit", "error"] + (["tries", "firstWin"] if args.retries else [])
+    suffix = "" if args.bot == "sharp" else "-" + args.bot
+    with open(os.path.join(args.out, f"runs{suffix}.csv"), "w", newline="") as f:
         w = csv.DictWriter(f, fieldnames=keys, extrasaction="ignore")
         w.writeheader()
         for l in levels:
             w.writerows(by_level[l])
-    write_table(os.path.join(args.out, "winnability.md"), by_level, args.tries, autoplay, args.seconds, args.weapon)
+    write_table(os.path.join(args.out, f"winnability{suffix}.md"), by_level, args.tries, autoplay, args.seconds,
+                args.weapon, args.bot, max(0, args.retries))
     if plot:
-        write_plot(os.path.join(args.out, "winrate.png"), by_level)
+        write_plot(os.path.join(args.out, f"winrate{suffix}.png"), by_level)
     short = [l for l in levels if wins(by_level[l]) < WIN_TARGET * len(by_level[l])]
     print(f"sweep: {len(levels) - len(short)}/{len(levels)} levels at or above {WIN_TARGET:.0%}; "
           f"under: {short if short else 'none'} ({time.monotonic() - started:.0f} s)")

@@ -7,6 +7,7 @@
 
 #include "animals/BirdBase.h"
 #include "animals/GroundAniBase.h"
+#include "battle/BattleHint.h"
 #include "battle/BattlePanel.h"
 #include "content/SightOverlay.h"
 #include "core/GameManager.h"
@@ -89,6 +90,7 @@ BotView Look() {
                  weapon->gameObject()->activeInHierarchy() && gm.gameState == game::GameState::Battle;
     if (!v.inBattle) return v;
     v.countdown = Shown(hud->ready.get()) || Shown(hud->go.get());
+    v.hint = game::BattleHint::Showing();
     v.bullets = ShownBullets(hud->Text_BulletNum.get());
     v.arrowsLeft = ShownChildren(hud->leftarrowf.get());
     v.arrowsRight = ShownChildren(hud->rightarrowf.get());

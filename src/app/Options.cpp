@@ -51,6 +51,9 @@ std::string HelpText() {
            "  --data-dir D        persistent data folder (default $XDG_DATA_HOME/trailscope)\n"
            "  --assets-dir A      assets folder (default: installed assets, else the source tree's assets/)\n"
            "  --autoplay          headless: the player bot plays the battle (implies --battle)\n"
+           "  --bot sharp|person  with --autoplay: the bot plays quick and steady (sharp, the default) or at "
+           "a\n"
+           "                      person's pace on a phone (person)\n"
            "  --record FILE       headless: write the run's seed, level, weapon and every input event to "
            "FILE\n"
            "  --replay FILE       headless: play FILE's recorded run back (it sets level, weapon, seed, "
@@ -69,6 +72,7 @@ std::string HelpText() {
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
     Options o;
     bool secondsGiven = false;
+    bool botGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
@@ -137,6 +141,13 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             if (kBattleDemos.count(o.demo)) o.battle = true;
         } else if (a == "--autoplay") {
             o.autoplay = o.battle = true;
+        } else if (a == "--bot") {
+            if (!value(o.bot)) return std::nullopt;
+            if (o.bot != "sharp" && o.bot != "person") {
+                error = "flag --bot: '" + o.bot + "' is not sharp or person";
+                return std::nullopt;
+            }
+            botGiven = true;
         } else if (a == "--record") {
             if (!value(o.record)) return std::nullopt;
         } else if (a == "--replay") {
@@ -212,6 +223,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
     }
     if (o.soak) o.battle = true;  // every level of a session is played
+    if (botGiven && !o.autoplay) {
+        error = "flag --bot needs --autoplay";
+        return std::nullopt;
+    }
     if (o.weapon && !o.battle) {
         error = "flag --weapon needs --battle";
         return std::nullopt;

@@ -14,6 +14,28 @@ constexpr float kFrame = 1.f / 60.f;
 float Length(Vector2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 }  // namespace
 
+PlayerBot::Tuning PlayerBot::Person() {
+    Tuning t;
+    t.reactionMin = 0.25f;
+    t.reactionMax = 0.35f;
+    t.aimErrorPx = 5.f;
+    t.maxSpeedPx = 700.f;
+    t.closeInSeconds = 0.35f;
+    t.settleSeconds = 0.2f;
+    t.swipeSeconds = 0.25f;
+    t.overshoot = 0.2f;
+    t.zoomErrorFov = 40.f;
+    t.readHintSeconds = 3.f;
+    t.afterShotSeconds = 0.5f;
+    return t;
+}
+
+std::optional<PlayerBot::Tuning> PlayerBot::Profile(const std::string& name) {
+    if (name == "sharp") return Sharp();
+    if (name == "person") return Person();
+    return std::nullopt;
+}
+
 PlayerBot::PlayerBot(uint32_t seed) : PlayerBot(seed, Tuning{}) {}
 PlayerBot::PlayerBot(uint32_t seed, Tuning tuning) : tuning_(tuning), random_(seed) {}
 
@@ -143,12 +165,24 @@ void PlayerBot::Aim(const BotView& v) {
     }
     lostFrames_ = 0;
     const bool head = a->head && !headOutOfReach_;
-    const Vector2 point = (head ? *a->head : a->body) + aimError_;
+    // The eye's miss: wider through more zoom for a person's hand.
+    const float zoom =
+        tuning_.zoomErrorFov > 0.f ? std::max(1.f, tuning_.zoomErrorFov / std::max(1.f, v.fov)) : 1.f;
+    const float degPerPx = v.fov / static_cast<float>(std::max(1, v.height));
+    Vector2 point = (head ? *a->head : a->body) + aimError_ * zoom;
     lastTarget_ = a->body;
     hasTarget_ = true;
+    if (overshootDeg_ != Vector2(0.f)) {
+        // The first sweep of the finger aims past the mark; near that far point, or after a
+        // moment, it comes back.
+        const Vector2 past = point + overshootDeg_ / degPerPx;
+        if (Length(past - v.crosshair) < std::max(4.f, a->radiusPx * 0.3f) || heldFrames_ > 36)
+            overshootDeg_ = Vector2(0.f);
+        else
+            point = past;
+    }
     const Vector2 e = point - v.crosshair;
     // Pixels of drag that turn the view by the angle between the cross-hair and the aim point.
-    const float degPerPx = v.fov / static_cast<float>(std::max(1, v.height));
     const Vector2 need = e * (degPerPx / std::max(1e-4f, v.turnPerPixel));
     Vector2 vel = need / tuning_.closeInSeconds;
     const float speed = Length(vel);
@@ -184,11 +218,11 @@ void PlayerBot::Aim(const BotView& v) {
     const bool steady = std::fabs(v.fov - lastFov_) < 0.05f;
     lastFov_ = v.fov;
     onTargetFrames_ = v.raise >= 1.f && steady && miss <= tol ? onTargetFrames_ + 1 : 0;
-    if (onTargetFrames_ >= static_cast<int>(tuning_.settleSeconds * 60.f)) {
+    if (overshootDeg_ == Vector2(0.f) && onTargetFrames_ >= static_cast<int>(tuning_.settleSeconds * 60.f)) {
         Release();  // fires
         hasTarget_ = false;
         phase_ = Phase::AfterShot;
-        Wait(Reaction());
+        Wait(Reaction() + tuning_.afterShotSeconds);
     }
 }
 
@@ -232,6 +266,11 @@ std::vector<InputEvent> PlayerBot::Decide(const BotView& v, long frame) {
             spotted_ = !v.animals.empty();
             break;
         case Phase::Idle: {
+            if (v.hint && !hintRead_ && tuning_.readHintSeconds > 0.f) {
+                hintRead_ = true;  // a first look at what the hint shows
+                Wait(tuning_.readHintSeconds);
+                break;
+            }
             if (waitFrames_ > 0) {
                 --waitFrames_;
                 break;
@@ -265,6 +304,7 @@ std::vector<InputEvent> PlayerBot::Decide(const BotView& v, long frame) {
             const float t = random_.Range(0.f, 6.2831853f);
             aimError_ = {r * std::cos(t), r * std::sin(t)};
             hasTarget_ = true;
+            overshootDeg_ = (a->body - v.crosshair) * (degPerPx * tuning_.overshoot);
             heldFrames_ = onTargetFrames_ = lostFrames_ = 0;
             dragVelocity_ = Vector2(0.f);
             headOutOfReach_ = false;

@@ -4,6 +4,7 @@
 
 #include "animals/CanPanel.h"
 #include "battle/AddMoneyTween.h"
+#include "battle/BattleHint.h"
 #include "battle/BattlePanel.h"
 #include "battle/BattleStart.h"
 #include "battle/FailPanel.h"
@@ -120,6 +121,7 @@ void RegisterScreenComponents() {
     Plain<game::LevelItem>("LevelItem");
     Plain<game::AddMoneyTween>("AddMoneyTween");
     Plain<game::BattlePanel>("BattlePanel");
+    Plain<game::BattleHint>("BattleHint");
     Plain<game::SuccessPanel>("SuccessPanel");
     Plain<game::FailPanel>("FailPanel");
     Plain<game::PausePanel>("PausePanel");

@@ -343,6 +343,12 @@ void UIController::GameFailedExit() {
     M_FailImage->SetEnabled(true);
 }
 
+void UIController::HideGameFailed() {
+    M_GameFailedCanvasGroup->alpha = 0;
+    M_GameFailedImage->raycastTarget = false;
+    M_FailImage->SetEnabled(false);
+}
+
 void UIController::SetHomePanelActive(int index, bool on) {
     if (GameObject* p = HomePage(index)) p->SetActive(on);
 }

@@ -70,6 +70,7 @@ public:
     void HideDownPanel(float time) override;
     void ShowDownPanel(float time) override;
     void GameFailedExit() override;
+    void HideGameFailed() override;
     void SetHomePanelActive(int index, bool on) override;
     void ShowTrophy(int index);
     void ShowRate() override;
