@@ -55,7 +55,7 @@ def source_files(root):
     for top in SCANNED:
         base = os.path.join(root, top)
         for folder, dirs, files in os.walk(base):
-            dirs.sort()
+            dirs[:] = sorted(d for d in dirs if d != "node_modules" and not d.startswith("."))
             for name in sorted(files):
                 if name.endswith(SOURCE_EXTENSIONS):
                     full = os.path.join(folder, name)
