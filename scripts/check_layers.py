@@ -95,7 +95,8 @@ def check(root, layers):
     for rel, full in source_files(root):
         parts = rel.split("/")
         in_src = parts[0] == "src" and len(parts) > 2
-        from_engine = parts[2] if in_src and parts[1] == "platform" and len(parts) > 3 else None
+        # "" for a file straight under src/platform/: no folder, but still the engine layer.
+        from_engine = (parts[2] if len(parts) > 3 else "") if in_src and parts[1] == "platform" else None
         from_game = parts[1] if in_src and parts[1] in game_rank else None
         from_top = parts[1] if in_src and parts[1] in layers.top else None
         found = list(includes(full))
