@@ -37,6 +37,7 @@ include(${PROJECT_SOURCE_DIR}/cmake/Recast.cmake)  # the desktop's Recast/Detour
 # ---- engine layer: the desktop's files, less its own parts (cmake/Libraries.cmake) ------------
 ts_platform_sources(PLATFORM_SRC web)
 add_library(ts_platform STATIC ${PLATFORM_SRC})
+ts_embed_shaders(ts_platform)
 target_include_directories(ts_platform PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_include_directories(ts_platform SYSTEM PUBLIC ${TS_WEB_INCLUDES})
 target_compile_options(ts_platform PRIVATE ${TS_WARNINGS})

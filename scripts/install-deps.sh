@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PKGS=(
-  build-essential cmake ninja-build pkg-config clang
+  build-essential cmake ninja-build pkg-config clang clang-format
   libglm-dev nlohmann-json3-dev libssl-dev libcurl4-openssl-dev libzip-dev
   libbullet-dev libopenal-dev libsndfile1-dev libvorbis-dev libstb-dev
   libsdl2-dev libglew-dev libgl-dev libtinygltf-dev python3-numpy

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/gl/GlShaderSources.h"  // made from shaders/*.glsl at build time
 #include "platform/gl/GlTextureCache.h"
 #include "platform/model/Model.h"
 #include "platform/render/Camera.h"
@@ -15,68 +16,6 @@ namespace {
 
 constexpr int kJointTexWidth = 1024;  // texels a row: 256 matrices, so no matrix wraps a row
 
-// Skinning shared by the lit and the shadow shader: up to four joints a vertex.
-const char* kSkinning = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 3) in vec4 aColor;
-layout(location = 4) in vec4 iM0;
-layout(location = 5) in vec4 iM1;
-layout(location = 6) in vec4 iM2;
-layout(location = 7) in vec4 iM3;
-layout(location = 8) in vec4 iColor;
-layout(location = 9) in vec4 aJoints;
-layout(location = 10) in vec4 aWeights;
-layout(location = 11) in vec4 iJoint;
-uniform highp sampler2D uJoints;
-mat4 JointMatrix(int i) {
-    int t = i * 4;
-    ivec2 c = ivec2(t % 1024, t / 1024);
-    return mat4(texelFetch(uJoints, c, 0), texelFetch(uJoints, c + ivec2(1, 0), 0),
-                texelFetch(uJoints, c + ivec2(2, 0), 0), texelFetch(uJoints, c + ivec2(3, 0), 0));
-}
-mat4 ModelMatrix() {
-    mat4 m = mat4(iM0, iM1, iM2, iM3);
-    if (iJoint.x < 0.0) return m;
-    int b = int(iJoint.x + 0.5);
-    mat4 skin = JointMatrix(b + int(aJoints.x + 0.5)) * aWeights.x;
-    if (aWeights.y > 0.0) skin += JointMatrix(b + int(aJoints.y + 0.5)) * aWeights.y;
-    if (aWeights.z > 0.0) skin += JointMatrix(b + int(aJoints.z + 0.5)) * aWeights.z;
-    if (aWeights.w > 0.0) skin += JointMatrix(b + int(aJoints.w + 0.5)) * aWeights.w;
-    return m * skin;
-}
-)";
-
-const char* kModelVsMain = R"(
-uniform mat4 uViewProj;
-uniform mat4 uLightViewProj;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUv;
-out vec4 vColor;
-out vec4 vLight;
-void main() {
-    mat4 m = ModelMatrix();
-    vec4 w = m * vec4(aPos, 1.0);
-    vWorld = w.xyz;
-    vNormal = mat3(m) * aNormal;  // joints and instances scale evenly
-    vUv = vec2(0.5);
-    vColor = aColor * iColor;
-    vLight = uLightViewProj * w;
-    gl_Position = uViewProj * w;
-}
-)";
-
-const char* kShadowVsMain = R"(
-uniform mat4 uViewProj;
-void main() { gl_Position = uViewProj * ModelMatrix() * vec4(aPos, 1.0); }
-)";
-
-const char* kShadowFs = R"(
-layout(location = 0) out vec4 fragColor;
-void main() { fragColor = vec4(1.0); }
-)";
-
 float MaxScale(const Transform& t) {
     Vector3 s = glm::abs(t.lossyScale());
     return std::max({s.x, s.y, s.z});
@@ -86,8 +25,9 @@ float MaxScale(const Transform& t) {
 
 bool GlModelPass::Init(GlTextureCache* textures, const std::string& fragment, std::string& error) {
     textures_ = textures;
+    // The skinning is shared by the lit and the shadow shader: up to four joints a vertex.
     if (!shader_.Build("model", std::string(kSkinning) + kModelVsMain, fragment, error) ||
-        !shadowShader_.Build("model shadow", std::string(kSkinning) + kShadowVsMain, kShadowFs, error))
+        !shadowShader_.Build("model shadow", std::string(kSkinning) + kModelShadowVsMain, kShadowFs, error))
         return false;
     glGenBuffers(1, &instanceVbo_);
     glGenTextures(1, &jointTex_);
