@@ -21,7 +21,6 @@ namespace platform::gl {
 
 namespace {
 
-
 // Render textures can outlive the window; their GL objects are only freed while it exists.
 bool gContextAlive = false;
 
