@@ -110,7 +110,9 @@ TEST_F(ServicesTest, OnlineTimeSegmentsAcrossPauseFocusAndThe600SecondPost) {
     Advance(400);  // T+700: 600 s after the last post time
     RunOneMinuteUpdate(m);
     ASSERT_TRUE(RunUntil([&] { return server.Hits().size() == 2; }));
-    auto post = server.Hits()[1];
+    // The start-up event and this post are two requests in flight: either may land first.
+    auto hits = server.Hits();
+    auto post = hits[0].path == "/event/online_time/" ? hits[0] : hits[1];
     EXPECT_EQ(post.path, "/event/online_time/");
     EXPECT_EQ(post.type, "application/json");
     const std::string t = std::to_string(T);
