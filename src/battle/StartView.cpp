@@ -23,17 +23,10 @@ Vector3 BodyOf(Transform& animal) {
     return animal.TransformPoint(c ? c->center : Vector3(0.f, 0.5f, 0.f));
 }
 
-// How big it stands: its body's radius in metres.
-float SizeOf(Transform& animal) {
-    const auto* c = animal.gameObject()->GetComponent<CapsuleCollider>();
-    return (c ? c->radius : 0.5f) * std::max(0.01f, animal.lossyScale().y);
-}
-
 struct Bearing {
     float yaw = 0.f;    // degrees right of the stand's forward
     float pitch = 0.f;  // degrees below the horizon (the arms' sense)
     float distance = 0.f;
-    float looks = 0.f;  // how big it looks: size over distance
 };
 
 // Whether the line from the eye to `at` first meets the animal itself (no tree or hill between).
@@ -96,22 +89,18 @@ void FaceTheHunt(CameraControl& control, const std::vector<Transform*>& animals)
                b.pitch <= control.maxXValue;
     };
 
-    // The nearest-looking (biggest in the picture) animal the view can bring into the picture, so
-    // a deer before a rabbit that hops off: one in plain sight before one behind a tree or a hill,
-    // one it can look straight at before one only at the picture's edge.
+    // The nearest animal the view can bring into the picture: one in plain sight before one behind
+    // a tree or a hill, one it can look straight at before one only at the picture's edge.
     const Bearing* best = nullptr;
     int bestRank = -1;
     std::vector<Bearing> seen;
     seen.reserve(herd.size());
-    for (Transform* a : herd) {
-        seen.push_back(bearing(BodyOf(*a)));
-        seen.back().looks = SizeOf(*a) / std::max(0.1f, seen.back().distance);
-    }
+    for (Transform* a : herd) seen.push_back(bearing(BodyOf(*a)));
     for (size_t i = 0; i < herd.size(); ++i) {
         const Bearing& b = seen[i];
         if (!reachable(b)) continue;
         const int rank = (InSight(eye, BodyOf(*herd[i]), *herd[i]) ? 2 : 0) + (centred(b) ? 1 : 0);
-        if (!best || rank > bestRank || (rank == bestRank && b.looks > best->looks)) {
+        if (!best || rank > bestRank || (rank == bestRank && b.distance < best->distance)) {
             best = &b;
             bestRank = rank;
         }
