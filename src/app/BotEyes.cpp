@@ -96,7 +96,13 @@ BotView Look() {
     v.arrowsRight = ShownChildren(hud->rightarrowf.get());
     v.fov = cam->fieldOfView;
     v.sensitivity = game::CameraControl::AimSensitivity();
-    if (game::CameraControl* cc = gm.cameraControl.get()) v.turnPerPixel = cc->TurnPerPixel();
+    if (game::CameraControl* cc = gm.cameraControl.get()) {
+        v.turnPerPixel = cc->TurnPerPixel();
+        // The scene scrolls past as the view turns: the eye reads an animal's own motion against it.
+        v.viewYaw = game::CameraControl::ClampAngle(cc->transform().localEulerAngles().y);
+        if (GameObject* arms = cc->arms.get())
+            v.viewPitch = -game::CameraControl::ClampAngle(arms->transform().localEulerAngles().x);
+    }
 
     // The weapon's pose: how far it has come up, or whether it kicks or reloads.
     if (Animator* an = weapon->animator.get()) {

@@ -11,6 +11,8 @@ using platform::Vector2;
 
 namespace {
 constexpr float kFrame = 1.f / 60.f;
+// Where a look-around keeps the view: a little below the horizon, over the ground ahead.
+constexpr float kSkylinePitch = -6.f;
 float Length(Vector2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 }  // namespace
 
@@ -27,6 +29,11 @@ PlayerBot::Tuning PlayerBot::Person() {
     t.zoomErrorFov = 40.f;
     t.readHintSeconds = 3.f;
     t.afterShotSeconds = 0.5f;
+    // The eye follows a walking animal and the hand goes with it, lagging a little.
+    t.pursuit = 0.6f;
+    // The hint shows how to lower without a shot; with nothing in the scope a person does that
+    // and looks around with the wide view rather than through the lens.
+    t.lowerWhenLostSeconds = 0.6f;
     return t;
 }
 
@@ -106,9 +113,14 @@ void PlayerBot::StartSwipe(const BotView& v) {
             swipesThisWay_ = 0;
             ++sweeps_;
         }
-        // Each sweep along a little lower or higher than the last: level, down, level, up.
+        // Each sweep along a little lower or higher than the last: level, down, level, up; a view
+        // that points at the sky or at the grass below the stand is brought back to the skyline,
+        // where the animals walk.
         static constexpr float kTilt[4] = {0.f, -0.3f, 0.f, 0.3f};
-        dir = Vector2(static_cast<float>(swipeSide_), kTilt[sweeps_ % 4]);
+        float tilt = kTilt[sweeps_ % 4];
+        if (const float off = kSkylinePitch - v.viewPitch; std::fabs(off) > 8.f)
+            tilt = std::clamp(off / 8.f, -1.5f, 1.5f);
+        dir = Vector2(static_cast<float>(swipeSide_), tilt);
         dir /= Length(dir);
     }
     const float speed = tuning_.maxSpeedPx * random_.Range(0.8f, 1.f);
@@ -119,11 +131,52 @@ void PlayerBot::StartSwipe(const BotView& v) {
     phase_ = Phase::Swipe;
 }
 
+// The finger's speed (pixels a second) that keeps up with the animal's own motion: the eye sees
+// it move against the scene, whatever the view does, and the hand goes along with it.
+Vector2 PlayerBot::Pursue(const BotView& v, Vector2 body, float degPerPx) {
+    if (tuning_.pursuit <= 0.f) return Vector2(0.f);
+    const Vector2 angle = Vector2(v.viewYaw, v.viewPitch) + (body - v.crosshair) * degPerPx;
+    if (!tracking_) {
+        tracking_ = true;
+        trackAngle_ = angle;
+        trackVelocity_ = Vector2(0.f);
+        return Vector2(0.f);
+    }
+    Vector2 step = (angle - trackAngle_) / kFrame;
+    trackAngle_ = angle;
+    // A jump (another animal) is no motion.
+    if (Length(step) > 40.f) return trackVelocity_ * (tuning_.pursuit / std::max(1e-4f, v.turnPerPixel));
+    // Smoothed over a quarter of a second: the eye needs a moment to read a speed.
+    trackVelocity_ += (step - trackVelocity_) * (kFrame / 0.25f);
+    return trackVelocity_ * (tuning_.pursuit / std::max(1e-4f, v.turnPerPixel));
+}
+
+// Drags off the bottom edge and lets go there: the weapon comes down and nothing is fired.
+void PlayerBot::Lower(const BotView& v) {
+    const float band = game::WeaponScript::kLowerBand * static_cast<float>(v.height);
+    if (pointer_.y <= band * 0.5f) {
+        Release();
+        hasTarget_ = false;
+        phase_ = Phase::Idle;
+        Wait(Reaction());
+        return;
+    }
+    const float step = tuning_.maxSpeedPx * kFrame;
+    MoveTo({pointer_.x, std::max(band * 0.5f - 1.f, pointer_.y - step)});
+}
+
 void PlayerBot::Aim(const BotView& v) {
     ++heldFrames_;
     const SeenAnimal* a = Pick(v);
     if (!a || heldFrames_ > 30 * 60) {
         ++lostFrames_;
+        tracking_ = false;
+        if (tuning_.lowerWhenLostSeconds > 0.f && v.raise >= 0.8f &&
+            lostFrames_ > static_cast<int>(tuning_.lowerWhenLostSeconds * 60.f)) {
+            phase_ = Phase::Lower;
+            Lower(v);
+            return;
+        }
         if (v.raise < 0.8f && lostFrames_ <= 12 && Length(dragVelocity_) > 0.f) {
             // The zoom of the raise pushed it out of the picture: the finger carries on the way it
             // was going for a moment, which brings it back.
@@ -184,7 +237,7 @@ void PlayerBot::Aim(const BotView& v) {
     const Vector2 e = point - v.crosshair;
     // Pixels of drag that turn the view by the angle between the cross-hair and the aim point.
     const Vector2 need = e * (degPerPx / std::max(1e-4f, v.turnPerPixel));
-    Vector2 vel = need / tuning_.closeInSeconds;
+    Vector2 vel = need / tuning_.closeInSeconds + Pursue(v, a->body, degPerPx);
     const float speed = Length(vel);
     if (speed > tuning_.maxSpeedPx) vel *= tuning_.maxSpeedPx / speed;
     MoveTo(Clamp(v, pointer_ + vel * kFrame));
@@ -256,6 +309,9 @@ std::vector<InputEvent> PlayerBot::Decide(const BotView& v, long frame) {
         case Phase::Aim:
             Aim(v);
             break;
+        case Phase::Lower:
+            Lower(v);
+            break;
         case Phase::AfterShot:
             // The reaction runs from the shot, while it plays out (the bullet's flight, the kick).
             if (waitFrames_ > 0) --waitFrames_;
@@ -308,6 +364,7 @@ std::vector<InputEvent> PlayerBot::Decide(const BotView& v, long frame) {
             heldFrames_ = onTargetFrames_ = lostFrames_ = 0;
             dragVelocity_ = Vector2(0.f);
             headOutOfReach_ = false;
+            tracking_ = false;
             lastFov_ = v.fov;
             Press(Vector2(static_cast<float>(v.width) * 0.5f, static_cast<float>(v.height) * 0.45f));
             phase_ = Phase::Aim;

@@ -25,11 +25,13 @@ namespace game {
 using namespace platform;
 
 namespace {
-// Where the finger presses and where its drag ends (reference pixels from the screen's middle);
-// the lowering drag ends below the screen's bottom edge.
-constexpr Vector2 kPress{-170.f, -60.f};
-constexpr Vector2 kDragEnd{150.f, 120.f};
+// Where the finger presses and where its drag ends (reference pixels from the screen's middle),
+// below the middle, where the view at "Go" puts the animal; the lowering drag ends below the
+// screen's bottom edge.
+constexpr Vector2 kPress{-150.f, -240.f};
+constexpr Vector2 kDragEnd{170.f, -90.f};
 constexpr Vector2 kLowerEnd{-120.f, -1060.f};
+constexpr float kStepGap = 14.f;      // between the step cards of the row
 constexpr float kReadySeconds = 2.f;  // "Ready" and "Go" first
 
 float Smooth(float x) {
@@ -190,7 +192,8 @@ void BattleHint::Pose(float t, bool lowering) {
     for (int i = 0; i < 3; ++i) {
         Light(cards[i], i == step);
         if (RectTransform* r = cards[i] ? RectTransform::Of(cards[i]) : nullptr)
-            r->SetAnchoredPosition({order * 345.f * static_cast<float>(i - 1), r->anchoredPosition().y});
+            r->SetAnchoredPosition(
+                {order * (r->sizeDelta().x + kStepGap) * static_cast<float>(i - 1), r->anchoredPosition().y});
     }
     Light(lower_.get(), lowering && t >= 0.3f && t < 2.3f);
 }

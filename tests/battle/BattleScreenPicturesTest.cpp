@@ -1,8 +1,8 @@
 // The battle's own texts (the ready and go calls, the finish call, the won panel, the bait cans,
 // the caught card and the defeat panel after it, the pause card) and the sponsor video in each display
-// language, at a phone's portrait window and a desktop's landscape one, drawn with the GL backend under
-// Xvfb: a label whose text does not fit its box is named with its screen, language and size.
-// TRAILSCOPE_SCREENS_DIR=<folder> keeps the pictures there for a look.
+// language, at a phone's portrait window and a desktop's landscape one (and the hint on a small phone), drawn
+// with the GL backend under Xvfb: a label whose text does not fit its box is named with its screen, language
+// and size. TRAILSCOPE_SCREENS_DIR=<folder> keeps the pictures there for a look.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -53,7 +53,9 @@ struct Size {
     const char* name;
     int w, h;
 };
-constexpr Size kSizes[] = {{"phone", 540, 960}, {"desktop", 1280, 720}};
+// (The small phone draws only the first hunt's hint, the screen most full of words.)
+constexpr Size kSizes[] = {{"phone", 540, 960}, {"desktop", 1280, 720}, {"small", 360, 640}};
+bool OnlyHintAt(const Size& size) { return std::string(size.name) == "small"; }
 
 // Makes the object at `path` under `root` shown at full size, as its tween shows it.
 void Reveal(GameObject* root, const char* path) {
@@ -140,6 +142,7 @@ int RenderAll(const std::string& dir) {
         auto frames = [&](int n, bool draw) { window.Step(n, draw); };
         for (int lang = 0; lang < game::SettingPanel::kLanguageCount; ++lang)
             for (const Screen& s : Screens()) {
+                if (OnlyHintAt(size) && std::string(s.name).rfind("hint", 0) != 0) continue;
                 engine.Reset();
                 Time::SetTimeScale(1.f);  // the pause card stops the clock of the screen before
                 // A new player each time: nothing one screen saves reaches the next.
