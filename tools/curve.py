@@ -163,8 +163,9 @@ def main():
     bands = [(1, 10), (11, 20), (21, 30), (31, 40), (41, 50), (51, 60), (61, 90), (91, 120), (121, 180),
              (181, 240)]
     low_all = []
+    rifle_levels = sorted(set(levels) | set(eco_levels))  # the start rifle plays every level of the economy
     for a, b in bands:
-        ls = [l for l in levels if a <= l <= b]
+        ls = [l for l in rifle_levels if a <= l <= b]
         if not ls:
             continue
         low = [l for l in ls if rate(rows, 0, [l], seeds) < 0.4]
