@@ -55,7 +55,8 @@ void FailPanel::OnEnter() {
     caught = gm.gameState == GameState::Die;
     const bool late = gm.nowLevel > 5;
     btn_Yes->gameObject()->SetActive(!caught && late);
-    btn_No->gameObject()->SetActive(caught || late);
+    // Giving up is always offered: an early level that ran out of bullets can be lost too.
+    btn_No->gameObject()->SetActive(true);
     btn_Free->gameObject()->SetActive(!caught && !late);
     btn_Retry->gameObject()->SetActive(caught);
     for (const char* part : {"Title", "Info"}) ShowPart(part, !caught);
