@@ -13,6 +13,7 @@ PKGS=(
   xvfb xauth libgl1-mesa-dri mesa-utils
   fonts-dejavu-core fonts-wqy-microhei
   libmbedtls-dev
+  python3-matplotlib python3-distributed
 )
 
 source "$(dirname "$0")/apt-packages.sh"
