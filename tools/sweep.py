@@ -27,6 +27,7 @@ import hashlib
 import itertools
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -211,13 +212,28 @@ def has_flag(binary, flag):
     return flag in out
 
 
+def pid_alive(pid):
+    try:
+        os.kill(pid, 0)
+    except ProcessLookupError:
+        return False
+    except PermissionError:
+        pass
+    return True
+
+
 def snapshot_binary(binary):
     """A copy of the binary beside the build, named by its hash and this process, so a rebuild during
     the sweep changes none of the tries and workers that share the build folder find it."""
     sha = file_sha256(binary)
     folder = os.path.join(os.path.dirname(os.path.abspath(binary)), "sweep-bin")
     os.makedirs(folder, exist_ok=True)
-    copy = os.path.join(folder, f"trailscope-{sha[:12]}-{os.getpid()}")
+    host = os.uname().nodename
+    for name in os.listdir(folder):  # the copies of killed sweeps on this machine
+        m = re.fullmatch(r"trailscope-[0-9a-f]{12}-(.+)-([0-9]+)", name)
+        if m and m.group(1) == host and not pid_alive(int(m.group(2))):
+            os.remove(os.path.join(folder, name))
+    copy = os.path.join(folder, f"trailscope-{sha[:12]}-{host}-{os.getpid()}")
     shutil.copy2(binary, copy)
     return copy, sha
 
