@@ -265,8 +265,7 @@ def run_tries(client, todo, binary, sha, settings, on_row):
         try:
             row = future.result()
         except Exception:
-            for f in queue.futures:
-                f.cancel()
+            client.cancel(list(queue.futures))
             raise
         future.release()
         on_row(row)
