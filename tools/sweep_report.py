@@ -17,6 +17,7 @@ LEVELS_PER_DAY = 10  # how many levels a player gets through a day, for the gift
 AFFORD_TARGET = 0.9  # the weapon a player can afford by a level wins at least this share of it
 FLOOR = 0.4  # no level of the start rifle below this
 SMOOTH = 10  # levels in the window of the start rifle's curve
+ORDER_SLACK = 0.01  # a dearer weapon of a class may win this share fewer of the same tries (noise)
 CLIFF = 0.2  # a drop of this much between the five levels before and after a level is a cliff
 CLASSES = ("SR", "ShotGun", "Pistol", "SMG")
 WHY = {"Fail": "out of ammo", "Die": "caught", "Timeout": "time ran out", "Error": "run failed"}
@@ -240,7 +241,7 @@ def curve_band(level):
         return 0.9, 1.0
     if level < 40:
         mid = 0.95 + (0.75 - 0.95) * (level - 10) / 30
-        return mid - 0.1, mid + 0.1
+        return mid - 0.1, min(1.0, mid + 0.1)
     if level <= 60:
         return 0.6, 0.85 - 0.1 * (level - 40) / 20
     return 0.6, 0.75
@@ -292,6 +293,20 @@ def money_curve(rates_rows, levels, levels_per_day):
             never.append(level)
         have += 2 * (sum(scores) / len(scores)) if scores else 0
     return money, never
+
+
+def paired(mine, theirs):
+    """Win rates of two weapons ({level: rows}) over the tries both played (same level and seed):
+    (mine, theirs, tries)."""
+    a = b = n = 0
+    for level, runs in mine.items():
+        other = {r["seed"]: won(r) for r in theirs.get(level, [])}
+        for r in runs:
+            if r["seed"] in other:
+                n += 1
+                a += won(r)
+                b += other[r["seed"]]
+    return (a / n, b / n, n) if n else (0.0, 0.0, 0)
 
 
 def affordable(table, money):
@@ -347,11 +362,20 @@ def write_balance(out, rows_by_bot, table, levels_per_day, plot):
             lines.append(f"- levels {name}: {sum(rs) / len(rs):.0%} of the tries won ({len(rs)} levels)")
     lines.append("")
     if off:
-        lines += [f"**{len(off)} of {len(levels)} levels off the curve** ({spans([o[0] for o in off])}):", "",
+        lines += [f"**{len(off)} of {len(levels)} levels off the curve** ({spans([o[0] for o in off])}):", ""]
+        kinds = (("curve over", "the curve over its band (too easy)"),
+                 ("curve under", "the curve under its band (too hard)"),
+                 ("below", f"won less than {FLOOR:.0%}"), ("cliff", "a cliff after the level"))
+        for kind, label in kinds:
+            hit = [o[0] for o in off if kind in o[3]]
+            if hit:
+                lines.append(f"- {label}: {spans(hit)}")
+        lines += ["", "<details><summary>Every level off the curve</summary>", "",
                   "| level | won | curve | band | why off |", "|---:|---:|---:|---:|---|"]
         for level, raw, s, why in off:
             low, high = curve_band(level)
             lines.append(f"| {level} | {raw:.0%} | {s:.0%} | {low:.0%}–{high:.0%} | {why} |")
+        lines += ["", "</details>"]
     else:
         lines.append(f"Every one of the {len(levels)} levels is on the curve.")
 
@@ -397,35 +421,36 @@ def write_balance(out, rows_by_bot, table, levels_per_day, plot):
 
     # 3. The order within each class.
     lines += ["", "## Each class in the order of its prices", "",
-              "Target: every weapon of a class does at least as well as every cheaper one of that class (all "
-              "the levels both were played on), and the cheapest of each class at least as well as the start "
-              "rifle on the levels it is the one to buy.", "",
-              "| class | weapon | price | won (all its levels) | does worse than |", "|---|---|---:|---:|---|"]
+              "Target: every weapon of a class does at least as well as every cheaper one of that class, and "
+              "the cheapest bought one of each class at least as well as the start rifle on the levels it is "
+              "bought for (from the level it is affordable until the next of its class is, at least ten "
+              f"levels). Two weapons are compared on the tries both played (same level and seed); one does "
+              f"worse when it wins more than {ORDER_SLACK:.0%} fewer of them (the seeds' noise).", "",
+              "| class | weapon | price | won (all its tries) | does worse than |", "|---|---|---:|---:|---|"]
     order_off = []
     for cls in CLASSES:
         members = sorted((i for i in table if table[i]["class"] == cls and i in grid), key=lambda i: table[i]["price"])
+        bought = [i for i in members if table[i]["price"] > 0]
         for k, wid in enumerate(members):
-            mine = grid[wid]
             worse = []
             for cheaper in members[:k]:
-                common = [l for l in mine if l in grid[cheaper]]
-                a = sum(rate(mine[l]) for l in common) / max(1, len(common))
-                b = sum(rate(grid[cheaper][l]) for l in common) / max(1, len(common))
-                if common and a < b:
-                    worse.append(f"{table[cheaper]['name']} ({a:.1%} < {b:.1%})")
-            cheapest_bought = [i for i in members if table[i]["price"] > 0]
-            if cheapest_bought and wid == cheapest_bought[0] and wid != START_WEAPON:
-                common = [l for l in bought_for.get(wid, []) if l in mine and l in start]
-                if common:
-                    a = sum(rate(mine[l]) for l in common) / len(common)
-                    b = sum(rate(start[l]) for l in common) / len(common)
-                    if a < b:
-                        worse.append(f"the start rifle on levels {spans(common)} ({a:.1%} < {b:.1%})")
+                a, b, n = paired(grid[wid], grid[cheaper])
+                if n and a < b - ORDER_SLACK:
+                    worse.append(f"{table[cheaper]['name']} ({a:.1%} < {b:.1%} of {n} tries)")
+            if bought and wid == bought[0] and wid != START_WEAPON:
+                first = next((l for l in levels if money[l] >= table[wid]["price"]), None)
+                dearer = [table[i]["price"] for i in bought[1:]]
+                until = next((l for l in levels if dearer and money[l] >= dearer[0]), max(levels) + 1)
+                if first is not None:
+                    its = [l for l in levels if first <= l < max(until, first + 10)]
+                    a, b, n = paired({l: grid[wid][l] for l in its if l in grid[wid]}, start)
+                    if n and a < b - ORDER_SLACK:
+                        worse.append(f"the start rifle on levels {spans(its)} ({a:.1%} < {b:.1%} of {n} tries)")
             if worse:
                 order_off.append(wid)
-            all_rate = sum(rate(r) for r in mine.values()) / len(mine)
-            lines.append(f"| {cls} | {wid} {table[wid]['name']} | {table[wid]['price']} | {all_rate:.1%} | "
-                         f"{'; '.join(worse) or '—'} |")
+            mine = [r for runs in grid[wid].values() for r in runs]
+            lines.append(f"| {cls} | {wid} {table[wid]['name']} | {table[wid]['price']} | "
+                         f"{sum(1 for r in mine if won(r)) / len(mine):.1%} | {'; '.join(worse) or '—'} |")
     lines.append("")
     lines.append(f"{len(order_off)} weapons out of their class's order"
                  + (f": {', '.join(table[w]['name'] for w in order_off)}." if order_off else "."))

@@ -229,8 +229,8 @@ class BalanceReport(unittest.TestCase):
         table = {0: {"name": "Rifle", "price": 0, "class": "SR", "power": "3", "bullets": "8"},
                  1: {"name": "Cheap", "price": 1000, "class": "SR", "power": "4", "bullets": "9"},
                  2: {"name": "Dear", "price": 2000, "class": "SR", "power": "5", "bullets": "9"}}
-        rows = (fixture_rows(0, start) + fixture_rows(1, {l: 10 for l in range(1, 31)})
-                + fixture_rows(2, {l: 8 for l in range(1, 31)}))
+        cheap = {l: 8 if l <= 10 else 10 for l in range(1, 31)}  # worse than the rifle where it is bought
+        rows = fixture_rows(0, start) + fixture_rows(1, cheap) + fixture_rows(2, {l: 8 for l in range(1, 31)})
         off = {level: why for level, _, _, why in sweep_report.curve_check({l: w / 10 for l, w in start.items()})}
         self.assertIn("below 40%", off[12])
         self.assertIn("cliff after it", off[20])
@@ -247,8 +247,10 @@ class BalanceReport(unittest.TestCase):
         # Dear is affordable from level 1 (3000 start money) and wins 80%: under the 90% target, and
         # below the cheaper Cheap of its class.
         self.assertIn("| 2 Dear | SR | 2000 | 1 | 1–30 | 80% | 1–30 |", text)
-        self.assertIn("| SR | 2 Dear | 2000 | 80.0% | Cheap (80.0% < 100.0%) |", text)
-        self.assertIn("1 weapons out of their class's order: Dear.", text)
+        self.assertIn("| SR | 2 Dear | 2000 | 80.0% | Cheap (80.0% < 93.3% of 300 tries) |", text)
+        self.assertIn("| SR | 1 Cheap | 1000 | 93.3% | the start rifle on levels 1–10 (80.0% < 100.0% of 100 tries) |",
+                      text)
+        self.assertIn("2 weapons out of their class's order: Cheap, Dear.", text)
         self.assertIn("none (**off**: none by level 4)", text)
 
 
