@@ -15,7 +15,8 @@ must see this build at the same path (the sweep checks each worker's copy of the
 
 Every finished try is appended to runs.csv (the sharp bot) or runs-person.csv (`--bot person`) in
 --out at once, so a killed sweep loses only the tries in flight; `--resume` keeps the rows already
-there and plays only the missing tries. `--bot person` plays at a person's pace (the bot's second
+there and plays only the missing tries (without it the table starts anew). The reports are made
+from every row of the table. `--bot person` plays at a person's pace (the bot's second
 profile; with a build that has no `--bot` flag only the sharp bot, today's default, can play).
 With `--retries K` a lost try is played again (seed + 1000, + 2000 ...) up to K times, as a player
 tries again, and the row records the tries played and the game time to the first win.
