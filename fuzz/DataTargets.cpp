@@ -90,15 +90,17 @@ int Save(const uint8_t* data, size_t size) {
     });
 }
 
+// The configuration and the deployment settings are read at start-up outside any catch: a
+// refusal is a logged line and an empty result, never a throw.
 int Config(const uint8_t* data, size_t size) {
-    return Guard([&] {
+    return MustNotThrow([&] {
         game::ConfigManager c;
         c.loadText(Text(data, size), "fuzz");
     });
 }
 
 int Settings(const uint8_t* data, size_t size) {
-    return Guard([&] {
+    return MustNotThrow([&] {
         auto& s = game::DeploymentSettings::Instance();
         s.Clear();
         s.LoadText(Text(data, size), "fuzz");

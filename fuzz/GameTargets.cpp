@@ -10,6 +10,7 @@
 #include "crosspromo/CrossDownManager.h"
 #include "crosspromo/CrossSaveData.h"
 #include "platform/anim/AnimatorController.h"
+#include "platform/io/Json.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/net/ZipExtractor.h"
 
@@ -30,17 +31,18 @@ int Line(const uint8_t* data, size_t size) {
     });
 }
 
+// The list is parsed on a worker and the state as the game starts: neither is inside a catch.
 int CrossList(const uint8_t* data, size_t size) {
-    return Guard([&] { (void)game::CrossDownManager::ParseList(Text(data, size)); });
+    return MustNotThrow([&] { (void)game::CrossDownManager::ParseList(Text(data, size)); });
 }
 
 int CrossState(const uint8_t* data, size_t size) {
-    return Guard([&] {
-        auto j = nlohmann::json::parse(Text(data, size), nullptr, false);
-        if (j.is_discarded()) return;
+    return MustNotThrow([&] {
+        auto j = platform::Json::Parse(Text(data, size));
+        if (!j) return;
         game::CrossSaveData s;
         std::string error;
-        if (s.FromJson(j, error)) (void)s.ToJson().dump();
+        if (s.FromJson(*j, error)) (void)s.ToJson().dump();
     });
 }
 

@@ -18,6 +18,18 @@ int Guard(F&& f) {
     return 0;
 }
 
+// Runs a reader the game calls without catching (it reports through its result or the log): any
+// exception that escapes would end the game, so it ends the fuzz run too.
+template <class F>
+int MustNotThrow(F&& f) {
+    try {
+        f();
+    } catch (...) {
+        std::abort();
+    }
+    return 0;
+}
+
 inline std::string Text(const uint8_t* data, size_t size) {
     return std::string(reinterpret_cast<const char*>(data), size);
 }

@@ -6,10 +6,10 @@ set -euo pipefail
 PKGS=(
   build-essential cmake ninja-build pkg-config clang
   libglm-dev nlohmann-json3-dev libssl-dev libcurl4-openssl-dev libzip-dev
-  libbullet-dev libopenal-dev libsndfile1-dev libstb-dev
+  libbullet-dev libopenal-dev libsndfile1-dev libvorbis-dev libstb-dev
   libsdl2-dev libglew-dev libgl-dev libtinygltf-dev python3-numpy
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  openssl zip unzip nginx-light curl
+  openssl zip unzip nginx-light curl strace
   xvfb xauth libgl1-mesa-dri mesa-utils
   fonts-dejavu-core fonts-wqy-microhei
   libmbedtls-dev

@@ -7,6 +7,7 @@
 
 #include "animals/BirdBase.h"
 #include "animals/GroundAniBase.h"
+#include "battle/BattleHint.h"
 #include "battle/BattlePanel.h"
 #include "content/SightOverlay.h"
 #include "core/GameManager.h"
@@ -89,11 +90,13 @@ BotView Look() {
                  weapon->gameObject()->activeInHierarchy() && gm.gameState == game::GameState::Battle;
     if (!v.inBattle) return v;
     v.countdown = Shown(hud->ready.get()) || Shown(hud->go.get());
+    v.hint = game::BattleHint::Showing();
     v.bullets = ShownBullets(hud->Text_BulletNum.get());
     v.arrowsLeft = ShownChildren(hud->leftarrowf.get());
     v.arrowsRight = ShownChildren(hud->rightarrowf.get());
     v.fov = cam->fieldOfView;
     v.sensitivity = game::CameraControl::AimSensitivity();
+    if (game::CameraControl* cc = gm.cameraControl.get()) v.turnPerPixel = cc->TurnPerPixel();
 
     // The weapon's pose: how far it has come up, or whether it kicks or reloads.
     if (Animator* an = weapon->animator.get()) {
@@ -131,17 +134,20 @@ BotView Look() {
     auto see = [&](GameObject& go, Vector3 centre, float radius, bool bird) {
         if (LooksDead(go, bird)) return;
         const Drawn body = draw(centre);
-        if (!body.ok || !InSight(eye, centre, go)) return;
+        const bool bodySeen = body.ok && InSight(eye, centre, go);
         SeenAnimal a;
-        a.body = body.at;
-        a.bird = bird;
-        const Vector3 p0 = cam->WorldToScreenPoint(centre),
-                      p1 = cam->WorldToScreenPoint(centre + Vec3::up * radius);
-        a.radiusPx = std::max(1.f, std::fabs(p1.y - p0.y));
         if (Transform* head = go.transform().Find("head")) {
             const Drawn h = draw(head->position());
             if (h.ok && InSight(eye, head->position(), go)) a.head = h.at;
         }
+        // A big animal close up through the scope: its head in the lens is seen even when the
+        // middle of its body is beyond the rim.
+        if (!bodySeen && !(a.head && cam->WorldToScreenPoint(centre).z > cam->nearClipPlane)) return;
+        a.body = bodySeen ? body.at : Vector2(cam->WorldToScreenPoint(centre));
+        a.bird = bird;
+        const Vector3 p0 = cam->WorldToScreenPoint(centre),
+                      p1 = cam->WorldToScreenPoint(centre + Vec3::up * radius);
+        a.radiusPx = std::max(1.f, std::fabs(p1.y - p0.y));
         v.animals.push_back(a);
     };
     for (game::GroundAniBase* g : GameObject::FindObjectsOfType<game::GroundAniBase>()) {

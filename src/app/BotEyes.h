@@ -27,8 +27,10 @@ struct BotView {
     bool firing = false;                  // the weapon kicks or reloads
     float fov = 40.f;                     // the picture's vertical field of view, degrees
     float sensitivity = 1.f;              // the player's aim-sensitivity setting
+    float turnPerPixel = 0.1f;            // degrees a pixel of drag turns the view now (zoom and setting in)
     int bullets = -1;                     // as the display shows them (-1: not shown)
     int arrowsLeft = 0, arrowsRight = 0;  // edge arrows to animals beside the picture
+    bool hint = false;                    // the first hunt's hint (hold, drag, let go) shows
     bool lens = false;                    // the sniper's lens frames the picture
     platform::Vector2 lensCentre{0.f};
     float lensRadius = 0.f;

@@ -4,26 +4,35 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "content/Content.h"
+#include "content/LevelDresser.h"
 #include "content/LevelNavMesh.h"
 #include "content/LevelSceneData.h"
+#include "content/LevelScenes.h"
 #include "data/ConfigManager.h"
 #include "data/DataLoadError.h"
 #include "data/DataManager.h"
+#include "data/DataTable.h"
 #include "data/MyData.h"
 #include "platform/anim/AnimatorController.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/io/Echo.h"
 #include "platform/io/Paths.h"
 #include "platform/log/Log.h"
 #include "platform/model/Model.h"
+#include "platform/render/FontFile.h"
 #include "platform/render/SpriteAtlas.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Layout.h"
+#include "services/AudioType.h"
 
 namespace app {
 
@@ -40,6 +49,8 @@ std::string Problem(const std::string& line, const std::string& context) {
         size_t start = line.rfind(' ', j);
         return line.substr(start == std::string::npos ? 0 : start + 1);
     }
+    // A table names itself without an extension ("Datas/WeaponData: row 3, ...").
+    if (size_t t = line.find(" Datas/"); t != std::string::npos) return line.substr(t + 1);
     size_t colon = line.find(": ");
     if (colon != std::string::npos && line.substr(0, colon).find('/') != std::string::npos) return line;
     return context + ": " + line;
@@ -93,6 +104,12 @@ int CheckAssets(std::ostream& out) {
         game::MyData::Reset();
         game::MyData::InitMyData();  // EnemyData, ScendData, WeaponData by position
     });
+    // The level list goes on past the table's rows by generating each level from the one 30
+    // places before it.
+    const int levelRows = game::MyData::SceneDataMaxID();
+    if (levelRows > 0 && levelRows < 30)
+        c.Add("Datas/ScendData: the table has " + std::to_string(levelRows) +
+              " levels; at least 30 are needed to generate the levels after them");
     using game::DataManager;
     // Each header-driven table on its own, so every broken one is named. Labels with a text id are
     // checked against the texts table alone: one broken table does not make every id look unknown.
@@ -105,11 +122,24 @@ int CheckAssets(std::ostream& out) {
     each("Datas/WeaponData", std::vector<game::WeaponData>{});
     each("Datas/ScendData", std::vector<game::ScendData>{});
     each("Datas/EnemyData", std::vector<game::EnemyData>{});
-    c.Run("Datas/LanguageData", [&] { DataManager::CreateData(*texts); });
+    c.Run("Datas/LanguageData", [&] {
+        const game::DataTable table = DataManager::LoadData("LanguageData");
+        DataManager::CreateData(table, *texts);
+        // A row cut short lacks translations: each language column must be there.
+        for (const auto& row : table.rows())
+            if (row.fields.size() < table.header().size())
+                Log::Error("Datas/LanguageData: row " + std::to_string(row.line) + ": " +
+                           std::to_string(row.fields.size()) + " of the " +
+                           std::to_string(table.header().size()) + " columns (is the table cut short?)");
+    });
     ++tables;
-    Layout::SetTextLookup([texts](int id) -> std::optional<std::string> {
+    // Text ids the layouts name that the texts table lacks: said per layout, and once for the
+    // table, which is the file to mend when many are missing at once.
+    auto missingTexts = std::make_shared<std::set<int>>();
+    Layout::SetTextLookup([texts, missingTexts](int id) -> std::optional<std::string> {
         for (const auto& t : *texts)
             if (t.Id == std::to_string(id)) return t.English;
+        missingTexts->insert(id);
         return std::nullopt;
     });
     c.Run(game::ConfigManager::kFileName, [] {
@@ -126,10 +156,18 @@ int CheckAssets(std::ostream& out) {
             // Its walkable mesh must be baked from this very ground, or each load bakes it again.
             const std::string name = std::filesystem::path(f).stem().string();
             std::string why;
-            if (content::CheckLevelNavFile(name, content::LevelNavInput(data, data.MakeHeightfield()), &why) !=
-                content::NavFileState::Current)
-                throw std::runtime_error("scenes/" + name + ".nav: " + why + " (rebake with build/bake_navmesh)");
+            if (content::CheckLevelNavFile(name, content::LevelNavInput(data, data.MakeHeightfield()),
+                                           &why) != content::NavFileState::Current)
+                throw std::runtime_error("scenes/" + name + ".nav: " + why +
+                                         " (rebake with build/bake_navmesh)");
         });
+    // Every scene a level can load: levels take the six scenes in turn.
+    for (int level = 1; level <= std::min(levelRows, 6); ++level) {
+        const std::string f = "scenes/" + content::LevelSceneName(level) + ".json";
+        if (std::find(scenes.begin(), scenes.end(), f) == scenes.end())
+            c.Add(f + ": missing (levels " + std::to_string(level) + ", " + std::to_string(level + 6) + ", " +
+                  std::to_string(level + 12) + ", ... load it)");
+    }
     auto animators = FilesIn("animators", ".json");
     for (const std::string& f : animators)
         c.Run(f, [&] {
@@ -144,6 +182,29 @@ int CheckAssets(std::ostream& out) {
     for (const char* folder : {"models/animals", "models/nature", "models/weapons"})
         for (const std::string& f : FilesIn(folder, ".glb")) models.push_back(f);
     for (const std::string& f : models) c.Run(f, [&] { Model::Load(f); });
+
+    c.Run("render/trees.json", [] { content::LevelDresser::CheckTreeModels(); });
+
+    int fonts = 0;
+    for (const char* f : FontFile::kFiles)
+        c.Run(f, [&] {
+            std::string why;
+            if (!FontFile::Readable(Paths::AssetsPath() + "/" + f, &why)) throw std::runtime_error(why);
+            ++fonts;
+        });
+
+    // Every sound clip the game plays, read and decoded.
+    int clips = 0;
+    for (int v = 0; v < game::kAudioTypeCount; ++v) {
+        const std::string path = "Audio/" + std::string(game::AudioTypeName(static_cast<game::AudioType>(v)));
+        c.Run(path, [&] {
+            auto clip = Audio::LoadClip(path);
+            if (!clip) throw std::runtime_error("the sound clip does not load");
+            if (clip->pcm().empty()) throw std::runtime_error("the sound clip holds no sound");
+            ++clips;
+        });
+    }
+    Audio::ClearClipCache();
 
     SpriteAtlas& atlas = SpriteAtlas::Current();
     c.Run("sprites", [&] {
@@ -169,14 +230,24 @@ int CheckAssets(std::ostream& out) {
         });
     }
     Engine::Instance().Reset();
+    if (!missingTexts->empty()) {
+        std::string ids;
+        int shown = 0;
+        for (int id : *missingTexts)
+            if (shown++ < 8) ids += (ids.empty() ? "" : ", ") + std::to_string(id);
+        if (missingTexts->size() > 8) ids += ", ...";
+        c.Add("Datas/LanguageData: no row for " + std::to_string(missingTexts->size()) +
+              " text ids the layouts use (" + ids + "); is the table cut short?");
+    }
 
     if (!c.problems.empty()) {
-        for (const std::string& p : c.problems) out << p << "\n";
+        for (const std::string& p : c.problems) out << OneLine(p) << "\n";
         return 2;
     }
     out << "assets ok: " << tables << " tables, " << scenes.size() << " scenes, " << animators.size()
-        << " animators, " << models.size() << " models, " << atlas.Names().size() << " sprites, "
-        << paths.size() - layouts << " templates, " << layouts << " layouts\n";
+        << " animators, " << models.size() << " models, " << atlas.Names().size() << " sprites, " << fonts
+        << " fonts, " << clips << " sound clips, " << paths.size() - layouts << " templates, " << layouts
+        << " layouts\n";
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "app/Options.h"
 
+#include "platform/io/Echo.h"
 #include "services/DeploymentSettings.h"
 
 #include <algorithm>
@@ -50,6 +51,9 @@ std::string HelpText() {
            "  --data-dir D        persistent data folder (default $XDG_DATA_HOME/trailscope)\n"
            "  --assets-dir A      assets folder (default: installed assets, else the source tree's assets/)\n"
            "  --autoplay          headless: the player bot plays the battle (implies --battle)\n"
+           "  --bot sharp|person  with --autoplay: the bot plays quick and steady (sharp, the default) or at "
+           "a\n"
+           "                      person's pace on a phone (person)\n"
            "  --record FILE       headless: write the run's seed, level, weapon and every input event to "
            "FILE\n"
            "  --replay FILE       headless: play FILE's recorded run back (it sets level, weapon, seed, "
@@ -58,7 +62,8 @@ std::string HelpText() {
            "  --screenshot FILE   desktop: render --frames frames (default 1), save the last as PNG, quit\n"
            "  --frames N          desktop: quit after N frames\n"
            "  --show-health-bars  desktop: show every animal's health bar (pictures)\n"
-           "  --soak N            headless: play N levels back to back through the menu from --level, cycling\n"
+           "  --soak N            headless: play N levels back to back through the menu from --level, "
+           "cycling\n"
            "                      through 1 to 120 (--seconds caps each level); memory every 50 levels\n"
            "  --check-assets      check every table, scene, template and layout; problems: exit 2\n" +
            services + "  --help              print this text\n";
@@ -67,6 +72,7 @@ std::string HelpText() {
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
     Options o;
     bool secondsGiven = false;
+    bool botGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
@@ -87,14 +93,15 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             secondsGiven = true;
             // Bounded so the frame count stays a sane whole number (a year of frames at most).
             if (!ParseDouble(v, o.seconds) || o.seconds < 0 || o.seconds > 31536000) {
-                error = "flag --seconds: '" + v + "' is not a number of seconds from 0 to 31536000";
+                error = "flag --seconds: " + platform::Quoted(v) +
+                        " is not a number of seconds from 0 to 31536000";
                 return std::nullopt;
             }
         } else if (a == "--seed") {
             if (!value(v)) return std::nullopt;
             uint32_t s = 0;
             if (!ParseU32(v, s)) {
-                error = "flag --seed: '" + v + "' is not a whole number from 0 to 4294967295";
+                error = "flag --seed: " + platform::Quoted(v) + " is not a whole number from 0 to 4294967295";
                 return std::nullopt;
             }
             o.seed = s;
@@ -102,7 +109,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             if (!value(v)) return std::nullopt;
             uint32_t n = 0;
             if (!ParseU32(v, n) || n < 1 || n > 10000) {
-                error = "flag --level: '" + v + "' is not a level number from 1 to 10000";
+                error = "flag --level: " + platform::Quoted(v) + " is not a level number from 1 to 10000";
                 return std::nullopt;
             }
             o.level = static_cast<int>(n);
@@ -113,7 +120,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             uint32_t n = 0;
             // The table's own range is checked once it has loaded.
             if (!ParseU32(v, n) || n > 10000) {
-                error = "flag --weapon: '" + v + "' is not a weapon id (a whole number from 0)";
+                error =
+                    "flag --weapon: " + platform::Quoted(v) + " is not a weapon id (a whole number from 0)";
                 return std::nullopt;
             }
             o.weapon = static_cast<int>(n);
@@ -125,14 +133,21 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             static const std::set<std::string> kBattleDemos = {"star", "won", "defeat", "can"};
             if (!kMenuDemos.count(o.demo) && !kBattleDemos.count(o.demo)) {
                 error =
-                    "flag --demo: '" + o.demo +
-                    "' is not levels, trophies, rank, profile, settings, settings-zh, settings-ar, gallery, "
+                    "flag --demo: " + platform::Quoted(o.demo) +
+                    " is not levels, trophies, rank, profile, settings, settings-zh, settings-ar, gallery, "
                     "weapons, shop, video, wheel, star, won, defeat or can";
                 return std::nullopt;
             }
             if (kBattleDemos.count(o.demo)) o.battle = true;
         } else if (a == "--autoplay") {
             o.autoplay = o.battle = true;
+        } else if (a == "--bot") {
+            if (!value(o.bot)) return std::nullopt;
+            if (o.bot != "sharp" && o.bot != "person") {
+                error = "flag --bot: '" + o.bot + "' is not sharp or person";
+                return std::nullopt;
+            }
+            botGiven = true;
         } else if (a == "--record") {
             if (!value(o.record)) return std::nullopt;
         } else if (a == "--replay") {
@@ -151,7 +166,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             if (!value(v)) return std::nullopt;
             uint32_t n = 0;
             if (!ParseU32(v, n) || n > 1000000) {
-                error = "flag --frames: '" + v + "' is not a whole number from 0 to 1000000";
+                error = "flag --frames: " + platform::Quoted(v) + " is not a whole number from 0 to 1000000";
                 return std::nullopt;
             }
             o.frames = static_cast<int>(n);
@@ -165,12 +180,13 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             if (!value(v)) return std::nullopt;
             uint32_t n = 0;
             if (!ParseU32(v, n) || n < 1 || n > 1000000) {
-                error = "flag --soak: '" + v + "' is not a number of levels from 1 to 1000000";
+                error =
+                    "flag --soak: " + platform::Quoted(v) + " is not a number of levels from 1 to 1000000";
                 return std::nullopt;
             }
             o.soak = static_cast<int>(n);
         } else {
-            error = "unknown flag '" + a + "' (see --help)";
+            error = "unknown flag " + platform::Quoted(a) + " (see --help)";
             return std::nullopt;
         }
     }
@@ -207,6 +223,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
     }
     if (o.soak) o.battle = true;  // every level of a session is played
+    if (botGiven && !o.autoplay) {
+        error = "flag --bot needs --autoplay";
+        return std::nullopt;
+    }
     if (o.weapon && !o.battle) {
         error = "flag --weapon needs --battle";
         return std::nullopt;

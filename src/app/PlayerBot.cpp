@@ -3,17 +3,38 @@
 #include <algorithm>
 #include <cmath>
 
+#include "weapons/WeaponScript.h"
+
 namespace app {
 
 using platform::Vector2;
 
 namespace {
 constexpr float kFrame = 1.f / 60.f;
-// Degrees the view turns for a pixel of drag at sensitivity 1 (the look control's rate).
-constexpr float kTurnPerPixel = 0.1f;
-
 float Length(Vector2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 }  // namespace
+
+PlayerBot::Tuning PlayerBot::Person() {
+    Tuning t;
+    t.reactionMin = 0.25f;
+    t.reactionMax = 0.35f;
+    t.aimErrorPx = 5.f;
+    t.maxSpeedPx = 700.f;
+    t.closeInSeconds = 0.35f;
+    t.settleSeconds = 0.2f;
+    t.swipeSeconds = 0.25f;
+    t.overshoot = 0.2f;
+    t.zoomErrorFov = 40.f;
+    t.readHintSeconds = 3.f;
+    t.afterShotSeconds = 0.5f;
+    return t;
+}
+
+std::optional<PlayerBot::Tuning> PlayerBot::Profile(const std::string& name) {
+    if (name == "sharp") return Sharp();
+    if (name == "person") return Person();
+    return std::nullopt;
+}
 
 PlayerBot::PlayerBot(uint32_t seed) : PlayerBot(seed, Tuning{}) {}
 PlayerBot::PlayerBot(uint32_t seed, Tuning tuning) : tuning_(tuning), random_(seed) {}
@@ -34,8 +55,11 @@ void PlayerBot::Release() {
 }
 
 Vector2 PlayerBot::Clamp(const BotView& v, Vector2 p) const {
+    // Clear of the bottom band, where letting go lowers the weapon instead of firing.
+    const float bottom = game::WeaponScript::kLowerBand * static_cast<float>(v.height) + 2.f;
     return {std::clamp(p.x, 1.f, static_cast<float>(v.width) - 1.f),
-            std::clamp(p.y, 1.f, static_cast<float>(v.height) - 1.f)};
+            std::clamp(p.y, std::min(bottom, static_cast<float>(v.height) - 1.f),
+                       static_cast<float>(v.height) - 1.f)};
 }
 
 // The animal drawn nearest to where one was last seen, if it is near enough to be that one.
@@ -141,13 +165,25 @@ void PlayerBot::Aim(const BotView& v) {
     }
     lostFrames_ = 0;
     const bool head = a->head && !headOutOfReach_;
-    const Vector2 point = (head ? *a->head : a->body) + aimError_;
+    // The eye's miss: wider through more zoom for a person's hand.
+    const float zoom =
+        tuning_.zoomErrorFov > 0.f ? std::max(1.f, tuning_.zoomErrorFov / std::max(1.f, v.fov)) : 1.f;
+    const float degPerPx = v.fov / static_cast<float>(std::max(1, v.height));
+    Vector2 point = (head ? *a->head : a->body) + aimError_ * zoom;
     lastTarget_ = a->body;
     hasTarget_ = true;
+    if (overshootDeg_ != Vector2(0.f)) {
+        // The first sweep of the finger aims past the mark; near that far point, or after a
+        // moment, it comes back.
+        const Vector2 past = point + overshootDeg_ / degPerPx;
+        if (Length(past - v.crosshair) < std::max(4.f, a->radiusPx * 0.3f) || heldFrames_ > 36)
+            overshootDeg_ = Vector2(0.f);
+        else
+            point = past;
+    }
     const Vector2 e = point - v.crosshair;
     // Pixels of drag that turn the view by the angle between the cross-hair and the aim point.
-    const float degPerPx = v.fov / static_cast<float>(std::max(1, v.height));
-    const Vector2 need = e * (degPerPx / (kTurnPerPixel * std::max(0.1f, v.sensitivity)));
+    const Vector2 need = e * (degPerPx / std::max(1e-4f, v.turnPerPixel));
     Vector2 vel = need / tuning_.closeInSeconds;
     const float speed = Length(vel);
     if (speed > tuning_.maxSpeedPx) vel *= tuning_.maxSpeedPx / speed;
@@ -182,11 +218,11 @@ void PlayerBot::Aim(const BotView& v) {
     const bool steady = std::fabs(v.fov - lastFov_) < 0.05f;
     lastFov_ = v.fov;
     onTargetFrames_ = v.raise >= 1.f && steady && miss <= tol ? onTargetFrames_ + 1 : 0;
-    if (onTargetFrames_ >= static_cast<int>(tuning_.settleSeconds * 60.f)) {
+    if (overshootDeg_ == Vector2(0.f) && onTargetFrames_ >= static_cast<int>(tuning_.settleSeconds * 60.f)) {
         Release();  // fires
         hasTarget_ = false;
         phase_ = Phase::AfterShot;
-        Wait(Reaction());
+        Wait(Reaction() + tuning_.afterShotSeconds);
     }
 }
 
@@ -230,6 +266,11 @@ std::vector<InputEvent> PlayerBot::Decide(const BotView& v, long frame) {
             spotted_ = !v.animals.empty();
             break;
         case Phase::Idle: {
+            if (v.hint && !hintRead_ && tuning_.readHintSeconds > 0.f) {
+                hintRead_ = true;  // a first look at what the hint shows
+                Wait(tuning_.readHintSeconds);
+                break;
+            }
             if (waitFrames_ > 0) {
                 --waitFrames_;
                 break;
@@ -251,7 +292,7 @@ std::vector<InputEvent> PlayerBot::Decide(const BotView& v, long frame) {
             // Too far aside for one hold's drag: turn towards it with a swipe first.
             const float degPerPx = v.fov / static_cast<float>(std::max(1, v.height));
             const float needX =
-                std::fabs(a->body.x - v.crosshair.x) * degPerPx / (kTurnPerPixel * v.sensitivity);
+                std::fabs(a->body.x - v.crosshair.x) * degPerPx / std::max(1e-4f, v.turnPerPixel);
             // (The raise zooms in: an animal far from the cross-hair would leave the picture.)
             if (needX > 80.f) {
                 hasTarget_ = true;
@@ -263,6 +304,7 @@ std::vector<InputEvent> PlayerBot::Decide(const BotView& v, long frame) {
             const float t = random_.Range(0.f, 6.2831853f);
             aimError_ = {r * std::cos(t), r * std::sin(t)};
             hasTarget_ = true;
+            overshootDeg_ = (a->body - v.crosshair) * (degPerPx * tuning_.overshoot);
             heldFrames_ = onTargetFrames_ = lostFrames_ = 0;
             dragVelocity_ = Vector2(0.f);
             headOutOfReach_ = false;

@@ -8,6 +8,7 @@
 #include "platform/input/Input.h"
 #include "platform/io/Base64.h"
 #include "platform/io/CharConv.h"
+#include "platform/io/Echo.h"
 
 namespace app {
 
@@ -146,7 +147,8 @@ std::optional<Replay> ParseReplay(const std::string& text, const std::string& fi
     auto take = [&](const std::string& key, size_t values) {
         if (!in.Take(w, "the '" + key + "' line")) return false;
         if (w.empty() || w[0] != key) {
-            in.Fail("expected the '" + key + "' line" + (w.empty() ? std::string() : ", not '" + w[0] + "'"));
+            in.Fail("expected the '" + key + "' line" +
+                    (w.empty() ? std::string() : ", not " + platform::Quoted(w[0])));
             return false;
         }
         if (w.size() != values + 1) {

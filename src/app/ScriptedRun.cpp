@@ -6,6 +6,7 @@
 #include "app/Summary.h"
 #include "content/AnimalsSummary.h"
 #include "content/LevelScenes.h"
+#include "platform/io/Directory.h"
 #include "platform/io/File.h"
 #include "platform/io/Paths.h"
 #include "platform/render/Screen.h"
@@ -40,8 +41,7 @@ bool PlaceStartSave(const Replay* replay, const std::string& freshFolder, std::o
         return false;
     }
     if (replay->save && !saved) {
-        std::error_code ec;
-        std::filesystem::create_directories(folder + "/Data", ec);
+        platform::Directory::Create(folder + "/Data");
         std::string why;
         if (!platform::File::WriteAllTextAtomic(save, *replay->save, &why)) {
             error = "flag --replay: " + why;
@@ -67,6 +67,8 @@ nlohmann::json RunSummary(const Options& options, const std::string& battleResul
     nlohmann::json summary = Summary();
     if (options.battle) {
         summary.update(BattleSummary());
+        // The level played: a won level has already moved the level list on to the next one.
+        if (level) summary["nowLevel"] = *level;
         summary["result"] = battleResult.empty() ? nlohmann::json() : nlohmann::json(battleResult);
         // Why a battle was not won: its bullets ran out, an animal caught the hunter, or the
         // run's seconds ended first.

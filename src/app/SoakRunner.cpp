@@ -5,8 +5,8 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -18,6 +18,7 @@
 #include "app/Summary.h"
 #include "battle/BattlePanel.h"
 #include "battle/FailPanel.h"
+#include "battle/PausePanel.h"
 #include "battle/SuccessPanel.h"
 #include "content/ScreenContent.h"
 #include "core/GameManager.h"
@@ -27,9 +28,9 @@
 #include "platform/input/Input.h"
 #include "platform/log/GameError.h"
 #include "platform/log/Log.h"
-#include "platform/ui/Button.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
+#include "platform/ui/Button.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TRAILSCOPE_ASAN 1
@@ -107,7 +108,8 @@ public:
 
 private:
     bool AtMenu() const {
-        auto* stage = dynamic_cast<game::StagePanel*>(UIManager::Instance().GetUI(game::UIPanelType::StagePanel));
+        auto* stage =
+            dynamic_cast<game::StagePanel*>(UIManager::Instance().GetUI(game::UIPanelType::StagePanel));
         return GameManager::Instance().gameState == GameState::Menu && !(stage && stage->isLoading);
     }
     void ClosePopUps();
@@ -162,8 +164,15 @@ std::string Session::EndBattle(int level) {
             else
                 return "Continue";
         }
+    } else if (result == "Die") {
+        // Caught: the defeat panel follows the attacker's camera motion; GIVE UP, as a player
+        // leaving for the list.
+        RunUntil(8.f, [] {
+            auto* fail = TopAs<game::FailPanel>();
+            return fail && Shown(fail->btn_No);
+        });
+        if (auto* fail = TopAs<game::FailPanel>()) fail->btn_NoClick();
     }
-    // "Die" goes back to the list on its own once the camera has shown the attacker.
     if (!RunUntil(15.f, [this] { return AtMenu(); }))
         platform::Log::Warning("soak: level " + std::to_string(level) + " did not return to the level list");
     return result;
@@ -178,7 +187,7 @@ std::string Session::PlayLevel(int level, uint32_t seed) {
     }
     Wait(0.5f);
     if (options_.autoplay) {
-        bot_.emplace(BotSeed(seed));
+        bot_.emplace(BotSeed(seed), *PlayerBot::Profile(options_.bot));
         view_ = Look();
     }
     battleFrame_ = 0;
@@ -186,7 +195,8 @@ std::string Session::PlayLevel(int level, uint32_t seed) {
     // has not finished yet), as a player presses again when nothing happens.
     auto started = [] { return GameManager::Instance().gameState != GameState::Menu; };
     for (int press = 0; press < 3 && !started(); ++press) {
-        if (press > 0) platform::Log::Warning("soak: level " + std::to_string(level) + ": PLAY pressed again");
+        if (press > 0)
+            platform::Log::Warning("soak: level " + std::to_string(level) + ": PLAY pressed again");
         content::PressPlay(BattleWeapon(options_));
         RunUntil(5.f, started);
     }
@@ -195,7 +205,8 @@ std::string Session::PlayLevel(int level, uint32_t seed) {
     std::string outcome;
     for (float left = cap; left > 0;) {
         const long before = frames_;
-        RunUntil(left, [] { return !content::BattleResult().empty(); }, true);
+        RunUntil(
+            left, [] { return !content::BattleResult().empty(); }, true);
         left -= static_cast<float>(frames_ - before) * kFrame;
         if (content::BattleResult().empty()) break;  // out of time
         outcome = EndBattle(level);
@@ -211,8 +222,10 @@ std::string Session::PlayLevel(int level, uint32_t seed) {
         // Out of time (or of patience): the battle's back button, as a player leaves a level.
         if (auto* battle = game::BattlePanel::instance) {
             battle->StopOtherPop();
-            if (auto* fail = TopAs<game::FailPanel>()) UIManager::Instance().PopPanel(fail->gameObject()->name);
+            if (auto* fail = TopAs<game::FailPanel>())
+                UIManager::Instance().PopPanel(fail->gameObject()->name);
             battle->btn_BackClick();
+            if (auto* pause = TopAs<game::PausePanel>()) pause->btn_LeaveClick();
         }
         RunUntil(15.f, [this] { return AtMenu(); });
         if (outcome.empty()) outcome = "Timeout";
@@ -237,7 +250,9 @@ nlohmann::json Sample(int played, double wallSeconds) {
 nlohmann::json RunSoak(const Options& options, int levels, std::ostream& samples) {
     CatchStopSignals();
     const auto start = std::chrono::steady_clock::now();
-    auto wall = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+    auto wall = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
     Session session(options);
     const int first = options.level.value_or(1);
     const uint32_t seed = options.seed.value_or(1);

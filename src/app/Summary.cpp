@@ -35,6 +35,9 @@ nlohmann::json Summary() {
     j["onlineRevenue"] = gm.OnlineRevenue;
     j["tables"] = Counts().ToJson();
     j["money"] = game::SaveData::Instance().Money();
+    const auto& owned = game::SaveData::Instance().List_WeaponGot();
+    j["weapons"] = std::vector<int>(owned.begin(), owned.end());  // the owned weapons in play
+    j["selectedWeapon"] = game::SaveData::Instance().nowSelectWeapon;
     j["saveFile"] = game::GameDefines::SAVEDATA_FILENAME();
     j["audioClips"] = game::AudioManager::LoadAllClips();
     j["crossPromo"] = game::CrossDownManager::CountersJson();

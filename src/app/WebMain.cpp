@@ -222,7 +222,7 @@ bool StartUp(Run& r) {
                 return false;
             }
             if (o.battle) content::PressPlay(app::BattleWeapon(o));
-            if (o.autoplay) r.bot.emplace(app::BotSeed(app::RunSeed(o)));
+            if (o.autoplay) r.bot.emplace(app::BotSeed(app::RunSeed(o)), *app::PlayerBot::Profile(o.bot));
         } else if (o.level && *o.level > 0 && *o.level != game::GameManager::Instance().nowLevel &&
                    !content::ShowLevel(*o.level, error)) {
             Fail(error);

@@ -12,16 +12,18 @@
 #include "app/CheckAssets.h"
 #include "app/DesktopRunner.h"
 #include "app/HeadlessRunner.h"
-#include "app/StopSignals.h"
 #include "app/Options.h"
 #include "app/Replay.h"
 #include "app/ScriptedRun.h"
 #include "app/SoakRunner.h"
+#include "app/StopSignals.h"
 #include "app/Summary.h"
 #include "content/Content.h"
 #include "content/ServicesStartup.h"
 #include "data/LoadAllTables.h"
 #include "platform/audio/Audio.h"
+#include "platform/io/Directory.h"
+#include "platform/io/Echo.h"
 #include "platform/io/File.h"
 #include "platform/io/Paths.h"
 #include "platform/log/GameError.h"
@@ -37,7 +39,7 @@ int main(int argc, char** argv) {
     std::string error;
     auto options = app::ParseOptions(args, error);
     if (!options) {
-        std::cerr << "trailscope: " << error << "\n";
+        std::cerr << "trailscope: " << platform::OneLine(error) << "\n";
         return 2;
     }
     if (options->help) {
@@ -49,7 +51,7 @@ int main(int argc, char** argv) {
     if (!options->replay.empty()) {
         replay = app::LoadReplayRun(*options, error);
         if (!replay) {
-            std::cerr << "trailscope: " << error << "\n";
+            std::cerr << "trailscope: " << platform::OneLine(error) << "\n";
             return 2;
         }
     }
@@ -64,7 +66,8 @@ int main(int argc, char** argv) {
     if (!options->assetsDir.empty()) platform::Paths::SetAssetsPath(options->assetsDir);
     if (std::error_code ec; !std::filesystem::is_directory(platform::Paths::AssetsPath(), ec)) {
         // Said as such, not as the first table or setting that cannot be found in it.
-        std::cerr << "trailscope: the assets folder " << platform::Paths::AssetsPath() << " does not exist\n";
+        std::cerr << "trailscope: the assets folder " << platform::OneLine(platform::Paths::AssetsPath())
+                  << " does not exist\n";
         return 2;
     }
     if (options->seed) platform::Random::Seed(*options->seed);
@@ -75,7 +78,7 @@ int main(int argc, char** argv) {
         // Never over a save that is not the recorded one: the player's own would be lost.
         if (!app::PlaceStartSave(replay ? &*replay : nullptr, "replay into an empty --data-dir", saved,
                                  error)) {
-            std::cerr << "trailscope: " << error << "\n";
+            std::cerr << "trailscope: " << platform::OneLine(error) << "\n";
             return 2;
         }
         if (!options->record.empty()) {
@@ -97,7 +100,7 @@ int main(int argc, char** argv) {
             }
             // Said now, not after the run: the file must be writable.
             if (!platform::File::WriteAllTextAtomic(options->record, "", &error)) {
-                std::cerr << "trailscope: flag --record: " << error << "\n";
+                std::cerr << "trailscope: flag --record: " << platform::OneLine(error) << "\n";
                 return 2;
             }
         }
@@ -105,8 +108,7 @@ int main(int argc, char** argv) {
     }
     {
         // The developer log also goes to a file in the data folder.
-        std::error_code ec;
-        std::filesystem::create_directories(platform::Paths::PersistentDataPath(), ec);
+        platform::Directory::Create(platform::Paths::PersistentDataPath());
         platform::Log::OpenFile(platform::Paths::PersistentDataPath() + "/trailscope.log");
     }
 
@@ -115,7 +117,7 @@ int main(int argc, char** argv) {
     for (auto& [flag, value] : options->serviceFlags) {
         game::DeploymentSettings::Instance().ApplyFlag(flag, value, error);
         if (!error.empty()) {
-            std::cerr << "trailscope: " << error << "\n";
+            std::cerr << "trailscope: " << platform::OneLine(error) << "\n";
             return 2;
         }
     }
@@ -132,7 +134,7 @@ int main(int argc, char** argv) {
         if (!options->headless && options->screenshot.empty()) platform::Audio::OpenDevice();
         content::BuildStartScene();
         if (std::string bad = app::CheckBattleWeapon(*options); !bad.empty()) {
-            std::cerr << "trailscope: " << bad << "\n";
+            std::cerr << "trailscope: " << platform::OneLine(bad) << "\n";
             platform::Engine::Instance().Reset();
             return 2;
         }
@@ -150,12 +152,12 @@ int main(int argc, char** argv) {
             return rc;
         }
         if (recording) recording->weapon = app::BattleWeapon(*options);
-        nlohmann::json summary =
-            options->soak ? app::RunSoak(*options, options->soak, std::cout)
-                          : app::RunHeadless(*options, replay ? &*replay : nullptr, recording ? &*recording : nullptr);
+        nlohmann::json summary = options->soak ? app::RunSoak(*options, options->soak, std::cout)
+                                               : app::RunHeadless(*options, replay ? &*replay : nullptr,
+                                                                  recording ? &*recording : nullptr);
         if (recording) {
             if (!platform::File::WriteAllTextAtomic(options->record, app::WriteReplay(*recording), &error)) {
-                std::cerr << "trailscope: flag --record: " << error << "\n";
+                std::cerr << "trailscope: flag --record: " << platform::OneLine(error) << "\n";
                 platform::Engine::Instance().Reset();
                 return 2;
             }
@@ -165,7 +167,7 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         // One line (a table error names file, row and column); then tear the scenes down in
         // order rather than leave them to static destruction.
-        std::cerr << "trailscope: " << e.what() << "\n";
+        std::cerr << "trailscope: " << platform::OneLine(e.what()) << "\n";
         platform::Engine::Instance().Reset();
         return 2;
     }

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "battle/IMenuResults.h"
 #include "animals/CanPanel.h"
+#include "battle/BattleHint.h"
+#include "battle/IMenuResults.h"
+#include "battle/PausePanel.h"
 #include "battle/PlayerRole.h"
 #include "battle/UiTweens.h"
 #include "battle/WaveManager.h"
@@ -85,6 +87,7 @@ void BattlePanel::Awake() {
     LayoutBinder bind(*this);
     const std::string b = "bg/Body/";
     image_Score = bind.Get<Image>(b + "ScoreBar/Fill");
+    text_Score = bind.Get<Text>(b + "ScoreBar/Score");
     list_Goal.clear();
     list_StarParticle.clear();
     _starInitPos.clear();
@@ -155,7 +158,8 @@ void BattlePanel::Awake() {
 }
 
 void BattlePanel::Start() {
-    hasreceivecanfree = false;
+    // hasreceivecanfree is not cleared here: the first battle's set-up (pushed before this first
+    // frame) may have given the level-3 gift already, and it is given once a run.
     Show(pointTxt->transform().parent()->gameObject(), false);
     EventCenter::AddListener<int>(EventTypeEnum::AddScore, CallBack<int>(this, &BattlePanel::AddScoreTween));
     EventCenter::AddListener<int, int>(EventTypeEnum::Text_BulletNumByString,
@@ -214,6 +218,7 @@ void BattlePanel::OnEnter() {
     GameManager& gm = GameManager::Instance();
     const int p = PassScore();
     image_Score->SetFillAmount(0);
+    text_Score->text = std::to_string(gm.NowScore());
     for (int i = 0; i < 3; ++i) {
         Transform* g = list_Goal[i].get();
         Show(Child(g, "Image"), true);
@@ -226,6 +231,7 @@ void BattlePanel::OnEnter() {
     Show(gameObject_FinishTween.get(), false);
     SetBtnBack(true);
     StartRoutine(ReadyGoIE());
+    BattleHint::Offer(transform().Find("bg/Body"));  // a new player's first hunt
 
     gm.SetGetTrophy(false);  // a trophy level lost earlier must not show its cup after another level
     if (gm.nowLevel >= 1) {
@@ -300,7 +306,9 @@ void BattlePanel::Update() {
             StartRoutine(GameExitIE());
             hasbullet = false;
         }
-        if (ScoreRatio() >= 0.8f) {
+        // Locked from the third star's mark on, as the win is then on its way; a score exactly on
+        // the mark earns no third star, so the player must still be able to shoot or leave.
+        if (ScoreRatio() > kGoals[2]) {
             gm.CantMoveScreen = true;
             SetBtnBack(false);
         }
@@ -318,6 +326,8 @@ void BattlePanel::Update() {
             p->waitPointTxtCR = p->StartRoutine(p->waitPointTxtIE(score));
         };
     }
+    // A strike that has begun decides the level: no star starts after it.
+    if (gm.hasattacking) return;
     last_flag_star_1 = flag_star_1;
     last_flag_star_2 = flag_star_2;
     last_flag_star_3 = flag_star_3;
@@ -364,7 +374,7 @@ void BattlePanel::StartStar(int k) {
                 Show(Child(goal, "Image"), false);
                 if (ParticleEmitter* e = p->list_StarParticle[k - 1].get()) e->Play();
                 Play(AudioType::星星达成);
-                if (k == 3) {
+                if (k == 3 && !GameManager::Instance().hasattacking) {
                     Show(p->gameObject_FinishTween.get(), true);
                     Play(AudioType::FINISH);
                     p->StartRoutine(p->waitsuccess());
@@ -381,6 +391,7 @@ void BattlePanel::Display(GameManager* sender, const std::string& property) {
         if (WeaponScript* w = sender->nowWeapon.get())
             Text_BulletNumByString(sender->BulletNumber(), w->mData.bulletCount);
     } else if (property == "NowScore") {
+        if (Text* t = text_Score.get()) t->text = std::to_string(sender->NowScore());
         Image* bar = image_Score.get();
         if (fillTween_) fillTween_->Kill();
         Ref<BattlePanel> self(this);
@@ -488,7 +499,7 @@ Routine BattlePanel::CheckEnemyPosIE() {
         WaveManager* wm = WaveManager::instance();
         if (!wm) continue;
         wm->GetAllInvisibleAliveEnemys(invisibleenemys, invisibleenemysh);
-        Camera* cam = Camera::main();
+        Camera* cam = WaveManager::ViewCamera();
         const float H = cam && cam->pixelHeight() > 0 ? static_cast<float>(cam->pixelHeight()) : 1920.f;
         float R = 1920.f;
         if (UIManager::HasInstance())
@@ -538,7 +549,8 @@ void BattlePanel::CollectAllArrow() {
 Routine BattlePanel::GameExitIE() {
     GameManager& gm = GameManager::Instance();
     const int magazine = gm.nowWeapon ? gm.nowWeapon->mData.bulletCount : 0;
-    EventCenter::Broadcast(EventTypeEnum::Text_BulletNumByString, magazine, magazine);
+    // The counter says what is left (none), out of the magazine's size.
+    EventCenter::Broadcast(EventTypeEnum::Text_BulletNumByString, std::max(gm.BulletNumber(), 0), magazine);
     co_await WaitForSeconds(0.5f);
     co_await WaitForSeconds(1.f);
     if (gm.nowStar > 2) co_return;
@@ -564,16 +576,31 @@ Routine BattlePanel::waitOtherPanel(int type, float time) {
 
 Routine BattlePanel::waitsuccess() {
     co_await WaitForSeconds(0.8f);
-    // An animal that struck while the third star flew has ended the level already: one result.
-    if (GameManager::Instance().gameState == GameState::Die) co_return;
+    // An animal that struck while the third star flew decides the level, even while its attack
+    // is still under way: one result, the defeat.
+    const GameManager& gm = GameManager::Instance();
+    if (gm.hasattacking || gm.gameState == GameState::Die) co_return;
     GameManager::Instance().gameState = GameState::Success;
     UIManager::Instance().PushPanel(UIPanelType::SuccessPanel);
 }
 
 void BattlePanel::btn_BackClick() {
     Play(AudioType::按钮点击);
+    // During the hunt the arrow asks first; once the level is decided it leaves as it always did.
+    if (!PausePanel::PauseBattle()) LeaveLevel();
+}
+
+void BattlePanel::LeaveLevel() {
     UIManager::Instance().PopPanel(gameObject()->name);
     GameManager::Instance().FailBackToMain();
+}
+
+// Away from the game (another window, the page hidden), the hunt waits under the pause card.
+void BattlePanel::OnApplicationFocus(bool focused) {
+    if (!focused) PausePanel::PauseBattle();
+}
+void BattlePanel::OnApplicationPause(bool paused) {
+    if (paused) PausePanel::PauseBattle();
 }
 
 void BattlePanel::OnExit() {
@@ -584,6 +611,15 @@ void BattlePanel::OnExit() {
     StopAllRoutines();
     Tweens::Kill(&transform());
     Tweens::Kill(banner);
+    // The bar's fill and the flying stars end with the screen: nothing of this battle may land
+    // (and declare a win) after it has closed, nor fill the next battle's bar.
+    if (fillTween_) fillTween_->Kill();
+    fillTween_ = nullptr;
+    for (int i = 0; i < _starParent->childCount(); ++i) {
+        Transform* star = _starParent->GetChild(i);
+        Tweens::Kill(star);
+        star->gameObject()->SetActive(false);
+    }
     startCheckBullet = false;
     if (CheckEnemyPosCR) StopRoutine(CheckEnemyPosCR);
     CollectAllArrow();
@@ -613,7 +649,23 @@ void BattlePanel::StopOtherPop() {
     UIManager::Instance().PopPanel("FailPanel(Clone)");
 }
 
-void BattlePanel::HitAttackExit() { GameManager::Instance().FailBackToMain(); }
+void BattlePanel::HitAttackExit() {
+    // The view has fallen back from the animal; the caught card stays a moment longer to be read,
+    // then the defeat panel offers the level again or the way back to the list.
+    StartRoutine(CaughtIE());
+}
+
+Routine BattlePanel::CaughtIE() {
+    co_await WaitForSeconds(kCaughtHoldSeconds);
+    if (GameManager::Instance().gameState != GameState::Die) co_return;
+    try {
+        UIManager::Instance().PushPanel(UIPanelType::FailPanel);
+    } catch (const std::exception& e) {
+        // No defeat panel: back to the list as before, never stuck behind the card.
+        Log::Error(std::string("BattlePanel: ") + e.what());
+        GameManager::Instance().FailBackToMain();
+    }
+}
 
 void BattlePanel::ShowTrophy(int) { GameManager::Instance().SetGetTrophy(true); }
 

@@ -2,13 +2,13 @@
 #include <string>
 #include <vector>
 
-#include "weapons/IBattleHud.h"
 #include "core/UIBase.h"
 #include "data/MyEnemyData.h"
 #include "platform/math/Math.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Ref.h"
 #include "platform/tween/Tween.h"
+#include "weapons/IBattleHud.h"
 
 namespace platform {
 class Button;
@@ -34,6 +34,7 @@ public:
     static inline BattlePanel* instance = nullptr;
 
     platform::Ref<platform::Image> image_Score;
+    platform::Ref<platform::Text> text_Score;  // the score as a number, on the bar
     std::vector<platform::Ref<platform::Transform>> list_Goal;
     std::vector<platform::Ref<platform::ParticleEmitter>> list_StarParticle;
     platform::Ref<platform::Transform> _starParent;
@@ -64,7 +65,7 @@ public:
     std::vector<platform::Transform*> invisibleenemys;
     std::vector<int> invisibleenemysh;
     platform::RoutineHandle CheckEnemyPosCR, waitPointTxtCR;
-    bool hasreceivecanfree = false;
+    bool hasreceivecanfree = false;  // the level-3 can gift was offered this run
 
     void Awake() override;
     void Start() override;
@@ -82,8 +83,13 @@ public:
     void AddBullet(int count) override;
     void SetBtnBack(bool bol);
     void StopOtherPop();
+    // After the defeat camera motion: the caught card is held this long before the defeat panel.
+    static constexpr float kCaughtHoldSeconds = 1.5f;
     void HitAttackExit();
-    void btn_BackClick();
+    void btn_BackClick();  // opens the pause card
+    void LeaveLevel();     // back to the level list, the level unwon
+    void OnApplicationFocus(bool focused) override;
+    void OnApplicationPause(bool paused) override;
     void ShowTrophy(int index);
     platform::Transform* GetOneArrow();
     void CollectOneArrow(platform::Transform* ar);
@@ -113,6 +119,7 @@ private:
     platform::Routine GameExitIE();
     platform::Routine waitOtherPanel(int type, float time);
     platform::Routine waitsuccess();
+    platform::Routine CaughtIE();
     platform::Routine waitPointTxtIE(int score);
     platform::Routine CheckEnemyPosIE();
     platform::Routine ReadyGoIE();

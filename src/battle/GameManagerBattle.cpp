@@ -2,8 +2,8 @@
 // the charge count and danger warning, the defeat turn and the way back to the level list.
 #include <cmath>
 
-#include "weapons/IBattleHud.h"
 #include "battle/IMenuScreens.h"
+#include "battle/StartView.h"
 #include "battle/WaveManager.h"
 #include "core/GameManager.h"
 #include "core/UIManager.h"
@@ -20,6 +20,7 @@
 #include "services/AudioManager.h"
 #include "weapons/BulletScript.h"
 #include "weapons/CameraControl.h"
+#include "weapons/IBattleHud.h"
 #include "weapons/WeaponScript.h"
 
 namespace game {
@@ -97,7 +98,11 @@ void GameManager::Latter() {
     SetSceneCameraOn(sceneCamera.get(), false);
     GameObject* gun = gunClone.get();
     if (!gun) return;
-    if (auto* cc = gun->GetComponent<CameraControl>()) cc->SetEnabled(true);
+    if (auto* cc = gun->GetComponent<CameraControl>()) {
+        // The player looks at the hunt, not at the grass ahead of the stand.
+        if (WaveManager* wm = WaveManager::instance()) FaceTheHunt(*cc, wm->GetAllAliveEnemy());
+        cc->SetEnabled(true);
+    }
     SlideGunCameraIn(nowWeapon.get());
     gun->SetActive(true);
 }
@@ -137,19 +142,20 @@ void GameManager::GameExit() {
     });
 }
 
-void GameManager::FailBackToMain() {
+void GameManager::FailBackToMain(std::function<void()> thenInMenu) {
     UIBase* stage = UIManager::HasInstance() ? UIManager::Instance().GetUI(UIPanelType::StagePanel) : nullptr;
     if (WaveManager* wm = WaveManager::instance()) wm->DisableAnimals();
     auto onHasFadeIn = [this] {
         if (GameObject* g = gunObj.get()) Destroy(g);
     };
-    auto onStartFadeOut = [this] {
+    auto onStartFadeOut = [this, then = std::move(thenInMenu)] {
         SetSceneCameraOn(sceneCamera.get(), true);
         if (IMainMenuControl* menu = MainMenu()) {
             menu->ShowDownPanel(0.f);
             menu->SetHomePanelActive(2, true);
         }
         gameState = GameState::Menu;
+        if (then) then();
     };
     if (auto* loader = dynamic_cast<IStageSceneLoad*>(stage)) {
         loader->MyLoadScene(nowLevel, onHasFadeIn, onStartFadeOut);

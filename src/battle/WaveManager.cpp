@@ -50,12 +50,18 @@ Vector3 WaveManager::ArcCandidate(const Vector3& origin, float yaw, float r, int
            Vector3(1.f, 0.f, 0.f) * r * std::sin(theta);
 }
 
-bool WaveManager::FindSpawnPoint(const MySceneData& s, Vector3& point, const char* missText) {
+bool WaveManager::FindSpawnPoint(const MySceneData& s, Vector3& point, const char* missText, bool inFront) {
     Transform* p = playerPos.get();
     if (!p) return false;
     for (int draw = 0; draw < kMaxDraws; ++draw) {
-        const float r = Random::Range(s.dir - 8.f, s.dir + 8.f);
-        const int b = Random::Range(-40, 40);
+        float r = Random::Range(s.dir - 8.f, s.dir + 8.f);
+        int b = Random::Range(-40, 40);
+        if (inFront) {
+            // Within 12 degrees of straight ahead and no nearer than the level's distance: close
+            // in, an animal stands below the stand's view.
+            r = s.dir + std::fabs(r - s.dir);
+            b = static_cast<int>(std::lround(static_cast<float>(b) * 0.3f));
+        }
         const Vector3 candidate = ArcCandidate(p->position(), p->eulerAngles().y, r, b);
         RaycastHit hit;
         if (!Physics::Raycast(candidate + Vector3(0.f, 2000.f, 0.f), Vec3::down, hit, 10000.f)) {
@@ -106,7 +112,9 @@ void WaveManager::InstanceEnemy() {
 
     for (int i = 0; i < S.count; ++i) {
         Vector3 spawn;
-        if (!FindSpawnPoint(S, spawn, "生成位置出去了或者在不能行走的地方")) break;
+        if (!FindSpawnPoint(S, spawn, "生成位置出去了或者在不能行走的地方",
+                            FirstAnimalInFront(levelidChoose, i)))
+            break;
         const MyEnemyData* row = PickAnimal(S);
         if (!row) break;
         if (row->bird) continue;

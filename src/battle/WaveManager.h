@@ -10,6 +10,7 @@
 #include "weapons/IEnemyRoster.h"
 
 namespace platform {
+class Camera;
 class Light;
 class ParticleEmitter;
 class Transform;
@@ -50,6 +51,9 @@ public:
     void M_Start(platform::Transform* pos);
     std::vector<platform::Transform*> GetAllAliveEnemy() const override;
     void GetAllInvisibleAliveEnemys(std::vector<platform::Transform*>& invenemys, std::vector<int>& h) const;
+    // The camera the player looks through: the scene's main camera while it is on, the weapon's
+    // scope camera from "Go" on (the main camera is off then); null when neither is.
+    static platform::Camera* ViewCamera();
     void GetOnWeaponRegionAliveEnemy(platform::Transform* weaponPos,
                                      std::vector<platform::Transform*>& ei) const;
     void DisableAnimals();
@@ -87,8 +91,12 @@ public:
 
 private:
     void InstanceEnemy();
-    // A spawn point in the arc; false after kMaxDraws misses.
-    bool FindSpawnPoint(const MySceneData& s, platform::Vector3& point, const char* missText);
+    // A spawn point in the arc; false after kMaxDraws misses. `inFront`: the same draws folded
+    // into the middle of the arc and its far half, where a new player's first look finds it.
+    bool FindSpawnPoint(const MySceneData& s, platform::Vector3& point, const char* missText,
+                        bool inFront = false);
+    // The first levels show their first animal straight ahead.
+    static bool FirstAnimalInFront(int level, int index) { return level >= 1 && level <= 3 && index == 0; }
     const MyEnemyData* PickAnimal(const MySceneData& s);
     void SpawnBirds(const MySceneData& s);
 

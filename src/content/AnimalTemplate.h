@@ -40,6 +40,15 @@ struct AnimalTemplate {
     platform::Vector3 bodyCenter{0.f};
     float headRadius = 0.f;
     platform::Vector3 headCenter{0.f};
+    std::string headBone;  // the model's joint the head sphere rides on (empty: it stays put)
+    // Hit shapes along the model's bones besides the head ("spine", "neck"): capsules from `from`
+    // to `to` (model space, rest pose) that move with `bone`.
+    struct BoneShape {
+        std::string name, bone;
+        float radius = 0.f;
+        platform::Vector3 from{0.f}, to{0.f};
+    };
+    std::vector<BoneShape> boneShapes;
     // The skinned model (a .glb under assets/models/); its clips are named by `clips`.
     std::string modelFile;
 
@@ -54,7 +63,8 @@ void BuildSpecies(const AnimalTemplate& t, std::shared_ptr<const platform::Anima
                   std::shared_ptr<const platform::Model> model, platform::GameObject& root);
 
 // The species' model alone (animator and model, no behaviour, colliders or sounds), for galleries.
-void BuildDisplayAnimal(const AnimalTemplate& t, std::shared_ptr<const platform::AnimatorController> controller,
+void BuildDisplayAnimal(const AnimalTemplate& t,
+                        std::shared_ptr<const platform::AnimatorController> controller,
                         std::shared_ptr<const platform::Model> model, platform::GameObject& root);
 inline std::string DisplayAnimalPath(const std::string& name) { return "Display/Animals/" + name; }
 

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "battle/LevelSceneDescription.h"
+#include "platform/io/Json.h"
 #include "platform/log/GameError.h"
 #include "platform/log/Log.h"
 #include "platform/model/Model.h"
@@ -32,9 +33,20 @@ const std::unordered_map<std::string, std::string>& TreeFiles() {
         std::unordered_map<std::string, std::string> m;
         const std::string file = "render/trees.json";
         auto text = Resources::LoadText(file);
-        auto j = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+        if (!text) {
+            Log::Error(file + ": missing; trees drawn with the default model");
+            return m;
+        }
+        platform::Json::Failure syntax;
+        auto parsed = platform::Json::Parse(*text, &syntax);
+        if (!parsed) {
+            Log::Error(file + ": " + syntax.Where() + ": not valid JSON: " + syntax.problem +
+                       "; trees drawn with the default model");
+            return m;
+        }
+        const nlohmann::json& j = *parsed;
         if (!j.is_object()) {
-            Log::Error(file + ": missing or not a JSON object; trees drawn with the default model");
+            Log::Error(file + ": not a JSON object; trees drawn with the default model");
             return m;
         }
         for (auto& [kind, path] : j.items()) {
@@ -103,6 +115,16 @@ bool Snowy(const std::string& biome) {
 
 }  // namespace
 
+void LevelDresser::CheckTreeModels() {
+    const auto& files = TreeFiles();
+    if (!files.empty() && !files.count("default"))
+        Log::Error("render/trees.json: default: missing; kinds not listed have no model");
+    // Only whether each file is there: the model files themselves are checked one by one.
+    for (const auto& [kind, path] : files)
+        if (!Resources::ResolvePath(path, {}))
+            Log::Error("render/trees.json: " + kind + ": no model file " + path + " in the assets folder");
+}
+
 void LevelDresser::Awake() {
     // Read the nature models with the start-up scene, not in the middle of a level's load.
     for (const auto& [kind, file] : TreeFiles()) NatureModel(file);
@@ -110,6 +132,9 @@ void LevelDresser::Awake() {
 }
 
 void LevelDresser::LateUpdate() {
+    // The level can only come or go with a change to the scenes' structure: no search otherwise.
+    if (lookedAt_ == GameObject::structureVersion()) return;
+    lookedAt_ = GameObject::structureVersion();
     game::LevelSceneDescription* level = game::LevelSceneDescription::Current();
     if (!level || level == dressed_.get()) return;
     dressed_ = Ref<game::LevelSceneDescription>(level);
@@ -120,6 +145,12 @@ bool LevelDresser::Dressed() const {
     game::LevelSceneDescription* level = game::LevelSceneDescription::Current();
     return !level || level == dressed_.get();
 }
+
+namespace {
+// Metres ahead of the stand where the grass begins: nearer, a tuft looks bigger through the scope
+// than the animals it stands among.
+constexpr float kTuftNearest = 16.f;
+}  // namespace
 
 void LevelDresser::Dress(game::LevelSceneDescription& d) {
     Transform* root = &d.transform();
@@ -154,7 +185,9 @@ void LevelDresser::Dress(game::LevelSceneDescription& d) {
         rock->transform().SetRotation(Euler(0, r.yaw, 0));
     }
 
-    // Grass tufts in the view ahead of the player where grass grows: one instanced model.
+    // Grass tufts in the view ahead of the player where grass grows: one instanced model. None
+    // stands in the scope's near range, where a half-metre tuft would fill the zoomed picture and
+    // hide a rabbit behind it.
     GameObject* stand = d.transforms.get();
     if (stand && d.heightfield && d.biome != "DesertCanyon" && !Snowy(d.biome)) {
         std::shared_ptr<const Model> grass = NatureModel("models/nature/grass.glb");
@@ -167,7 +200,8 @@ void LevelDresser::Dress(game::LevelSceneDescription& d) {
             return static_cast<float>(seed >> 8) / 16777216.f;
         };
         for (int i = 0; i < 260; ++i) {
-            const float along = 6.f + next() * 44.f, across = (next() - 0.5f) * along * 1.6f;
+            const float along = kTuftNearest + next() * (50.f - kTuftNearest);
+            const float across = (next() - 0.5f) * along * 1.6f;
             const Vector3 p = origin + ahead * along + side * across;
             float y = 0.f;
             if (!d.heightfield->HeightAt(p.x, p.z, y)) continue;

@@ -4,9 +4,11 @@
 
 #include "animals/CanPanel.h"
 #include "battle/AddMoneyTween.h"
+#include "battle/BattleHint.h"
 #include "battle/BattlePanel.h"
 #include "battle/BattleStart.h"
 #include "battle/FailPanel.h"
+#include "battle/PausePanel.h"
 #include "battle/PlayerRole.h"
 #include "battle/SuccessPanel.h"
 #include "content/GalleryModels.h"
@@ -119,8 +121,10 @@ void RegisterScreenComponents() {
     Plain<game::LevelItem>("LevelItem");
     Plain<game::AddMoneyTween>("AddMoneyTween");
     Plain<game::BattlePanel>("BattlePanel");
+    Plain<game::BattleHint>("BattleHint");
     Plain<game::SuccessPanel>("SuccessPanel");
     Plain<game::FailPanel>("FailPanel");
+    Plain<game::PausePanel>("PausePanel");
     Plain<game::TrophyListItem>("TrophyListItem");
     Plain<game::SettingPanel>("SettingPanel");
     Plain<game::TipsPanel>("TipsPanel");

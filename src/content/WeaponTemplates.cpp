@@ -11,6 +11,7 @@
 #include "data/WeaponType.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
+#include "platform/io/Json.h"
 #include "platform/log/GameError.h"
 #include "platform/log/Log.h"
 #include "platform/model/Model.h"
@@ -86,7 +87,8 @@ void Apply(const json& j, WeaponTuning& t, const std::string& where) {
         if (!p.is_array() || p.size() > 16) Fail(where + ": pellets must be a list of at most 16 points");
         t.pellets.clear();
         for (const json& q : p) {
-            if (!q.is_array() || q.size() != 3) Fail(where + ": a pellet point is not [x, y, z]");
+            if (!q.is_array() || q.size() != 3 || !q[0].is_number() || !q[1].is_number() || !q[2].is_number())
+                Fail(where + ": a pellet point is not [x, y, z]");
             t.pellets.emplace_back(q[0].get<float>(), q[1].get<float>(), q[2].get<float>());
         }
     }
@@ -95,8 +97,11 @@ void Apply(const json& j, WeaponTuning& t, const std::string& where) {
 std::vector<WeaponTuning> ReadTunings() {
     auto text = Resources::LoadText(kFile);
     if (!text) Fail("cannot be read");
-    const json j = json::parse(*text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) Fail("is not JSON");
+    Json::Failure syntax;
+    const auto parsed = Json::Parse(*text, &syntax);
+    if (!parsed) Fail(syntax.Where() + ": not valid JSON: " + syntax.problem);
+    const json& j = *parsed;
+    if (!j.is_object()) Fail("is not a JSON object");
     if (!j.contains("classes") || !j.contains("weapons")) Fail("needs 'classes' and 'weapons'");
     std::vector<WeaponTuning> out;
     for (const auto& [name, w] : j.at("weapons").items()) {
@@ -174,6 +179,7 @@ void BuildWeapon(const WeaponTuning& t, std::shared_ptr<const AnimatorController
     control->minXValue = t.minXValue;
     control->maxXValue = t.maxXValue;
     control->recoverTime = t.recoverTime;
+    control->referenceFov = t.defaultFov;
 
     GameObject* arms = GameObject::Create("Arms", &root.transform());
     control->arms = arms;

@@ -61,6 +61,7 @@ void UIBase::ToSmall() {
     Transform* b = body();
     if (!b) {
         transform().SetLocalScale(platform::Vec3::zero);
+        OnClosed();
         return;
     }
     Tweens::Kill(b);
@@ -77,7 +78,9 @@ void UIBase::ToSmall() {
         ->SetEase(platform::Ease::InBack)
         .SetTarget(b)
         .OnComplete([self] {
-            if (self) self->transform().SetLocalScale(platform::Vec3::zero);
+            if (!self) return;
+            self->transform().SetLocalScale(platform::Vec3::zero);
+            self->OnClosed();
         });
 }
 

@@ -20,6 +20,7 @@ public:
     virtual void OnResume() {}  // in front again
     virtual void OnExit();      // closed: ToSmall()
     virtual void AutoPopEvent() {}
+    virtual void OnClosed() {}  // the close animation has ended: own scale 0
 
     // Open: own scale 1, body from 0 to 1 in 0.2 s (out-back). Close: body to 0 in 0.2 s
     // (in-back), then own scale 0 — the panel stays active.

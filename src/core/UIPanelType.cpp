@@ -6,7 +6,7 @@
 namespace game {
 
 namespace {
-constexpr std::array<std::pair<UIPanelType, std::string_view>, 23> kNames{{
+constexpr std::array<std::pair<UIPanelType, std::string_view>, 24> kNames{{
     {UIPanelType::ShopPanel, "ShopPanel"},
     {UIPanelType::TrophyPanel, "TrophyPanel"},
     {UIPanelType::StagePanel, "StagePanel"},
@@ -30,6 +30,7 @@ constexpr std::array<std::pair<UIPanelType, std::string_view>, 23> kNames{{
     {UIPanelType::RewardMoneyPanel, "RewardMoneyPanel"},
     {UIPanelType::CanPanel, "CanPanel"},
     {UIPanelType::MaxAskPanel, "MaxAskPanel"},
+    {UIPanelType::PausePanel, "PausePanel"},
 }};
 }  // namespace
 

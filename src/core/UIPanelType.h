@@ -30,6 +30,7 @@ enum class UIPanelType {
     RewardMoneyPanel = 22,
     CanPanel = 23,
     MaxAskPanel = 24,
+    PausePanel = 25,
 };
 
 // The value's name ("BattlePanel"); empty for a number that names no panel.

@@ -9,6 +9,8 @@
 #include "crosspromo/CrossSaveData.h"
 #include "crosspromo/CrossSaveManager.h"
 #include "crosspromo/ZipManager.h"
+#include "platform/io/Echo.h"
+#include "platform/io/Json.h"
 #include "platform/io/Paths.h"
 #include "platform/log/Log.h"
 #include "platform/net/HttpClient.h"
@@ -162,8 +164,10 @@ platform::Routine CrossDownManager::GetUrlAndDownLoadImage() {
 }
 
 std::optional<std::vector<CrossPackageNeed>> CrossDownManager::ParseList(std::string_view body) {
-    auto j = nlohmann::json::parse(body.begin(), body.end(), nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return std::nullopt;
+    // Runs on a worker: the caller says the answer was not a list.
+    auto parsed = platform::Json::Parse(body);
+    if (!parsed || !parsed->is_object()) return std::nullopt;
+    const nlohmann::json& j = *parsed;
     auto it = j.find("data");
     if (it == j.end() || !(it->is_array() || it->is_null())) return std::nullopt;
     std::vector<CrossPackageNeed> list;
@@ -192,14 +196,14 @@ void CrossDownManager::ApplyList(std::vector<CrossPackageNeed> list) {
         std::replace(p->game_name.begin(), p->game_name.end(), ':',
                      '-');  // shared: the stored name changes too
         if (CrossGameDefines::MediaName(p->game_name).empty()) {
-            Log::Error("cross-promotion list: game_name \"" + p->game_name + "\" of " + p->package_name +
-                       " is not a plain file name of at most " +
+            Log::Error("cross-promotion list: game_name " + platform::Quoted(p->game_name, '"') + " of " +
+                       platform::Echo(p->package_name) + " is not a plain file name of at most " +
                        std::to_string(CrossGameDefines::MAX_MEDIA_NAME_BYTES) + " bytes; skipped");
             continue;
         }
         if (!taken.insert(p->game_name).second) {
-            Log::Error("cross-promotion list: game_name \"" + p->game_name + "\" of " + p->package_name +
-                       " is taken by an earlier entry; skipped");
+            Log::Error("cross-promotion list: game_name " + platform::Quoted(p->game_name, '"') + " of " +
+                       platform::Echo(p->package_name) + " is taken by an earlier entry; skipped");
             continue;
         }
         usable.push_back(p);

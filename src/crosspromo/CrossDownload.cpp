@@ -21,6 +21,15 @@ void Fail(const std::string& url, const std::string& why) {
     platform::Log::Error("下载失败 " + url + ": " + why);
 }
 
+// An answer whose length disagrees with HEAD's: the bytes kept are of some other file (or of no
+// whole file), so resuming from them would only build a broken archive. They go, and a later
+// start fetches the file afresh.
+void FailAndRemove(const std::string& url, const std::string& file, const std::string& why) {
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+    Fail(url, why + "; the partial file is removed" + (ec ? " (removing failed: " + ec.message() + ")" : ""));
+}
+
 }  // namespace
 
 CrossDownload::CrossDownload(std::string url, std::string desDir, bool isSupportResume,
@@ -80,7 +89,13 @@ bool CrossDownload::Run(const std::string& url, const std::string& desDir, bool 
     platform::TransferOptions get;
     get.timeoutMs = TIMEOUT;
     bool done416 = false;
-    std::string refused;
+    std::string refused, disagrees;
+    auto lengthAgrees = [&](int64_t answered, const char* what) {
+        if (total < 0 || answered < 0 || answered == total) return true;
+        disagrees = std::string(what) + " says " + std::to_string(answered) + " bytes, HEAD said " +
+                    std::to_string(total);
+        return false;
+    };
     auto onStart = [&](const platform::BlockingHttp::ResponseStart& s) {
         if (s.status == 206) {
             if (s.rangeStart >= 0 && s.rangeStart != have) {
@@ -88,9 +103,12 @@ bool CrossDownload::Run(const std::string& url, const std::string& desDir, bool 
                           std::to_string(have);
                 return false;
             }
-            return true;
+            return lengthAgrees(s.rangeTotal, "the range answer") &&
+                   lengthAgrees(s.contentLength >= 0 ? have + s.contentLength : -1,
+                                "the range answer's length");
         }
         if (s.status == 200) {
+            if (!lengthAgrees(s.contentLength, "the answer")) return false;
             // The whole file again: appending it would corrupt the archive, so restart it.
             if (have > 0) {
                 file.reset(std::fopen(desDir.c_str(), "wb"));
@@ -102,9 +120,12 @@ bool CrossDownload::Run(const std::string& url, const std::string& desDir, bool 
             }
             return true;
         }
-        if (s.status == 416 && s.rangeTotal >= 0 && s.rangeTotal == have) {
-            done416 = true;  // the server says the file is already whole
-            return false;
+        if (s.status == 416 && s.rangeTotal >= 0) {
+            if (!lengthAgrees(s.rangeTotal, "the range refusal")) return false;
+            if (s.rangeTotal == have) {
+                done416 = true;  // the server says the file is already whole
+                return false;
+            }
         }
         refused = "GET answered " + std::to_string(s.status);
         return false;
@@ -131,14 +152,20 @@ bool CrossDownload::Run(const std::string& url, const std::string& desDir, bool 
         progress = 1.f;
         return true;
     }
+    if (!disagrees.empty()) {
+        FailAndRemove(url, desDir, disagrees);
+        return false;
+    }
     if (!refused.empty()) {
         Fail(url, refused);
         return false;
     }
     if (cutAtLength) {
-        platform::Log::Warning("下载 " + url + ": the answer runs past the " + std::to_string(total) +
-                               " bytes HEAD announced; kept those and stopped");
-    } else if (!r.transferOk) {
+        FailAndRemove(url, desDir,
+                      "the answer runs past the " + std::to_string(total) + " bytes HEAD announced");
+        return false;
+    }
+    if (!r.transferOk) {
         Fail(url, r.error.empty() ? "transfer stopped" : r.error);
         return false;
     }
@@ -147,7 +174,10 @@ bool CrossDownload::Run(const std::string& url, const std::string& desDir, bool 
         progress = 1.f;
         return true;
     }
-    Fail(url, "got " + std::to_string(have) + " of " + std::to_string(total) + " bytes");
+    // The answer ended cleanly short of HEAD's length.
+    FailAndRemove(url, desDir,
+                  "the answer ended after " + std::to_string(have) + " of the " + std::to_string(total) +
+                      " bytes HEAD announced");
     return false;
 }
 

@@ -9,7 +9,9 @@
 namespace game {
 
 // One resumable download on a worker thread of its own. The callback runs on that thread, and
-// only when the target file holds the whole archive.
+// only when the target file holds the whole archive. An answer whose length disagrees with the
+// one HEAD announced fails the download and removes the partial file (a later start tries again);
+// a transfer cut off keeps its bytes for the next start to resume.
 class CrossDownload {
 public:
     static constexpr long TIMEOUT = 100000;  // ms, for the body transfer

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "platform/io/File.h"
+#include "platform/io/Json.h"
 #include "platform/log/Log.h"
 
 namespace game {
@@ -21,11 +22,9 @@ std::optional<nlohmann::json> CrossIOHelper::GetData(const std::string& fileName
     if (!text) return std::nullopt;
     if (error) error->clear();
     if (text->empty()) return std::nullopt;
-    auto j = nlohmann::json::parse(*text, nullptr, false);
-    if (j.is_discarded()) {
-        if (error) *error = fileName + " is not valid JSON";
-        return std::nullopt;
-    }
+    platform::Json::Failure syntax;
+    auto j = platform::Json::Parse(*text, &syntax);
+    if (!j && error) *error = fileName + ": " + syntax.Where() + ": not valid JSON: " + syntax.problem;
     return j;
 }
 

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/io/File.h"
+#include "platform/io/Json.h"
 #include "platform/io/Paths.h"
 #include "platform/log/Log.h"
 
@@ -41,9 +42,7 @@ ConfigManager& ConfigManager::getInstance() {
     return *instance;
 }
 
-void ConfigManager::ResetInstance() {
-    instance.reset();
-}
+void ConfigManager::ResetInstance() { instance.reset(); }
 
 std::optional<std::string> ConfigManager::StreamingAssetsLoad(const std::string& path) {
     const std::string full = platform::Paths::AssetsPath() + "/" + path;
@@ -68,14 +67,14 @@ bool ConfigManager::loadText(const std::string& text, const std::string& where) 
     ironsrc = {};
     max = {};
     loaded_ = false;
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        Log::Error("config " + where + ": not valid JSON (" + e.what() +
+    platform::Json::Failure syntax;
+    auto parsed = platform::Json::Parse(text, &syntax);
+    if (!parsed) {
+        Log::Error("config " + where + ": " + syntax.Where() + ": not valid JSON (" + syntax.problem +
                    "); attribution and ad settings stay empty");
         return false;
     }
+    const nlohmann::json& j = *parsed;
     if (!j.is_object()) {
         Log::Error("config " + where + ": expected a JSON object; attribution and ad settings stay empty");
         return false;

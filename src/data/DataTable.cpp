@@ -4,6 +4,7 @@
 
 #include "data/DataLoadError.h"
 #include "data/ReadCSV.h"
+#include "platform/io/Echo.h"
 
 namespace game {
 
@@ -38,7 +39,7 @@ DataTable DataTable::Parse(std::string_view text, const std::string& file) {
         row.line = line;
         if (auto seen = table.index_.find(row.key); seen != table.index_.end())
             throw DataLoadError(file, line, 1, table.header_[0],
-                                "'" + row.key + "' is already the key of row " +
+                                platform::Quoted(row.key) + " is already the key of row " +
                                     std::to_string(table.rows_[seen->second].line));
         for (size_t j = 0; j < fields.size(); ++j) row.fields[table.header_[j]] = std::move(fields[j]);
         table.index_.emplace(row.key, table.rows_.size());

@@ -7,6 +7,7 @@
 #include "platform/io/Aes256Ecb.h"
 #include "platform/io/Base64.h"
 #include "platform/io/Directory.h"
+#include "platform/io/Echo.h"
 #include "platform/io/File.h"
 #include "platform/io/Json.h"
 
@@ -35,36 +36,20 @@ std::string& KeyStorage() {
 
 // ---- writing -------------------------------------------------------------------------------
 
-nlohmann::ordered_json ToJson(int v) {
-    return v;
-}
-nlohmann::ordered_json ToJson(bool v) {
-    return v;
-}
-nlohmann::ordered_json ToJson(float v) {
-    return Json::FloatToNumber(v);
-}
-nlohmann::ordered_json ToJson(const std::string& v) {
-    return v;
-}
-nlohmann::ordered_json ToJson(const platform::DateTime& v) {
-    return v.ToIso8601();
-}
-nlohmann::ordered_json ToJson(const OnlineTimeLogdata& v) {
-    return v.ToJson();
-}
-nlohmann::ordered_json ToJson(MyEnemyData::Food v) {
-    return static_cast<int>(v);
-}
+nlohmann::ordered_json ToJson(int v) { return v; }
+nlohmann::ordered_json ToJson(bool v) { return v; }
+nlohmann::ordered_json ToJson(float v) { return Json::FloatToNumber(v); }
+nlohmann::ordered_json ToJson(const std::string& v) { return v; }
+nlohmann::ordered_json ToJson(const platform::DateTime& v) { return v.ToIso8601(); }
+nlohmann::ordered_json ToJson(const OnlineTimeLogdata& v) { return v.ToJson(); }
+nlohmann::ordered_json ToJson(MyEnemyData::Food v) { return static_cast<int>(v); }
 template <class T>
 nlohmann::ordered_json ToJson(const std::vector<T>& v) {
     auto arr = nlohmann::ordered_json::array();
     for (const auto& e : v) arr.push_back(ToJson(static_cast<T>(e)));
     return arr;
 }
-nlohmann::ordered_json ToJson(const PList<int>& v) {
-    return ToJson(v.items());
-}
+nlohmann::ordered_json ToJson(const PList<int>& v) { return ToJson(v.items()); }
 
 struct Writer {
     nlohmann::ordered_json obj = nlohmann::ordered_json::object();
@@ -76,28 +61,20 @@ struct Writer {
 
 // ---- reading -------------------------------------------------------------------------------
 
-void FromJson(const nlohmann::json& j, const std::string& w, int& f) {
-    f = Json::ReadInt(j, w);
-}
-void FromJson(const nlohmann::json& j, const std::string& w, float& f) {
-    f = Json::ReadFloat(j, w);
-}
-void FromJson(const nlohmann::json& j, const std::string& w, std::string& f) {
-    f = Json::ReadString(j, w);
-}
+void FromJson(const nlohmann::json& j, const std::string& w, int& f) { f = Json::ReadInt(j, w); }
+void FromJson(const nlohmann::json& j, const std::string& w, float& f) { f = Json::ReadFloat(j, w); }
+void FromJson(const nlohmann::json& j, const std::string& w, std::string& f) { f = Json::ReadString(j, w); }
 void FromJson(const nlohmann::json& j, const std::string& w, OnlineTimeLogdata& f) {
     f = OnlineTimeLogdata::FromJson(j, w);
 }
 void FromJson(const nlohmann::json& j, const std::string& w, MyEnemyData::Food& f) {
     f = static_cast<MyEnemyData::Food>(Json::ReadInt(j, w));
 }
-void FromJson(const nlohmann::json& j, const std::string& w, bool& f) {
-    f = Json::ReadBool(j, w);
-}
+void FromJson(const nlohmann::json& j, const std::string& w, bool& f) { f = Json::ReadBool(j, w); }
 void FromJson(const nlohmann::json& j, const std::string& w, platform::DateTime& f) {
     auto text = Json::ReadString(j, w);
     auto d = platform::DateTime::ParseIso8601(text);
-    if (!d) throw std::runtime_error(w + ": not an ISO 8601 date and time: \"" + text + "\"");
+    if (!d) throw std::runtime_error(w + ": not an ISO 8601 date and time: " + platform::Quoted(text, '"'));
     f = *d;
 }
 template <class T>
@@ -135,17 +112,18 @@ struct Reader {
 std::string IOHelper::SerializeObject(const SaveData& pObject) {
     Writer w;
     pObject.VisitMembers(w);
+    // Weapons held back from play (the weapon table lacks them this run) stay in the file.
+    w.obj["List_WeaponGot"] = ToJson(pObject.StoredWeaponGot());
+    w.obj["nowSelectWeapon"] = pObject.StoredSelectWeapon();
     return Json::Compact(w.obj);
 }
 
 template <class T>
 std::unique_ptr<T> IOHelper::DeserializeObject(std::string_view pString, std::vector<std::string>* missing) {
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(pString.begin(), pString.end());
-    } catch (const nlohmann::json::exception& e) {
-        throw SaveFileError(std::string("not valid JSON: ") + e.what());
-    }
+    Json::Failure syntax;
+    auto parsed = Json::Parse(pString, &syntax);
+    if (!parsed) throw SaveFileError(syntax.Where() + ": not valid JSON: " + syntax.problem);
+    const nlohmann::json& j = *parsed;
     if (!j.is_object()) throw SaveFileError(std::string("expected a JSON object, found ") + j.type_name());
     auto record = std::make_unique<T>();
     Reader r{j, missing};
@@ -233,13 +211,9 @@ bool IOHelper::SetKey(std::string_view key, std::string* error) {
     return true;
 }
 
-void IOHelper::ResetKey() {
-    KeyStorage() = TRAILSCOPE_SAVE_KEY;
-}
+void IOHelper::ResetKey() { KeyStorage() = TRAILSCOPE_SAVE_KEY; }
 
-const std::string& IOHelper::Key() {
-    return KeyStorage();
-}
+const std::string& IOHelper::Key() { return KeyStorage(); }
 
 template std::unique_ptr<SaveData> IOHelper::GetData<SaveData>(const std::string&, std::vector<std::string>*);
 template std::unique_ptr<SaveData1_15Positive> IOHelper::GetData<SaveData1_15Positive>(

@@ -233,8 +233,8 @@ void MyData::AppendGeneratedLevels() {
         d.atkRatio = std::min(source.atkRatio + 3, 100);
         d.count = std::min(source.count + 1, 15);
         // Past 60 m the start rifle's shots mostly miss; nearer than that a charge leaves time for
-        // a second shot.
-        d.dir = std::max(source.dir, std::min(source.dir + 5.0f, kGeneratedDirCap));
+        // a second shot. A source row beyond the cap (a table may hold one) is pulled back to it.
+        d.dir = std::min(source.dir + 5.0f, kGeneratedDirCap);
         d.pointIndex = source.pointIndex;
         d.Scene = source.Scene;
         d.RateLevel = 10;
@@ -243,8 +243,9 @@ void MyData::AppendGeneratedLevels() {
         // put more money on the field, but the magazine that has to bring it in stays the same.
         const double before = ExpectedAnimalMoney(source.atkMax, source.count);
         const double after = ExpectedAnimalMoney(d.atkMax, d.count);
-        d.scorepercent = after > 0 ? static_cast<float>(std::clamp(source.scorepercent * before / after, 0.01, 10.0))
-                                   : source.scorepercent;
+        d.scorepercent =
+            after > 0 ? static_cast<float>(std::clamp(source.scorepercent * before / after, 0.01, 10.0))
+                      : source.scorepercent;
         myscenedatas.push_back(d);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <utility>
 
 #include "data/GameDefines.h"
 #include "data/IOHelper.h"
@@ -66,32 +67,44 @@ void ReportDropped(const std::string& file, const std::vector<std::string>& drop
 
 }  // namespace
 
+SaveData::SaveData() {
+    list_WeaponGot_.OnInsert.Add(
+        [](PList<int>&, const PListEventArgs<int>&) { SaveManager::ScheduleSave(); });
+    list_WeaponGot_.OnDelete.Add(
+        [](PList<int>&, const PListEventArgs<int>&) { SaveManager::ScheduleSave(); });
+}
+
 void SaveData::SetMoney(int value) {
     if (money_ == value) return;
     money_ = value;
+    SaveManager::ScheduleSave();
     PropertyChanged.Invoke(this, "Money");
 }
 
 void SaveData::SetPlayerName(const std::string& value) {
     if (playerName_ == value) return;
     playerName_ = value;
+    SaveManager::ScheduleSave();
     PropertyChanged.Invoke(this, "PlayerName");
 }
 
 void SaveData::SetCountry(int value) {
     if (country_ == value) return;
     country_ = value;
+    SaveManager::ScheduleSave();
     PropertyChanged.Invoke(this, "Country");
 }
 
 void SaveData::SetNowRank(int value) {
     if (nowRank_ == value) return;
     nowRank_ = value;
+    SaveManager::ScheduleSave();
     PropertyChanged.Invoke(this, "NowRank");
 }
 
 void SaveData::SetCompleteLevel(int levelid) {
     CompleteLevel = levelid;
+    SaveManager::ScheduleSave();
     Log::Info("set level id : " + std::to_string(levelid));
 }
 
@@ -103,6 +116,7 @@ SaveData& SaveData::SetInstance(std::unique_ptr<SaveData> record) {
 
 void SaveData::ResetInstance() {
     instance.reset();
+    unreadable = Unreadable::None;
     ++generation;
 }
 
@@ -132,6 +146,8 @@ SaveData& SaveData::GetDefaultSaveData() {
     r->language = 10;  // English
     return SetInstance(std::move(r));
 }
+
+SaveData::Unreadable SaveData::TakeUnreadableNotice() { return std::exchange(unreadable, Unreadable::None); }
 
 SaveData& SaveData::Instance() {
     if (!instance) Load();
@@ -214,12 +230,14 @@ void SaveData::Load() {
     if (!aside.empty()) {
         Log::Error("save file " + file + " cannot be read (" + currentError + "; as the previous version: " +
                    oldError + "); kept it as " + aside + " and started a new record");
+        unreadable = Unreadable::KeptAside;
         GetDefaultSaveData();
         SaveManager::Save();
     } else {
         Log::Error("save file " + file + " cannot be read (" + currentError + ") and cannot be kept aside (" +
                    moveError + "); playing on a new record that will not be saved this run");
         SaveManager::HoldSaves("the unreadable save file " + file + " could not be kept aside");
+        unreadable = Unreadable::LeftInPlace;
         GetDefaultSaveData();
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,10 @@ namespace game {
 // keeps its zero value; the defaults of a new player come from GetDefaultSaveData.
 class SaveData {
 public:
-    SaveData() = default;
+    // The owned weapons are saved as soon as they change.
+    SaveData();
+    SaveData(const SaveData&) = default;
+    SaveData& operator=(const SaveData&) = default;
 
     // Written only through SaveData2, which keeps each pair equal in length.
     std::vector<int> list_TrophyGet_levelid;
@@ -48,6 +52,7 @@ public:
     int CompleteLevel = 0;
     int totalRank = 0;
     bool LeftHanded = false;  // the battle screen's buttons mirrored for the left hand
+    bool HintDone = false;    // the first hunt's hint was followed to a first hit: never shown again
 
     // Setters store the value, then notify PropertyChanged with the property's name, and only
     // when the value really changes.
@@ -69,15 +74,28 @@ public:
     // unpaired tail goes), each key once (later repeats go), food kinds among the three. Returns
     // what was dropped, one entry per fault; empty when all was sound.
     std::vector<std::string> DropUnsoundPairs();
-    // Money below zero becomes 0, owned weapon ids the weapon table does not know are dropped,
-    // can counts below zero become 0: one warning line each, naming the file.
+    // Money below zero becomes 0 and can counts below zero become 0: one warning line each,
+    // naming the file. Owned weapons the weapon table does not know (a table cut short) are
+    // held back from play but kept for the file, and so is a selected weapon the table does not
+    // know (a known one is used meanwhile): one warning line for both. A mended table brings
+    // them back at the next start.
     void MendEconomy(const std::string& file);
+
+    // What the file stores: the owned weapons in play followed by those held back, and the
+    // selected weapon held back unless the player has chosen another since.
+    std::vector<int> StoredWeaponGot() const;
+    int StoredSelectWeapon() const;
 
     // (sender, property name); not stored.
     PropertyChangedEvent<SaveData> PropertyChanged;
 
     // The record, loaded from the save file (or converted, or started afresh) on first access.
     static SaveData& Instance();
+
+    // What became of a save file this run could not read, for the player to be told once.
+    enum class Unreadable { None, KeptAside, LeftInPlace };
+    // The last load's outcome, cleared by taking it (and by ResetInstance).
+    static Unreadable TakeUnreadableNotice();
     // A new player's record; it becomes the instance.
     static SaveData& GetDefaultSaveData();
     static bool HasInstance() { return instance != nullptr; }
@@ -109,9 +127,13 @@ private:
     int country_ = 0;
     int nowRank_ = 0;
     PList<int> list_WeaponGot_;
+    std::vector<int> heldWeapons_;   // owned, unknown to this run's weapon table
+    std::optional<int> heldSelect_;  // the stored selection, unknown to the table
+    int selectStandIn_ = 0;          // the weapon used in its place
 
     static std::unique_ptr<SaveData> instance;
     static uint64_t generation;
+    static inline Unreadable unreadable = Unreadable::None;
 };
 
 template <class Self, class V>
@@ -145,6 +167,7 @@ void SaveData::Visit(Self& s, V& v) {
     v("CompleteLevel", s.CompleteLevel);
     v("totalRank", s.totalRank);
     v("LeftHanded", s.LeftHanded);
+    v("HintDone", s.HintDone);
 }
 
 }  // namespace game

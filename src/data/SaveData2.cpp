@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/SaveData.h"
+#include "data/SaveManager.h"
 
 namespace game {
 
@@ -72,15 +73,18 @@ void SaveData2::ResetInstance() { instance.reset(); }
 
 void SaveData2::SetTrophyGet(int levelid, bool get) {
     SetPair(_list_TrophyGet, record_->list_TrophyGet_levelid, record_->list_TrophyGet_bool, levelid, get);
+    SaveManager::ScheduleSave();
 }
 
 void SaveData2::SetLevelStarCount(int levelid, int starCount) {
     SetPair(_list_LevelStarCount, record_->list_LevelStarCount_levelid, record_->list_LevelStarCount_count,
             levelid, starCount);
+    SaveManager::ScheduleSave();
 }
 
-void SaveData2::SetTrophyTime(int trophyid, int time) {
+void SaveData2::SetTrophyTime(int trophyid, int time, bool saveNow) {
     SetPair(_trophytime, record_->list_trophytime_id, record_->list_trophytime_time, trophyid, time);
+    if (saveNow) SaveManager::ScheduleSave();
 }
 
 void SaveData2::AddFoods(MyEnemyData::Food food) {
@@ -95,6 +99,7 @@ void SaveData2::AddFoods(MyEnemyData::Food food) {
         types.push_back(food);
         counts.push_back(1);
     }
+    SaveManager::ScheduleSave();
     datachangeevents.Invoke();
 }
 
@@ -111,6 +116,7 @@ void SaveData2::ReduceFoods(MyEnemyData::Food food) {
         types.erase(types.begin() + pos);
         counts.erase(counts.begin() + pos);
     }
+    SaveManager::ScheduleSave();
     datachangeevents.Invoke();
 }
 

@@ -26,7 +26,9 @@ public:
 
     void SetTrophyGet(int levelid, bool get);
     void SetLevelStarCount(int levelid, int starCount);  // replaces, higher or lower
-    void SetTrophyTime(int trophyid, int time);
+    // `saveNow` false: the charging clock's tick, which rides with the next save rather than
+    // writing the file every second.
+    void SetTrophyTime(int trophyid, int time, bool saveNow = true);
     void AddFoods(MyEnemyData::Food food);
     void ReduceFoods(MyEnemyData::Food food);  // nothing unless one is held
 

@@ -73,21 +73,30 @@ void SaveData::MendEconomy(const std::string& file) {
         money_ = 0;
     }
     if (!MyData::myweapondatas.empty()) {
+        auto known = [](int id) { return MyData::GetMyWeaponDataByID(id) != nullptr; };
         std::vector<int> keep;
-        for (int id : list_WeaponGot_) {
-            const bool known = std::any_of(MyData::myweapondatas.begin(), MyData::myweapondatas.end(),
-                                           [&](const auto& row) { return row.id == id; });
-            if (known)
-                keep.push_back(id);
-            else
-                platform::Log::Warning("save file " + file + ": List_WeaponGot holds weapon " +
-                                       std::to_string(id) +
-                                       ", which the weapon table does not know; dropped");
+        for (int id : list_WeaponGot_) (known(id) ? keep : heldWeapons_).push_back(id);
+        std::string held;
+        for (int id : heldWeapons_) held += (held.empty() ? "" : ", ") + std::to_string(id);
+        if (!heldWeapons_.empty()) list_WeaponGot_ = PList<int>(keep);
+        if (!known(nowSelectWeapon)) {
+            heldSelect_ = nowSelectWeapon;
+            selectStandIn_ = keep.empty() ? 0 : keep.front();
+            nowSelectWeapon = selectStandIn_;
         }
-        if (keep.size() != list_WeaponGot_.size()) list_WeaponGot_ = PList<int>(keep);
-        const bool selected = std::any_of(MyData::myweapondatas.begin(), MyData::myweapondatas.end(),
-                                          [&](const auto& row) { return row.id == nowSelectWeapon; });
-        if (!selected) nowSelectWeapon = keep.empty() ? 0 : keep.front();
+        if (!held.empty() || heldSelect_) {
+            std::string what = "save file " + file + ": ";
+            if (!held.empty())
+                what += std::string("List_WeaponGot holds ") +
+                        (heldWeapons_.size() > 1 ? "weapons " : "weapon ") + held;
+            if (heldSelect_)
+                what += std::string(held.empty() ? "" : " and ") + "nowSelectWeapon is " +
+                        std::to_string(*heldSelect_);
+            platform::Log::Warning(what +
+                                   ", which the weapon table does not know; kept in the save but left out of "
+                                   "play until the table has them (weapon " +
+                                   std::to_string(nowSelectWeapon) + " is selected meanwhile)");
+        }
     }
     for (size_t i = 0; i < foodscount.size(); ++i)
         if (foodscount[i] < 0) {
@@ -95,6 +104,17 @@ void SaveData::MendEconomy(const std::string& file) {
                                    "] = " + std::to_string(foodscount[i]) + " is below zero; 0 is used");
             foodscount[i] = 0;
         }
+}
+
+std::vector<int> SaveData::StoredWeaponGot() const {
+    std::vector<int> out(list_WeaponGot_.begin(), list_WeaponGot_.end());
+    for (int id : heldWeapons_)
+        if (std::find(out.begin(), out.end(), id) == out.end()) out.push_back(id);
+    return out;
+}
+
+int SaveData::StoredSelectWeapon() const {
+    return heldSelect_ && nowSelectWeapon == selectStandIn_ ? *heldSelect_ : nowSelectWeapon;
 }
 
 }  // namespace game

@@ -18,6 +18,8 @@ std::string& HoldReason() {
     static std::string why;
     return why;
 }
+
+bool scheduled = false;  // main thread only
 }  // namespace
 
 bool SaveManager::Save() {
@@ -43,6 +45,14 @@ bool SaveManager::Save() {
 
 bool SaveManager::Flush() { return platform::FileWriteQueue::Flush(); }
 
+void SaveManager::ScheduleSave() { scheduled = true; }
+
+void SaveManager::LateUpdate() {
+    if (!scheduled) return;
+    scheduled = false;
+    Save();
+}
+
 void SaveManager::DeveloperReset() {
     Flush();  // a save still waiting would bring the file back
     std::string error;
@@ -51,13 +61,12 @@ void SaveManager::DeveloperReset() {
     donsave = true;
 }
 
-void SaveManager::HoldSaves(const std::string& why) {
-    HoldReason() = why;
-}
+void SaveManager::HoldSaves(const std::string& why) { HoldReason() = why; }
 
 void SaveManager::ResetForTests() {
     Flush();  // nothing of one test lands in the next one's folder
     donsave = false;
+    scheduled = false;
     HoldReason().clear();
 }
 
@@ -81,8 +90,6 @@ void SaveManager::OnApplicationQuit() {
     Flush();
 }
 
-void SaveManager::OnApplicationFocus(bool /*focus*/) {
-    Save();
-}
+void SaveManager::OnApplicationFocus(bool /*focus*/) { Save(); }
 
 }  // namespace game

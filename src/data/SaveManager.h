@@ -20,6 +20,10 @@ public:
     static bool Save();
     // Waits for the queued save to reach the disk. False when a write since the last Flush failed.
     static bool Flush();
+    // Asks for a save at the end of this frame. Every change of money, weapons, cans, trophies or
+    // progress calls it, so a phone that kills the game in the background loses none of them; all
+    // the changes of one frame make one save, and the save worker keeps only the newest waiting.
+    static void ScheduleSave();
 
     // Deletes the save file and stops all saving for the rest of the run; the caller then quits.
     static void DeveloperReset();
@@ -31,6 +35,7 @@ public:
     void Awake() override;
     void OnApplicationQuit() override;
     void OnApplicationFocus(bool focus) override;
+    void LateUpdate() override;  // the scheduled save
 };
 
 }  // namespace game

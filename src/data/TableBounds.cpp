@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/io/Echo.h"
+
 namespace game {
 
 namespace {
@@ -15,11 +17,12 @@ std::string Short(float v) {
 }  // namespace
 
 std::string TableBounds::Refused(const std::string& text, IntBound b) {
-    return "'" + text + "' is outside the bound " + std::to_string(b.lo) + " to " + std::to_string(b.hi);
+    return platform::Quoted(text) + " is outside the bound " + std::to_string(b.lo) + " to " +
+           std::to_string(b.hi);
 }
 
 std::string TableBounds::Refused(const std::string& text, FloatBound b) {
-    return "'" + text + "' is outside the bound " + Short(b.lo) + " to " + Short(b.hi);
+    return platform::Quoted(text) + " is outside the bound " + Short(b.lo) + " to " + Short(b.hi);
 }
 
 }  // namespace game

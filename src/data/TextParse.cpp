@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/io/CharConv.h"
+#include "platform/io/Echo.h"
 
 namespace game {
 
@@ -47,7 +48,7 @@ std::optional<float> TextParse::Float(std::string_view text) {
 }
 
 std::string TextParse::Refused(std::string_view text, std::string_view expected) {
-    return "'" + std::string(text) + "' is not " + std::string(expected);
+    return platform::Quoted(text) + " is not " + std::string(expected);
 }
 
 }  // namespace game

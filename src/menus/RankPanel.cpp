@@ -56,6 +56,9 @@ void RankPanel::Awake() {
 }
 
 void RankPanel::Start() {
+    // The first opening sets the list up at its end of frame, before this first frame: set up
+    // again here, it would lose the place it was scrolled to.
+    if (listReady_) return;
     rankListView->InitListView(RankItem::Length(),
                                [this](LoopListView& l, int i) { return OnGetItemByIndex(l, i); });
     rankListView->userScrollEnabled = false;
@@ -70,9 +73,15 @@ int RankPanel::RankOf(int stars, int length) {
     return r <= 0 ? 1 : static_cast<int>(std::min<double>(r, length));
 }
 
-float RankPanel::YOf(int r) {
-    if (r >= 5) return 400;
-    return 400 - 80.f * r + (r == 1 ? 380 : r == 2 ? 390 : 400);
+int RankPanel::TopPlace(int place, int length) {
+    return std::clamp(place - kMySlot, 1, std::max(1, length - (kRowsShown - 1)));
+}
+
+float RankPanel::YOf(int place, int length) {
+    // The player's row lies over the list row of its place: the slot's bottom edge, measured from
+    // the bottom of the player's area (1.5 list units to one of its own).
+    const int slot = place - TopPlace(place, length);
+    return (kRowsShown - slot) * kRowPitch / 1.5f;
 }
 
 int RankPanel::StarTotal() {
@@ -111,32 +120,37 @@ LoopListViewItem* RankPanel::OnGetItemByIndex(LoopListView& listView, int index)
     LoopListViewItem* cell = listView.NewListViewItem("item_Rank");
     if (!cell) return nullptr;
     // List row 0 is place 1: row p shows leaderboard item length - 1 - p.
-    if (auto* item = cell->gameObject()->GetComponent<RankItem>())
+    if (auto* item = cell->gameObject()->GetComponent<RankItem>()) {
         item->SetItemData(length - 1 - index, length);
+        // The player's own place holds the player, under the row drawn over the list.
+        if (index + 1 == myPlace_) {
+            auto& save = SaveData::Instance();
+            item->text_Name->text = save.PlayerName();
+            item->image_Country->sprite = UIController::FlagSprite(save.Country());
+            item->text_Star->text = std::to_string(StarTotal());
+        }
+    }
     return cell;
 }
 
-void RankPanel::ShowAtBottom(int itemIndex, bool glide) {
-    const int length = RankItem::Length();
-    const int row = std::clamp(length - 1 - itemIndex, 0, length - 1);
-    RectTransform* view = RectTransform::Of(rankListView->gameObject());
-    const float offset = (view ? view->rect().height : kRowPitch) - kRowPitch;
+void RankPanel::ShowPlace(int place, bool glide) {
+    const int row = TopPlace(place, RankItem::Length()) - 1;
     if (glide)
-        rankListView->ScrollToItemIndex(row, offset);
+        rankListView->ScrollToItemIndex(row, 0);
     else
-        rankListView->MovePanelToItemIndex(row, offset);
+        rankListView->MovePanelToItemIndex(row, 0);
 }
 
 void RankPanel::PlaceMyRank(int shownRank, bool slide) {
     RectTransform* r = MyRank ? RectTransform::Of(MyRank->gameObject()) : nullptr;
     if (!r) return;
+    const float y = YOf(shownRank, RankItem::Length());
     if (shownRank >= 5 || !slide) {
         Tweens::Kill(r);
-        r->SetAnchoredPosition({20, YOf(shownRank)});
+        r->SetAnchoredPosition({20, y});
         return;
     }
     Ref<RectTransform> rr(r);
-    const float y = YOf(shownRank);
     Tweens::Kill(r);
     Tweens::To([rr] { return rr ? rr->anchoredPosition().y : 0.f; },
                [rr](float v) {
@@ -158,13 +172,17 @@ void RankPanel::SetMyData() {
     mTextAdd::Show(*me->text_Rank, "2086", "NO.{0}", {std::to_string(save.NowRank())});
     const int R = RankOf(S, length);
     const int from = save.NowRank();
+    if (rankListView->itemTotalCount() != length) rankListView->SetListItemCount(length);
     if (R >= from) {
+        // No climb: the board shows the recorded place, as the header does.
         me->text_Up->gameObject()->SetActive(false);
         me->image_Rank->SetActive(false);
-        ShowAtBottom(length - R - 5, false);
-        PlaceMyRank(R, false);
+        myPlace_ = std::clamp(from, 1, length);
+        ShowPlace(myPlace_, false);
+        PlaceMyRank(myPlace_, false);
         return;
     }
+    myPlace_ = R;
     me->image_Rank->SetActive(true);
     me->text_Up->gameObject()->SetActive(true);
     tempTime = tempTime2 = 0;
@@ -193,8 +211,8 @@ void RankPanel::SetMyData() {
             SaveData::Instance().SetNowRank(R);
             SaveData::Instance().lastTotalStar = S;
         });
-    ShowAtBottom(length - R - 55, false);
-    ShowAtBottom(length - R - 5, true);
+    ShowPlace(std::min(R + 50, length), false);
+    ShowPlace(R, true);
 }
 
 void RankPanel::UpdateListItem() {

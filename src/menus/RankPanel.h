@@ -23,6 +23,8 @@ class RankPanel : public UIBase {
 public:
     static constexpr float kRowPitch = 120;  // the height of assets/ui/item_Rank.json
     static constexpr float kClimbTime = 1.5f;
+    static constexpr int kRowsShown = 9;  // rows in the list's window
+    static constexpr int kMySlot = 4;     // the player's row is the fifth, unless near an end
 
     platform::Ref<platform::LoopListView> rankListView;
     platform::Ref<RankItem> MyRank;
@@ -37,8 +39,11 @@ public:
 
     // The rank that star total `stars` earns on a leaderboard of `length` places (1 = best).
     static int RankOf(int stars, int length);
-    // The player's row height above the list's bottom for shown rank `r`.
-    static float YOf(int r);
+    // The first place in the list's window when `place` is shown on a board of `length` places.
+    static int TopPlace(int place, int length);
+    // The player's row height above its area's bottom for shown place `place`: over that place's
+    // list row (400 for the fifth row, higher near the top, lower near the bottom).
+    static float YOf(int place, int length = 2147483647);
     static int StarTotal();
 
     void SetMyData();
@@ -46,11 +51,12 @@ public:
     void UpdateListItem();
 
 private:
-    void ShowAtBottom(int itemIndex, bool glide);  // item `itemIndex` as the list's bottom row
+    void ShowPlace(int place, bool glide);  // scrolls so that `place` is where the player's row is
     void PlaceMyRank(int shownRank, bool slide);
     platform::Ref<platform::CanvasGroup> group_;
     bool listReady_ = false;
     int lastShown_ = 0;
+    int myPlace_ = 0;  // the list row that shows the player
 };
 
 }  // namespace game

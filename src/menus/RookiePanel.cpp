@@ -58,6 +58,9 @@ void RookiePanel::OnDestroy() {
 
 void RookiePanel::OnEnter() {
     UIBase::OnEnter();
+    // The battle offers it once the level is lost; the menu's air-drop button offers it with no
+    // level in play, and then neither the reward nor the decline may touch a battle.
+    fromLostLevel_ = GameManager::Instance().gameState == GameState::Fail;
     // The offer is chosen before it is first shown, so the first picture matches the reward.
     ChooseWeapon();
     SetData();
@@ -103,17 +106,20 @@ void RookiePanel::Ad8CallBack() {
     if (auto* stage = menu ? dynamic_cast<StagePanel*>(menu->GetPanel(UIPanelType::StagePanel)) : nullptr)
         stage->SelectWeapon(WeaponIndex);
     if (GameObject* t = tempObj.get()) t->SetActive(false);
-    GameManager& gm = GameManager::Instance();
-    gm.ChangePlayer();
-    gm.InitPlayerController(WeaponIndex);
-    gm.gameState = GameState::Battle;
+    if (fromLostLevel_) {
+        // The lost level goes on with the new gun.
+        GameManager& gm = GameManager::Instance();
+        gm.ChangePlayer();
+        gm.InitPlayerController(WeaponIndex);
+        gm.gameState = GameState::Battle;
+    }
     if (menu && menu->btn_Airdrop) menu->btn_Airdrop->gameObject()->SetActive(false);
     UIManager::Instance().PopPanel(gameObject()->name);
 }
 
 void RookiePanel::btn_NoClick() {
     if (GameObject* t = tempObj.get()) t->SetActive(false);
-    StartRoutine(waitOtherPanel(static_cast<int>(UIPanelType::FailPanel), 0));
+    if (fromLostLevel_) StartRoutine(waitOtherPanel(static_cast<int>(UIPanelType::FailPanel), 0));
     UIManager::Instance().PopPanel(gameObject()->name);
 }
 

@@ -38,6 +38,7 @@ private:
     static platform::Routine waitOtherPanel(int type, float time);
     bool chosen_ = false;
     bool listening_ = false;
+    bool fromLostLevel_ = false;  // opened by the battle after a defeat, not by the menu
 };
 
 }  // namespace game

@@ -10,6 +10,7 @@
 #include "data/MyData.h"
 #include "data/SaveData.h"
 #include "data/SaveData2.h"
+#include "data/SaveManager.h"
 #include "data/TableBounds.h"
 #include "menus/LevelItem.h"
 #include "menus/UIController.h"
@@ -338,6 +339,7 @@ void StagePanel::ShowWeaponModelByIndex(int index) {
 
 void StagePanel::SelectWeapon(int index) {
     SaveData::Instance().nowSelectWeapon = index;
+    SaveManager::ScheduleSave();
     ShowWeaponModelByIndex(index);
 }
 

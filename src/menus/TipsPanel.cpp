@@ -26,6 +26,8 @@ void TipsPanel::Start() {
 void TipsPanel::OnEnter() {
     transform().SetLocalScale(Vec3::one);
     tipsText->text = tipsStr;
+    hold_ = holdSeconds;
+    holdSeconds = 0;
     Tweens::Kill(image.get());
     Tweens::Kill(tipsText.get());
     image->color.a = 1;
@@ -59,21 +61,24 @@ void TipsPanel::FadeOut() {
                    if (ri) ri->color.a = a;
                },
                0.f, 0.5f)
-        ->SetUpdate(true)
+        ->SetDelay(hold_)
+        .SetUpdate(true)
         .SetTarget(image.get());
     Tweens::To([rt] { return rt ? rt->color.a : 0.f; },
                [rt](float a) {
                    if (rt) rt->color.a = a;
                },
                0.f, 0.5f)
-        ->SetUpdate(true)
+        ->SetDelay(hold_)
+        .SetUpdate(true)
         .SetTarget(tipsText.get());
     Tweens::To([rr] { return rr ? rr->anchoredPosition().y : 0.f; },
                [rr](float y) {
                    if (rr) rr->SetAnchoredPosition({rr->anchoredPosition().x, y});
                },
                -450.f, 0.5f)
-        ->SetEase(Ease::InExpo)
+        ->SetDelay(hold_)
+        .SetEase(Ease::InExpo)
         .SetUpdate(true)
         .SetTarget(image.get())
         .OnComplete([self] {

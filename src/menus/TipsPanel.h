@@ -18,6 +18,9 @@ namespace game {
 class TipsPanel : public UIBase {
 public:
     static inline std::string tipsStr;  // the message to show next
+    // Extra seconds the next message stays up before it fades (one the player must read);
+    // taken by that message.
+    static inline float holdSeconds = 0;
 
     platform::Ref<platform::Text> tipsText;
     platform::Ref<platform::Image> image;
@@ -30,6 +33,7 @@ public:
 
 private:
     void FadeOut();
+    float hold_ = 0;
     platform::RectTransform* BodyRect() const;
 };
 

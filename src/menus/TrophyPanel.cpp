@@ -113,7 +113,7 @@ void TrophyPanel::ChargeOneSecond() {
     for (const auto& [id, remaining] : SaveData2::Instance().Trophytime()) trophygetids.push_back(id);
     for (int id : trophygetids) {
         const int remaining = SaveData2::Instance().Trophytime().at(id);
-        if (remaining > 0) SaveData2::Instance().SetTrophyTime(id, remaining - 1);
+        if (remaining > 0) SaveData2::Instance().SetTrophyTime(id, remaining - 1, false);
     }
 }
 

@@ -185,6 +185,24 @@ void UIController::Start() {
     mTextAdd::Show(*text_Rank, "2086", "NO.{0}", {std::to_string(save.NowRank())});
     image_Country->sprite = FlagSprite(save.Country());
     Enter();
+    StartRoutine(TellUnreadableSaveIE());
+}
+
+// A save file that could not be read was kept (aside, or where it was with saving off): the player
+// is told once, in their language, as soon as the menu is in view.
+Routine UIController::TellUnreadableSaveIE() {
+    const SaveData::Unreadable what = SaveData::TakeUnreadableNotice();
+    if (what == SaveData::Unreadable::None) co_return;
+    Ref<Image> black(blackBg.get());
+    co_await WaitUntil([black] { return !black || black->color.a < 0.01f; });
+    TipsPanel::holdSeconds = 5;
+    if (what == SaveData::Unreadable::KeptAside)
+        ShowTips(mTextAdd::Local(
+            "2100", "Your saved game could not be read. It was kept aside and a new game has begun."));
+    else
+        ShowTips(mTextAdd::Local(
+            "2101",
+            "Your saved game could not be read. It is left as it was and this game will not be saved."));
 }
 
 void UIController::OnDestroy() {
@@ -323,6 +341,12 @@ void UIController::GameFailedExit() {
     M_GameFailedCanvasGroup->alpha = 1;
     M_GameFailedImage->raycastTarget = true;
     M_FailImage->SetEnabled(true);
+}
+
+void UIController::HideGameFailed() {
+    M_GameFailedCanvasGroup->alpha = 0;
+    M_GameFailedImage->raycastTarget = false;
+    M_FailImage->SetEnabled(false);
 }
 
 void UIController::SetHomePanelActive(int index, bool on) {

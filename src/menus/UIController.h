@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
+#include "base/MonoSingleton.h"
 #include "battle/IMenuResults.h"
 #include "battle/IMenuScreens.h"
-#include "base/MonoSingleton.h"
 #include "core/UIPanelType.h"
 #include "platform/scene/Ref.h"
 
@@ -70,6 +70,7 @@ public:
     void HideDownPanel(float time) override;
     void ShowDownPanel(float time) override;
     void GameFailedExit() override;
+    void HideGameFailed() override;
     void SetHomePanelActive(int index, bool on) override;
     void ShowTrophy(int index);
     void ShowRate() override;
@@ -105,6 +106,7 @@ private:
     void PushOrLog(UIPanelType type);
     platform::Routine ShowTrophyIE(int index);
     platform::Routine ShowRateIE();
+    platform::Routine TellUnreadableSaveIE();
 
     std::vector<platform::Ref<UIBase>> pagePanels_;
     platform::Ref<platform::CanvasGroup> topGroup_;

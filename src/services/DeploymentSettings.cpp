@@ -5,7 +5,9 @@
 #include <nlohmann/json.hpp>
 
 #include "data/IOHelper.h"
+#include "platform/io/Echo.h"
 #include "platform/io/File.h"
+#include "platform/io/Json.h"
 #include "platform/io/Paths.h"
 #include "platform/log/Log.h"
 #include "platform/os/Device.h"
@@ -29,19 +31,6 @@ bool IsEventBase(std::string_view v) {
 }
 
 // "line 3, column 5" of a byte offset (counted from 1) into the text.
-std::string LineAndColumn(const std::string& text, size_t byte) {
-    size_t line = 1, column = 1;
-    for (size_t i = 0; i + 1 < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
-
 const Field kFields[] = {
     {"event_server", &DeploymentSettings::event_server, true},
     {"cross_server", &DeploymentSettings::cross_server, true},
@@ -59,7 +48,9 @@ const Field kFields[] = {
 };
 
 bool IsAdMode(std::string_view v) { return v.empty() || v == "fail-load" || v == "fail-show" || v == "none"; }
-bool IsConsent(std::string_view v) { return v.empty() || v == "unknown" || v == "applies" || v == "does-not-apply"; }
+bool IsConsent(std::string_view v) {
+    return v.empty() || v == "unknown" || v == "applies" || v == "does-not-apply";
+}
 
 }  // namespace
 
@@ -101,18 +92,14 @@ bool DeploymentSettings::LoadFile(const std::string& path, bool required) {
 }
 
 bool DeploymentSettings::LoadText(const std::string& text, const std::string& where) {
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        // The library's text says what it expected; the place is ours to say plainly.
-        std::string why = e.what();
-        if (size_t colon = why.find(": syntax error"); colon != std::string::npos)
-            why = why.substr(colon + 2);
-        platform::Log::Error("settings: " + where + ": " + LineAndColumn(text, e.byte) + ": " + why +
+    platform::Json::Failure syntax;
+    auto parsed = platform::Json::Parse(text, &syntax);
+    if (!parsed) {
+        platform::Log::Error("settings: " + where + ": " + syntax.Where() + ": " + syntax.problem +
                              "; ignored");
         return false;
     }
+    const nlohmann::json& j = *parsed;
     if (!j.is_object()) {
         platform::Log::Error("settings: " + where + " is not a JSON object; ignored");
         return false;
@@ -122,7 +109,8 @@ bool DeploymentSettings::LoadText(const std::string& text, const std::string& wh
         const std::string& key = item.key();  // a named reference: clang 14 cannot capture bindings
         if (std::none_of(std::begin(kFields), std::end(kFields),
                          [&](const Field& f) { return key == f.key; }))
-            platform::Log::Warning("settings: " + where + ": unknown key \"" + key + "\"; ignored");
+            platform::Log::Warning("settings: " + where + ": unknown key " + platform::Quoted(key, '"') +
+                                   "; ignored");
     }
     for (const auto& f : kFields) {
         auto it = j.find(f.key);
@@ -147,7 +135,8 @@ bool DeploymentSettings::LoadText(const std::string& text, const std::string& wh
         }
         if ((f.member == &DeploymentSettings::ad_simulation && !IsAdMode(v)) ||
             (f.member == &DeploymentSettings::ad_consent && !IsConsent(v))) {
-            platform::Log::Error("settings: " + where + ": \"" + f.key + "\" has no value \"" + v + "\"; ignored");
+            platform::Log::Error("settings: " + where + ": \"" + f.key + "\" has no value " +
+                                 platform::Quoted(v, '"') + "; ignored");
             ok = false;
             continue;
         }
@@ -165,7 +154,7 @@ bool DeploymentSettings::ApplyFlag(std::string_view flag, std::string_view value
     if (flag == "--ads" || flag == "--ad-consent") {
         const bool ads = flag == "--ads";
         if (ads ? !IsAdMode(value) : !IsConsent(value)) {
-            error = std::string(flag) + ": \"" + std::string(value) + "\" is not " +
+            error = std::string(flag) + ": " + platform::Quoted(value, '"') + " is not " +
                     (ads ? "fail-load, fail-show or none" : "unknown, applies or does-not-apply");
             return true;
         }
@@ -179,11 +168,11 @@ bool DeploymentSettings::ApplyFlag(std::string_view flag, std::string_view value
                                                      : nullptr;
     if (!target) return false;
     if (target != &deeplink && !value.empty() && !IsHttpAddress(value)) {
-        error = std::string(flag) + ": \"" + std::string(value) + "\" is not an http(s) address";
+        error = std::string(flag) + ": " + platform::Quoted(value, '"') + " is not an http(s) address";
         return true;
     }
     if (target == &event_server && !value.empty() && !IsEventBase(value)) {
-        error = "--event-server: \"" + std::string(value) + "\" does not end in \"/event/\"";
+        error = "--event-server: " + platform::Quoted(value, '"') + " does not end in \"/event/\"";
         return true;
     }
     *target = std::string(value);

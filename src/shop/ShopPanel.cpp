@@ -46,6 +46,32 @@ void ShopPanel::OnEnter() {
     UIBase::OnEnter();
 }
 
+bool ShopPanel::IsHomePage() const {
+    auto* menu = GameObject::FindObjectOfType<UIController>(true);
+    Transform* bg = background();
+    return menu && bg && menu->HomePage(0) == bg->gameObject();
+}
+
+bool ShopPanel::IsOpenPage() const {
+    auto* menu = GameObject::FindObjectOfType<UIController>(true);
+    return IsHomePage() && menu->LastOpen.get() == background()->gameObject();
+}
+
+// Pushed over the Shop tab's own page, the pop-up closes into that page: it stays as it is.
+void ShopPanel::OnExit() {
+    if (IsOpenPage()) return;
+    UIBase::OnExit();
+}
+
+// Closed over another tab, the pop-up becomes the Shop tab's page again: whole, and hidden until
+// its tab shows it.
+void ShopPanel::OnClosed() {
+    if (!IsHomePage()) return;
+    transform().SetLocalScale(Vec3::one);
+    if (Transform* b = body()) b->SetLocalScale(Vec3::one);
+    background()->gameObject()->SetActive(IsOpenPage());
+}
+
 void ShopPanel::Start() {
     Log::Info("ShopPanel: last daily gift " + SaveData::Instance().gotDailyFreeGift.ToIso8601());
     Ref<ShopPanel> self(this);

@@ -30,6 +30,8 @@ public:
     void Awake() override;
     void Start() override;
     void OnEnter() override;
+    void OnExit() override;
+    void OnClosed() override;
     void OnDestroy() override;
 
     void CheckDailyGift();
@@ -39,6 +41,10 @@ public:
 
 private:
     platform::Routine HideTweenCR();
+    // This shop as the menu's Shop tab page (its background is the page), and whether the tab
+    // bar shows that page now.
+    bool IsHomePage() const;
+    bool IsOpenPage() const;
     bool listening_ = false;
     // The shop exists as a home page and as a pushed panel, both listening: one video pays once
     // (one reward a frame at most; two videos never close in the same frame).

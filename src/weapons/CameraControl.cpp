@@ -56,6 +56,15 @@ float CameraControl::AimSensitivity() {
     return std::isfinite(s) ? std::clamp(s, 0.1f, 3.f) : 1.f;
 }
 
+float CameraControl::ZoomFactor() const {
+    const Transform* t = M_GunCamear.get();
+    const Camera* cam = t ? t->gameObject()->GetComponent<Camera>() : nullptr;
+    if (!cam || !(referenceFov > 0.f) || !std::isfinite(cam->fieldOfView)) return 1.f;
+    return std::clamp(cam->fieldOfView / referenceFov, 0.02f, 4.f);
+}
+
+float CameraControl::TurnPerPixel() const { return rotSpeedScalar * ZoomFactor() * AimSensitivity(); }
+
 void CameraControl::Update() {
     if (Input::GetKeyDown(KeyCode::G)) GameExit(nullptr);
     if (GameManager::Instance().CantMoveScreen) return;
@@ -85,13 +94,15 @@ void CameraControl::Update() {
     if (!a) return;
     Transform& at = a->transform();
     const float p = ClampAngle(at.localEulerAngles().x);
+    // The speeds are pixels a second; through a zoomed scope a pixel covers less of the scene.
+    const float rate = rotSpeedScalar * ZoomFactor();
     if (minXValue <= p && p <= maxXValue) {
         // Positive x pitches down, so dragging up turns about the left axis.
-        at.SetLocalRotation(at.localRotation() * AngleAxis(rotSpeedScalar * dt * currentYSpeed, Vec3::left));
+        at.SetLocalRotation(at.localRotation() * AngleAxis(rate * dt * currentYSpeed, Vec3::left));
         at.SetLocalEulerAngles({at.localEulerAngles().x, 0.f, 0.f});
         transform().SetLocalEulerAngles({0.f, transform().localEulerAngles().y, 0.f});
         transform().SetLocalRotation(transform().localRotation() *
-                                     AngleAxis(rotSpeedScalar * dt * currentXSpeed, Vec3::up));
+                                     AngleAxis(rate * dt * currentXSpeed, Vec3::up));
     } else if (p > maxXValue) {
         at.SetLocalEulerAngles({maxXValue - 0.00001f, 0.f, 0.f});
     } else {

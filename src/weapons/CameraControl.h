@@ -23,6 +23,10 @@ public:
     float recoverTime = 10.f;
     float currentXSpeed = 0.f, currentYSpeed = 0.f;
     platform::Ref<platform::Transform> M_GunCamear;
+    // The field of view at which a pixel of drag turns the view by rotSpeedScalar degrees; at a
+    // narrower view (the scope zoomed in) the turn per pixel narrows with it, so a drag moves
+    // the picture the same distance on the screen at every zoom.
+    float referenceFov = 40.f;
 
     void Start() override;
     void Update() override;
@@ -37,6 +41,10 @@ public:
     static bool InMoveZone(float x, bool& left);
     // The player's aim sensitivity: the factor on the drag's turn rate.
     static float AimSensitivity();
+    // The scope camera's field of view over referenceFov (1 without a scope camera).
+    float ZoomFactor() const;
+    // Degrees the view turns for one pixel of drag now: the zoom and the sensitivity included.
+    float TurnPerPixel() const;
 
     static float ClampAngle(float a) { return a > 180.f ? a - 360.f : a; }
 

@@ -1,11 +1,12 @@
 #include "weapons/WeaponScript.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "animals/IEnemyBloodUI.h"
 #include "animals/IEnemyState.h"
 #include "animals/IShowEnemyInfo.h"
-#include "weapons/IBattleHud.h"
 #include "core/EventCenter.h"
 #include "core/GameManager.h"
 #include "data/MyData.h"
@@ -28,6 +29,7 @@
 #include "weapons/BulletScript.h"
 #include "weapons/EWeaponName.h"
 #include "weapons/GameObjectPool.h"
+#include "weapons/IBattleHud.h"
 
 namespace game {
 
@@ -106,6 +108,11 @@ bool WeaponScript::GetGunMove() {
 }
 bool WeaponScript::GetGunShot() { return Input::GetMouseButtonUp(0); }
 
+bool WeaponScript::InLowerZone(Vector2 pointer, int screenHeight) {
+    return std::isfinite(pointer.y) &&
+           pointer.y <= kLowerBand * static_cast<float>(std::max(screenHeight, 0));
+}
+
 void WeaponScript::Update() {
     GameManager& gm = GameManager::Instance();
     Camera* gun = gunCamera.get();
@@ -137,8 +144,9 @@ void WeaponScript::Update() {
 
     // 5. Raise or lower the weapon; zoom the scope.
     const float dt = Time::deltaTime();
-    const bool lowered =
-        !GetGunMove() || isReloading || InState("AimShoot") || gm.gameState != GameState::Battle;
+    const bool inLowerZone = InLowerZone(Input::mousePosition(), Screen::height());
+    const bool lowered = !GetGunMove() || inLowerZone || isReloading || InState("AimShoot") ||
+                         gm.gameState != GameState::Battle;
     if (lowered) {
         if (aimFOVLerp && !isAutoFireing)
             gun->fieldOfView = Mathf::Lerp(gun->fieldOfView, defaultFov, fovSpeed * dt);
@@ -155,8 +163,9 @@ void WeaponScript::Update() {
     if (GetGunShot() && an && InState("Aim")) {
         releasedInAim = true;
         const float t = an->GetCurrentAnimatorStateInfo(0).normalizedTime;
-        if (t < 1.f) {
-            an->Play("Back", 0, 1.f - t);  // lower from where the raise got to
+        if (t < 1.f || inLowerZone) {
+            // Lower from where the raise got to: still rising, or let go off the bottom edge.
+            an->Play("Back", 0, 1.f - std::min(t, 1.f));
         } else if (gm.BulletNumber() <= 0) {
             an->SetBool("Aim", false);
         } else {
@@ -301,11 +310,14 @@ void WeaponScript::OnTargeted(const RaycastHit& h) {
             if (Text* n = hud->Texr_Bullet()) n->text = nameLine;
             SetShown(ParentImage(hud->Texr_Bullet()), true);
             SetShown(hud->target_describe_icon(), true);
+            // Well below the cross-hair, where it hides neither the aim point nor the animal under
+            // it: under the scope's lens, or a third of the way down for an open sight.
             const bool sr = weaponType == WeaponType::SR;
-            Place(label, sr ? Vector2(20, -135) : Vector2(20, 15));
-            Place(hud->target_describe_icon(), sr ? Vector2(-20, -135) : Vector2(-20, 15));
+            const float y = sr ? -600.f : -330.f;
+            Place(label, Vector2(20, y - 70));
+            Place(hud->target_describe_icon(), Vector2(-20, y - 70));
             if (hud->Texr_Bullet() && hud->Texr_Bullet()->transform().parent())
-                Place(hud->Texr_Bullet()->transform().parent(), sr ? Vector2(0, -70) : Vector2(0, 80));
+                Place(hud->Texr_Bullet()->transform().parent(), Vector2(0, y));
         }
     }
 

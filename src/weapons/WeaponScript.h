@@ -25,6 +25,7 @@ class IEnemyState;
 struct WeaponStats {
     int shots = 0;
     int kills = 0;
+    int hits = 0;  // shots that struck an animal
 };
 
 // The controller on the player's current weapon: casts the aiming ray, describes the animal
@@ -88,6 +89,10 @@ public:
 
     static bool GetGunMove();
     static bool GetGunShot();
+    // The band along the bottom edge of the screen (and anything below it) where the resting
+    // weapon lies: a finger dragged there lowers the weapon, and letting go there fires nothing.
+    static constexpr float kLowerBand = 0.06f;  // of the screen's height
+    static bool InLowerZone(platform::Vector2 pointer, int screenHeight);
 
     // The name of the sound PlayWeaponFireAudio(num) plays for weapon `weaponId`.
     static std::string WeaponSoundName(int weaponId, int num);

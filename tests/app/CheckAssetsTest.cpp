@@ -107,3 +107,42 @@ TEST(CheckAssets, ABrokenCopyNamesEveryProblemByFileAndPlace) {
     EXPECT_NE(r.out.find("ui/SuccessPanel.json: bg/Body/Get: no such child"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("Known"), std::string::npos) << r.out;  // a text id the table has is fine
 }
+
+// What the first check did not read or did not compare: the scenes the levels load, the level
+// rows the generator needs, a texts table cut short, the fonts, the sound clips and the trees.
+TEST(CheckAssets, LevelScenesLevelRowsTextsFontsSoundsAndTreesAreChecked) {
+    testsupport::TempDir dir;
+    fs::path assets = fs::path(dir.path()) / "assets";
+    fs::copy(TRAILSCOPE_SOURCE_ASSETS, assets, fs::copy_options::recursive);
+    fs::remove(assets / "scenes/3.json");
+    fs::remove(assets / "scenes/3.nav");
+    auto cut = [](const fs::path& file, int lines, size_t extra) {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        const std::string s = ss.str();
+        size_t at = 0;
+        for (int i = 0; i < lines; ++i) at = s.find('\n', at) + 1;
+        in.close();
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << s.substr(0, at + extra);
+    };
+    cut(assets / "Datas/ScendData.csv", 18, 0);      // the header and 17 levels
+    cut(assets / "Datas/LanguageData.csv", 57, 12);  // half the texts, the last row cut mid-line
+    std::ofstream(assets / "fonts/wqy-microhei.ttc", std::ios::binary) << "ttcf but not really";
+    std::ofstream(assets / "Audio/FINISH.ogg", std::ios::binary) << "OggS but not really";
+    Replace(assets / "render/trees.json", "models/nature/birch.glb", "models/nature/no_birch.glb");
+    Result r = Check(assets.string(), (fs::path(dir.path()) / "data").string());
+    EXPECT_EQ(r.code, 2) << r.out;
+    for (const char* line : {
+             "scenes/3.json: missing (levels 3, 9, 15, ... load it)",
+             "Datas/ScendData: the table has 17 levels; at least 30 are needed to generate the levels after "
+             "them",
+             "Datas/LanguageData: row 58: ",  // how many columns depends on where the cut falls
+             "Datas/LanguageData: no row for ",
+             "fonts/wqy-microhei.ttc: not a TrueType font",
+             "Audio/FINISH: ",
+             "render/trees.json: birch: no model file models/nature/no_birch.glb in the assets folder",
+         })
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+    EXPECT_EQ(r.out.find("scenes/1.json"), std::string::npos) << r.out;
+}

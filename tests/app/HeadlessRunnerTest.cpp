@@ -7,11 +7,13 @@
 
 #include <csignal>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include "support/WindowRun.h"
 
@@ -130,8 +132,8 @@ TEST(HeadlessRunner, HelpListsEveryFlag) {
     EXPECT_EQ(r.code, 0);
     for (const char* flag :
          {"--headless", "--seconds", "--seed", "--level", "--data-dir", "--assets-dir", "--realtime",
-          "--screenshot", "--frames", "--show-health-bars", "--check-assets", "--event-server", "--cross-server",
-          "--deeplink", "--battle", "--weapon", "--soak", "--help"})
+          "--screenshot", "--frames", "--show-health-bars", "--check-assets", "--event-server",
+          "--cross-server", "--deeplink", "--battle", "--weapon", "--soak", "--help"})
         EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
 }
 
@@ -199,6 +201,8 @@ TEST(HeadlessRunner, InputThatCannotWorkIsRefusedWithOneLine) {
         {"--headless --seconds 1 --event-server http://127.0.0.1:9/log/", "does not end in \"/event/\""},
         {"--headless --soak 0", "flag --soak: '0' is not a number of levels"},
         {"--soak 3", "flag --soak needs --headless"},
+        {"--headless --autoplay --bot clumsy", "flag --bot: 'clumsy' is not sharp or person"},
+        {"--headless --battle --bot person", "flag --bot needs --autoplay"},
     };
     for (const auto& c : cases) {
         RunResult r = Exec(c.args + " --data-dir " + TempDir("refused"));
@@ -208,6 +212,51 @@ TEST(HeadlessRunner, InputThatCannotWorkIsRefusedWithOneLine) {
     }
     fs::remove_all(levels);
     fs::remove_all(trophies);
+}
+
+// Input repeated in a refusal is escaped and cut: the refusal stays one short line however the
+// value is made (a line break in an argument, a table cell padded to megabytes).
+TEST(HeadlessRunner, EchoedInputStaysOneShortLine) {
+    std::string padded = AssetsCopy("padded");
+    {
+        fs::path file = fs::path(padded) / "Datas" / "WeaponData.csv";
+        std::ifstream in(file);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        std::string text = ss.str();
+        const std::string row = "\n1,Marksman,9,";
+        const size_t at = text.find(row);
+        ASSERT_NE(at, std::string::npos);
+        text.insert(at + row.size() - 1, std::string(8u << 20, '9') + "x");  // the bullet count
+        in.close();
+        std::ofstream(file, std::ios::binary) << text;
+    }
+    struct Case {
+        std::string args, says;
+    } cases[] = {
+        {"--headless --seconds '1\nx'", "flag --seconds: '1\\nx' is not"},
+        {"--headless --level '2\r\n3'", "flag --level: '2\\r\\n3' is not"},
+        {"--headless '--frob\nnicate'", "unknown flag '--frob\\nnicate'"},
+        {"--headless --ads 'none\nfail-show'", "--ads: \"none\\nfail-show\" is not"},
+        {"--headless --event-server 'http://a/\nevent/'", "--event-server: \"http://a/\\nevent/\" is not"},
+        {"--headless --seconds " + std::string(5000, '7') + "x", "flag --seconds: '777"},
+        {"--headless --seconds 1 --assets-dir " + padded, "Datas/WeaponData: row 3, column 3 (Bullet): '999"},
+        {"--check-assets --assets-dir " + padded, "Datas/WeaponData: row 3, column 3 (Bullet): '999"},
+    };
+    for (const auto& c : cases) {
+        RunResult r = Exec(c.args + " --data-dir " + TempDir("echo"));
+        const std::string shown = c.args.substr(0, 120);
+        EXPECT_EQ(r.code, 2) << shown << "\n" << r.out.substr(0, 2000);
+        EXPECT_EQ(Lines(r.out, c.says), 1) << shown << "\n" << r.out.substr(0, 2000);
+        std::istringstream lines(r.out);
+        for (std::string line; std::getline(lines, line);)
+            EXPECT_LT(line.size(), 300u) << shown << "\n" << line.substr(0, 2000);
+        // --check-assets goes on to say what else the broken table stops.
+        if (c.args.rfind("--check-assets", 0) != 0)
+            EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << shown << "\n"
+                                                                       << r.out.substr(0, 2000);
+    }
+    fs::remove_all(padded);
 }
 
 TEST(HeadlessRunner, ALevelWhoseSceneDoesNotLoadEndsTheRunNamingTheFile) {
@@ -238,8 +287,9 @@ TEST(HeadlessRunner, ALevelWhoseSceneDoesNotLoadEndsTheRunNamingTheFile) {
         const std::string png = TempDir("shot") + "/shot.png";
         RunResult w;
         for (int attempt = 0; attempt < 3; ++attempt) {
-            w = Exec(testsupport::XvfbRun("640x480x24") + std::string(TRAILSCOPE_BINARY) + " --screenshot " + png +
-                         " --frames 3 --level 8 --assets-dir " + assets + " --data-dir " + TempDir("scene"),
+            w = Exec(testsupport::XvfbRun("640x480x24") + std::string(TRAILSCOPE_BINARY) + " --screenshot " +
+                         png + " --frames 3 --level 8 --assets-dir " + assets + " --data-dir " +
+                         TempDir("scene"),
                      /*raw=*/true);
             // xvfb-run's own failure (its virtual server or its temporary folder, under a loaded
             // machine) hides the game's exit code: run it again.
@@ -332,6 +382,28 @@ TEST(HeadlessRunner, BattleStartsTheLevelWithTheWeaponAndReportsTheHunt) {
     EXPECT_EQ(j["nowScore"], 0);
     EXPECT_EQ(j["shots"], 0);
     EXPECT_EQ(j["kills"], 0);
+}
+
+// A won battle: the summary speaks of the level played (the win has moved the level list on to
+// the next one), and a run with no fault logs no error.
+TEST(HeadlessRunner, AWonBattleReportsTheLevelPlayedAndLogsNoError) {
+    const std::string replay = std::string(TRAILSCOPE_TEST_FIXTURES) + "/replays/level1-win.txt";
+    RunResult won = Exec("--headless --replay " + replay + " --data-dir " + TempDir("won"));
+    ASSERT_EQ(won.code, 0) << won.out;
+    auto j = LastJson(won.out);
+    ASSERT_EQ(j["result"], "Success");
+    EXPECT_EQ(j["nowLevel"], 1);
+    EXPECT_EQ(j["scene"], "1");
+    RunResult start =
+        Exec("--headless --seconds 0.1 --level 1 --battle --seed 3 --data-dir " + TempDir("start"));
+    ASSERT_EQ(start.code, 0) << start.out;
+    const int pass = LastJson(start.out)["passlevelNeedScore"].get<int>();
+    EXPECT_EQ(j["passlevelNeedScore"], pass) << "level 1's pass score";
+    EXPECT_GT(j["nowScore"].get<int>() * 5, pass * 4) << "three stars: above 80% of it";
+    for (const RunResult* r : {&won, &start}) {
+        EXPECT_EQ(r->out.find("[error]"), std::string::npos) << r->out;
+        EXPECT_NE(r->out.find("PLACEHOLDER_TOKEN_STAGE_START"), std::string::npos) << "the start is tracked";
+    }
 }
 
 TEST(HeadlessRunner, ABadBattleWeaponIsOneLineAndCodeTwo) {

@@ -32,9 +32,14 @@ struct Picture {
         float raise;
     };
     std::vector<Shot> shots;
-    int lowered = 0;  // releases before the weapon was up
+    int lowered = 0;        // releases before the weapon was up
+    bool hint = false;      // the onboarding hint shows until the first press
+    float maxStepPx = 0.f;  // the longest move of a held finger in one frame
+    float pressSide = 0.f;  // which side of the animal the view was at the press
+    bool passed = false;    // the view swung past the animal while held
 
-    float Fov() const { return raise >= 1.f ? 14.f : 40.f; }
+    float scopeFov = 14.f;
+    float Fov() const { return raise >= 1.f ? scopeFov : 40.f; }
     float PxPerDeg() const { return 960.f / Fov(); }
     Vector2 OnScreen(float yawDeg, float pitchDeg) const {
         return {270.f + (yawDeg - yaw) * PxPerDeg(), 480.f + (pitchDeg - pitch) * PxPerDeg()};
@@ -59,6 +64,7 @@ struct Picture {
         v.raise = raise;
         v.fov = Fov();
         v.bullets = 8;
+        v.hint = hint && firstPress < 0;
         auto add = [&](float y, float p) {
             const Vector2 body = OnScreen(y, p);
             if (body.x >= 0 && body.x <= 540 && body.y >= 0 && body.y <= 960) {
@@ -80,11 +86,14 @@ struct Picture {
                 case InputEvent::Kind::Down:
                     held = pressedNow = true;
                     if (firstPress < 0) firstPress = frame;
+                    pressSide = yaw < animalYaw ? -1.f : 1.f;
                     break;
                 case InputEvent::Kind::Move:
                     if (held && !pressedNow) {  // the press itself is no drag
+                        maxStepPx = std::max(maxStepPx, std::hypot(at.x - pointer.x, at.y - pointer.y));
                         yaw = std::clamp(yaw + 0.1f * (at.x - pointer.x), -yawLimit, yawLimit);
                         pitch += 0.1f * (at.y - pointer.y);
+                        if ((yaw < animalYaw ? -1.f : 1.f) != pressSide) passed = true;
                     }
                     break;
                 case InputEvent::Kind::Up: {
@@ -130,6 +139,49 @@ TEST(PlayerBot, ReactsInAHumanTimeAndShootsTheHeadWithASmallMissOnceTheScopeIsUp
     }
     EXPECT_GE(reactions.size(), 3u) << "the delay is drawn, not fixed";
     EXPECT_GT(largestMiss, 1.f) << "a hand misses a little";
+}
+
+// The person profile: reads the hint first, reacts in about 300 ms, drags no faster than 700 px/s
+// and past the mark before settling, and misses wider on the screen through more zoom.
+TEST(PlayerBot, APersonReadsTheHintReactsInAbout300MsAndOvershootsWithASlowerFinger) {
+    const auto person = app::PlayerBot::Person();
+    float wideMiss = 0.f, zoomedMiss = 0.f;
+    int overshoots = 0;
+    for (uint32_t seed = 1; seed <= 20; ++seed) {
+        SCOPED_TRACE(seed);
+        for (bool hint : {false, true}) {
+            Picture p;
+            p.animalYaw = 5.f;
+            p.animalPitch = -2.f;
+            p.hint = hint;
+            app::PlayerBot bot(seed, person);
+            p.Play(bot, 900);
+            ASSERT_EQ(p.shots.size(), 1u) << "one shot within fifteen seconds";
+            const long reaction = p.firstPress - p.firstSeen;
+            if (hint) {
+                EXPECT_GE(reaction, 180) << "three seconds on the hint first";
+                continue;
+            }
+            EXPECT_GE(reaction, 15);
+            EXPECT_LE(reaction, 22) << "0.25 to 0.35 s (and the frame it is seen in)";
+            EXPECT_LE(p.maxStepPx, 700.f / 60.f + 0.01f) << "a finger's speed";
+            EXPECT_LE(p.shots[0].missPx, Picture::kHeadMiss) << "still on the head";
+            overshoots += p.passed;
+        }
+        // Through more zoom, a wider miss on the screen: the same slip of the eye in degrees.
+        for (float fov : {28.f, 7.f}) {
+            Picture q;
+            q.animalYaw = 5.f;
+            q.animalPitch = -2.f;
+            q.scopeFov = fov;
+            app::PlayerBot bot(seed, person);
+            q.Play(bot, 900);
+            ASSERT_EQ(q.shots.size(), 1u) << fov;
+            (fov > 10.f ? wideMiss : zoomedMiss) += q.shots[0].missPx;
+        }
+    }
+    EXPECT_GE(overshoots, 10) << "the first sweep passes the mark more often than not";
+    EXPECT_GT(zoomedMiss, wideMiss * 2.f) << "the zoom widens a person's miss";
 }
 
 TEST(PlayerBot, LooksAroundTowardsTheArrowsWithoutWastingABullet) {

@@ -264,3 +264,25 @@ TEST_F(LevelScenesTest, WhatFallsFollowsTheClimate) {
         EXPECT_EQ(d->snow->GetComponentInChildren<ParticleEmitter>(true) != nullptr, snow) << d->biome;
     }
 }
+
+// Grass grows only beyond the scope's near range: a tuft close by would fill the zoomed picture.
+TEST_F(LevelScenesTest, NoGrassTuftStandsInTheScopesNearRange) {
+    int grassy = 0;
+    for (int s = 1; s <= 6; ++s) {
+        ASSERT_TRUE(SceneManager::LoadScene(std::to_string(s)));
+        GameObject::Create("Level Dresser")->AddComponent<content::LevelDresser>();
+        Engine::Instance().Frame(1.f / 60.f);  // dressed after its first frame
+        auto* d = LevelSceneDescription::Current();
+        ASSERT_TRUE(d && d->transforms);
+        const Vector3 stand = d->transforms->transform().position();
+        GameObject* tufts = GameObject::Find("GrassTufts");
+        if (!tufts) continue;
+        ++grassy;
+        ASSERT_GT(tufts->transform().childCount(), 100) << "scene " << s;
+        for (int i = 0; i < tufts->transform().childCount(); ++i) {
+            const Vector3 p = tufts->transform().GetChild(i)->position();
+            EXPECT_GE(std::hypot(p.x - stand.x, p.z - stand.z), 16.f) << "scene " << s << " tuft " << i;
+        }
+    }
+    EXPECT_GE(grassy, 3) << "the meadow, the forest and the savanna have grass";
+}

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "animals/GroundAniBase.h"
+#include "battle/BattlePanel.h"
 #include "battle/BattleStart.h"
 #include "content/LevelScenes.h"
 #include "content/ScreenContent.h"
@@ -23,8 +24,8 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/Transform.h"
-#include "weapons/WeaponScript.h"
 #include "support/XvfbPictures.h"
+#include "weapons/WeaponScript.h"
 
 using namespace platform;
 using testsupport::Picture;
@@ -94,6 +95,11 @@ int RenderAll(const std::string& dir) {
             if (!weapon || !root || !weapon->gunCamera) return 5;
             if (!AimAtAnimal(*root, *weapon->gunCamera))
                 std::fprintf(stderr, "%s: no animal in front\n", s.file);
+            // The edge arrows point past the tube at the animals out of view; these pictures are
+            // of the sight.
+            if (auto* hud = game::BattlePanel::instance)
+                for (Transform* side : {hud->leftarrowf.get(), hud->rightarrowf.get()})
+                    if (side) side->gameObject()->SetActive(false);
             window.Frames(40, [&] {
                 if (raised) Input::Feed::PointerDown({kW / 2.f, kH / 2.f}, 0);
             });

@@ -177,7 +177,7 @@ TEST_F(WeaponModelTest, PumpAndBoltCycleThroughTheShot) {
         const char* joint;
         float at;  // seconds into the shot when the part is furthest out
     } cases[] = {{"ShotGun01", "animators/weapon_shotgun", 1, "pump", 0.52f},
-                 {"SR03", "animators/weapon_sr", 3, "bolt", 0.58f}};
+                 {"SR03", "animators/weapon_sr", 3, "bolt", 0.32f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.weapon);
         GameObject* holder = GameObject::Create("Weapon");

@@ -17,10 +17,11 @@ TEST(UIPanelTypeTest, NamesRoundTripAndAreUnique) {
         EXPECT_TRUE(seen.insert(name).second) << name;
         EXPECT_EQ(game::UIPanelTypeFromName(name), static_cast<UIPanelType>(v)) << name;
     }
-    EXPECT_EQ(seen.size(), 23u);
+    EXPECT_EQ(seen.size(), 24u);
     EXPECT_EQ(game::UIPanelTypeName(UIPanelType::BattlePanel), "BattlePanel");
     EXPECT_EQ(static_cast<int>(UIPanelType::BattlePanel), 7);
     EXPECT_EQ(static_cast<int>(UIPanelType::MaxAskPanel), 24);
+    EXPECT_EQ(static_cast<int>(UIPanelType::PausePanel), 25);
     EXPECT_EQ(game::UIPanelTypeName(static_cast<UIPanelType>(14)), "");
     EXPECT_EQ(game::UIPanelTypeName(static_cast<UIPanelType>(16)), "");
     for (std::string_view bad : {"", "NoPanel", "battlepanel", "BattlePanel(Clone)"})

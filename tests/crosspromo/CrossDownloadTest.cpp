@@ -95,6 +95,7 @@ TEST(CrossDownload, ConnectionCutMidBodyResumesByteExact) {
 
 TEST(CrossDownload, HostileRangeAnswers) {
     const std::string data = testsupport::PatternBytes(5000);
+    const std::string gone = "(removed)";
     struct Case {
         const char* what;
         std::string get;  // the answer to the GET
@@ -103,25 +104,35 @@ TEST(CrossDownload, HostileRangeAnswers) {
     } cases[] = {
         {"200 to a range request restarts from byte 0", Response("200 OK", "Content-Length: 5000\r\n", data),
          true, data},
-        {"416 whose total equals the file's length is done",
-         Response("416 Range Not Satisfiable", "Content-Range: bytes */1000\r\nContent-Length: 0\r\n", ""),
-         true, data.substr(0, 1000)},
-        {"416 with another total fails",
-         Response("416 Range Not Satisfiable", "Content-Range: bytes */4000\r\nContent-Length: 0\r\n", ""),
-         false, data.substr(0, 1000)},
         {"206 starting elsewhere fails without writing",
          Response("206 Partial Content", "Content-Range: bytes 0-4999/5000\r\nContent-Length: 5000\r\n",
                   data),
          false, data.substr(0, 1000)},
-        {"a 200 running past the length HEAD announced stops there",
-         Response("200 OK", "", data + testsupport::PatternBytes(1 << 20)), true, data},
-        {"a 206 running past the length HEAD announced stops there",
-         Response("206 Partial Content", "Content-Range: bytes 1000-2000999/2001000\r\n",
-                  data.substr(1000) + testsupport::PatternBytes(2 << 20)),
-         true, data},
         {"500 fails without writing its page",
          Response("500 Internal Server Error", "Content-Length: 5\r\n", "oops!"), false,
          data.substr(0, 1000)},
+        // Every answer whose length is not the 5000 bytes HEAD announced.
+        {"416 whose total is the file's length but not HEAD's",
+         Response("416 Range Not Satisfiable", "Content-Range: bytes */1000\r\nContent-Length: 0\r\n", ""),
+         false, gone},
+        {"416 with another total",
+         Response("416 Range Not Satisfiable", "Content-Range: bytes */4000\r\nContent-Length: 0\r\n", ""),
+         false, gone},
+        {"a 200 running past the length HEAD announced",
+         Response("200 OK", "", data + testsupport::PatternBytes(1 << 20)), false, gone},
+        {"a 206 running past the length HEAD announced",
+         Response("206 Partial Content", "Content-Range: bytes 1000-2000999/2001000\r\n",
+                  data.substr(1000) + testsupport::PatternBytes(2 << 20)),
+         false, gone},
+        {"a 200 announcing fewer bytes", Response("200 OK", "Content-Length: 4900\r\n", data.substr(0, 4900)),
+         false, gone},
+        {"a 200 announcing more bytes",
+         Response("200 OK", "Content-Length: 5100\r\n", data + std::string(100, 'x')), false, gone},
+        {"a 200 of no stated length ending short", Response("200 OK", "", data.substr(0, 4900)), false, gone},
+        {"a 206 whose length falls short of HEAD's",
+         Response("206 Partial Content", "Content-Range: bytes 1000-4899/4900\r\nContent-Length: 3900\r\n",
+                  data.substr(1000, 3900)),
+         false, gone},
     };
     for (const auto& c : cases) {
         testsupport::RawHttpServer server([&](const std::string& head) {
@@ -131,8 +142,42 @@ TEST(CrossDownload, HostileRangeAnswers) {
         TempDir t;
         testsupport::WriteFile(t / "v.zip", data.substr(0, 1000));
         EXPECT_EQ(Download(server.Url("/v.zip"), t / "v.zip"), c.calledBack) << c.what;
-        EXPECT_EQ(testsupport::ReadFile(t / "v.zip"), c.fileAfter) << c.what;
+        EXPECT_EQ(fs::exists(t / "v.zip") ? testsupport::ReadFile(t / "v.zip") : gone, c.fileAfter) << c.what;
     }
+}
+
+// A server whose answers stop 100 bytes short of what HEAD says (120,254 of 120,354): no start
+// ever counts the archive complete, and once the server is mended the next start fetches it whole.
+TEST(CrossDownload, AnAnswerShorterThanHeadIsNeverCountedCompleteAndALaterStartFetchesItWhole) {
+    const std::string data = testsupport::PatternBytes(120354);
+    std::atomic<bool> mended{false};
+    testsupport::RawHttpServer server([&](const std::string& head) {
+        if (head.rfind("HEAD", 0) == 0) return Response("200 OK", "Content-Length: 120354\r\n", "");
+        const long long from = testsupport::RangeFrom(head);
+        if (mended) {
+            if (from > 0)
+                return Response("206 Partial Content",
+                                "Content-Range: bytes " + std::to_string(from) + "-120353/120354\r\n",
+                                data.substr(static_cast<size_t>(from)));
+            return Response("200 OK", "Content-Length: 120354\r\n", data);
+        }
+        if (from >= 120254)
+            return Response("416 Range Not Satisfiable",
+                            "Content-Range: bytes */120254\r\nContent-Length: 0\r\n", "");
+        return Response("200 OK", "Content-Length: 120254\r\n", data.substr(0, 120254));
+    });
+    TempDir t;
+    for (int start = 0; start < 3; ++start) {
+        EXPECT_FALSE(Download(server.Url("/v.zip"), t / "v.zip")) << "start " << start;
+        EXPECT_FALSE(fs::exists(t / "v.zip")) << "start " << start;
+    }
+    // The bytes a short answer left, from an earlier version of the game, are not resumed either.
+    testsupport::WriteFile(t / "v.zip", data.substr(0, 120254));
+    EXPECT_FALSE(Download(server.Url("/v.zip"), t / "v.zip"));
+    EXPECT_FALSE(fs::exists(t / "v.zip"));
+    mended = true;
+    EXPECT_TRUE(Download(server.Url("/v.zip"), t / "v.zip"));
+    EXPECT_EQ(testsupport::ReadFile(t / "v.zip"), data);
 }
 
 TEST(CrossDownload, ServerWithoutContentLengthGetsTheWholeBody) {

@@ -177,7 +177,8 @@ TEST_F(MyDataTest, GeneratedLevelsKeepTheExpectedPassScoreOfTheirSource) {
                                                        "2,20,duck,d,100,0,3,1,d,Duck,120,0,can_fish,1.0\n"
                                                        "3,40,boar,b,20,80,14,0,d,Boar,150,1,can_fish,1.1\n",
                                                    "Datas/EnemyData");
-    EXPECT_DOUBLE_EQ(MyData::ExpectedAnimalMoney(20, 3), 3 * (50.0 + 90.0) / 3) << "a drawn duck adds nothing";
+    EXPECT_DOUBLE_EQ(MyData::ExpectedAnimalMoney(20, 3), 3 * (50.0 + 90.0) / 3)
+        << "a drawn duck adds nothing";
     EXPECT_DOUBLE_EQ(MyData::ExpectedAnimalMoney(5, 3), 0.0) << "no animal qualifies";
     LoadLevels(30);
     MySceneData& source = MyData::myscenedatas[9];  // level 10: atkMax 10 -> 20, count 0 -> 1
@@ -187,8 +188,8 @@ TEST_F(MyDataTest, GeneratedLevelsKeepTheExpectedPassScoreOfTheirSource) {
     const MySceneData& next = MyData::GetSceneDataByID(40);
     ASSERT_EQ(next.atkMax, 30);
     ASSERT_EQ(next.count, 5);
-    EXPECT_NEAR(next.scorepercent * MyData::ExpectedAnimalMoney(30, 5), 0.6 * MyData::ExpectedAnimalMoney(20, 4),
-                1e-3);
+    EXPECT_NEAR(next.scorepercent * MyData::ExpectedAnimalMoney(30, 5),
+                0.6 * MyData::ExpectedAnimalMoney(20, 4), 1e-3);
     EXPECT_LT(next.scorepercent, 0.6f);
 }
 
@@ -197,18 +198,31 @@ TEST_F(MyDataTest, GeneratedLevelsStopAtTheirCaps) {
     MySceneData& source = MyData::myscenedatas[0];
     source.count = 15;
     source.atkRatio = 99;
-    source.dir = 58.0f;
-    MyData::myscenedatas[1].dir = 70.0f;  // a table row beyond the cap is not pulled in
     const MySceneData& next = MyData::GetSceneDataByID(31);
     EXPECT_EQ(next.count, 15);
     EXPECT_EQ(next.atkRatio, 100);
-    EXPECT_FLOAT_EQ(next.dir, 60.0f);
-    EXPECT_FLOAT_EQ(MyData::GetSceneDataByID(32).dir, 70.0f);
     const MySceneData& later = MyData::GetSceneDataByID(61);
     EXPECT_EQ(later.count, 15);
     EXPECT_EQ(later.atkRatio, 100);
-    EXPECT_FLOAT_EQ(later.dir, 60.0f);
     EXPECT_EQ(later.atkMax, 1 + 20);  // atkMax grows on, up to its table bound
+}
+
+// The spawn distance grows by 5 m per block up to the 60 m cap, and a table row beyond the cap
+// does not carry its distance into the levels made from it.
+TEST_F(MyDataTest, GeneratedSpawnDistanceNeverExceedsTheCap) {
+    struct Case {
+        float source, generated, nextBlock;
+    };
+    const Case cases[] = {{50.f, 55.f, 60.f}, {58.f, 60.f, 60.f}, {60.f, 60.f, 60.f},
+                          {70.f, 60.f, 60.f}, {78.f, 60.f, 60.f}, {500.f, 60.f, 60.f}};
+    for (const Case& c : cases) {
+        MyData::Reset();
+        LoadLevels(30);
+        MyData::myscenedatas[0].dir = c.source;
+        EXPECT_FLOAT_EQ(MyData::GetSceneDataByID(31).dir, c.generated) << "source " << c.source;
+        EXPECT_FLOAT_EQ(MyData::GetSceneDataByID(61).dir, c.nextBlock) << "source " << c.source;
+        EXPECT_FLOAT_EQ(MyData::GetSceneDataByID(1).dir, c.source) << "the table row itself is kept";
+    }
 }
 
 TEST_F(MyDataTest, BadLevelIdsFail) {

@@ -2,8 +2,8 @@
 // replaced by a sound one; the rest of the record plays on.
 #include "data/LoadAllTables.h"
 #include "data/MyData.h"
-#include "support/SaveTestSupport.h"
 #include "platform/log/Log.h"
+#include "support/SaveTestSupport.h"
 
 namespace {
 
@@ -28,12 +28,20 @@ TEST_F(SaveEconomyTest, NegativeMoneyUnknownWeaponsAndNegativeCanCountsAreMended
     auto& save = game::SaveData::Instance();
     EXPECT_EQ(cap.Count(platform::LogLevel::Warning), 3);
     EXPECT_TRUE(cap.Contains("Money -500 is below zero"));
-    EXPECT_TRUE(cap.Contains("weapon 999"));
+    EXPECT_TRUE(cap.Contains("List_WeaponGot holds weapon 999 and nowSelectWeapon is 999"));
     EXPECT_TRUE(cap.Contains("foodscount[0] = -4"));
     EXPECT_EQ(save.Money(), 0);
     EXPECT_EQ(std::vector<int>(save.List_WeaponGot().begin(), save.List_WeaponGot().end()),
               (std::vector<int>{0, 3}));
     EXPECT_EQ(save.nowSelectWeapon, 0);
+    // Held back from play, not lost: the file keeps them.
+    EXPECT_EQ(save.StoredWeaponGot(), (std::vector<int>{0, 3, 999}));
+    EXPECT_EQ(save.StoredSelectWeapon(), 999);
+    const std::string stored = game::IOHelper::SerializeObject(save);
+    EXPECT_NE(stored.find("\"List_WeaponGot\":[0,3,999]"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("\"nowSelectWeapon\":999"), std::string::npos) << stored;
+    save.nowSelectWeapon = 3;  // the player picks another: that choice is what is stored
+    EXPECT_EQ(game::IOHelper::SerializeObject(save).find("\"nowSelectWeapon\":999"), std::string::npos);
     EXPECT_EQ(game::SaveData2::Instance().Food().at(game::MyEnemyData::Food::can_fish), 0);
     EXPECT_EQ(game::SaveData2::Instance().Food().at(game::MyEnemyData::Food::can_mutton), 2);
     EXPECT_EQ(save.CompleteLevel, 9) << "progress loads";

@@ -6,14 +6,15 @@
 #include "animals/CanFood.h"
 #include "animals/CanManager.h"
 #include "animals/CanPanel.h"
+#include "battle/PausePanel.h"
 #include "battle/PlayerRole.h"
 #include "data/ConfigManager.h"
 #include "data/MyData.h"
-#include "support/ScreensFixture.h"
 #include "platform/log/Log.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/sdk/AdMediation.h"
 #include "platform/sdk/Attribution.h"
+#include "support/ScreensFixture.h"
 
 using Food = game::MyEnemyData::Food;
 
@@ -188,6 +189,36 @@ TEST_F(CanOffer, TheFreeGiftAddsOneCanOfEachKindAndReportsThreeLines) {
     Click(p.no_need_btn->gameObject());  // a second press on the closing panel
     for (Food f : {Food::can_fish, Food::can_vegetables, Food::can_mutton}) EXPECT_EQ(Held(f), 1);
     EXPECT_EQ(AdReports("vegetables can") + AdReports("fish can") + AdReports("mutton can"), 3);
+}
+
+// The gift of level 3 is offered once a run: played, given up and played again, the second start
+// offers nothing and the player holds the three cans of one gift.
+TEST_F(CanOffer, TheFreeGiftOfLevelThreeIsOfferedOnceARun) {
+    GoToLevel(3);
+    auto p = [] { return platform::GameObject::FindObjectOfType<game::CanPanel>(true); };
+    auto offered = [&] {
+        return p() && p()->gameObject()->activeInHierarchy() && p()->transform().localScale().x > 0;
+    };
+    for (int start = 0; start < 2; ++start) {
+        PlayLevel();
+        if (start == 0) {
+            ASSERT_TRUE(offered()) << "the first start of level 3 offers the gift";
+            ASSERT_FALSE(p()->fish_get_btn->gameObject()->activeSelf()) << "the gift, not the video offer";
+            Click(p()->no_need_btn->gameObject());
+            Seconds(0.5f);
+        } else {
+            EXPECT_FALSE(offered()) << "the gift was offered a second time";
+            if (offered()) Click(p()->no_need_btn->gameObject());
+        }
+        // Given up: the back button, the pause card's leave, then the menu again after the black fade.
+        Click(battle().btn_Back->gameObject());
+        auto* card = dynamic_cast<game::PausePanel*>(game::UIManager::Instance().Top());
+        ASSERT_TRUE(card) << "the back button pauses the hunt";
+        Click(card->btn_Leave->gameObject());
+        ASSERT_TRUE(Until([&] { return gm().gameState == game::GameState::Menu && !stage().isLoading; }));
+        Seconds(1.f);
+    }
+    EXPECT_EQ(Held(Food::can_fish) + Held(Food::can_vegetables) + Held(Food::can_mutton), 3);
 }
 
 TEST_F(CanOffer, TheVegetableButtonsVideoAddsAVegetableCan) {

@@ -187,10 +187,13 @@ TEST(RankRules, TheRankFollowsTheStarTotalAtBothEndsOfTheList) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(RankPanel::RankOf(c.stars, c.length), c.rank) << c.stars << "/" << c.length;
-    EXPECT_EQ(RankPanel::YOf(1), 700);
-    EXPECT_EQ(RankPanel::YOf(2), 630);
+    // The player's row over its place's row: the fifth row, higher near the top, lower near the end.
+    EXPECT_EQ(RankPanel::YOf(1), 720);
+    EXPECT_EQ(RankPanel::YOf(2), 640);
     EXPECT_EQ(RankPanel::YOf(4), 480);
     EXPECT_EQ(RankPanel::YOf(9), 400);
+    EXPECT_EQ(RankPanel::YOf(19, 20), 160);
+    EXPECT_EQ(RankPanel::YOf(20, 20), 80);
     EXPECT_EQ(RankItem::StarsOf(0, 170005), 0);
     EXPECT_EQ(RankItem::StarsOf(170004, 170005), 15000);
 }
@@ -236,6 +239,79 @@ TEST_F(Progression, TheRankingClimbsFromTheRecordedRankAndStoresTheNewOne) {
     row->SetItemData(0, 150005);
     EXPECT_EQ(row->text_Rank->text, "NO.150005");
     EXPECT_EQ(row->text_Star->text, "0");
+}
+
+// What the opened leaderboard shows, row by row inside its window, and whether the player's row
+// lies exactly over the row of its place.
+struct Board {
+    std::vector<int> places;  // top to bottom
+    std::string mine;         // the player's row's place label
+    bool mineOverItsRow = false;
+    std::string rowUnderMine;  // the name in the list's row under the player's
+};
+
+Board ReadBoard(RankPanel& panel) {
+    Board b;
+    auto* view = platform::RectTransform::Of(panel.rankListView->gameObject());
+    const platform::Rect window = view->worldRect();
+    auto* myRect = platform::RectTransform::Of(panel.MyRank->gameObject());
+    const platform::Rect me = myRect->worldRect();
+    b.mine = panel.MyRank->text_Rank->text;
+    std::vector<std::pair<float, RankItem*>> rows;
+    for (int i = 0; i < panel.rankListView->ShownItemCount(); ++i) {
+        auto* item = panel.rankListView->GetShownItemByIndex(i);
+        const platform::Rect r = platform::RectTransform::Of(item->gameObject())->worldRect();
+        const platform::Vector2 c = r.center();
+        if (!window.Contains(c)) continue;
+        auto* row = item->gameObject()->GetComponent<RankItem>();
+        rows.push_back({c.y, row});
+        if (row->text_Rank->text == b.mine) {
+            b.mineOverItsRow = std::abs(c.y - me.center().y) < 0.02f * r.height &&
+                               std::abs(r.height - me.height) < 0.02f * r.height;
+            b.rowUnderMine = row->text_Name->text;
+        }
+    }
+    std::sort(rows.begin(), rows.end(), [](auto& a, auto& c) { return a.first > c.first; });
+    for (auto& [y, row] : rows) b.places.push_back(std::stoi(row->text_Rank->text.substr(3)));
+    return b;
+}
+
+// One place per row, the player's row over the row of its own place, and the same place in the
+// header: on the first opening, at the top and the bottom of the list, and on a short list.
+TEST_F(Progression, TheLeaderboardShowsEachPlaceOnceWithThePlayerOnTheHeadersPlace) {
+    Frame();
+    auto& save = SaveData::Instance();
+    struct Case {
+        int length, rank;  // 0: the fresh record's own
+        int rows;          // rows in the window
+        int stars = 0;     // a climb when they earn a better place
+    } cases[] = {
+        {0, 0, 9}, {20, 3, 9}, {20, 1, 9}, {20, 19, 9}, {100, 50, 9}, {5, 2, 5}, {150005, 150000, 9, 30}};
+    for (const Case& c : cases) {
+        if (c.length) {
+            save.totalRank = c.length;
+            save.SetNowRank(c.rank);
+        }
+        for (int level = 1; level <= c.stars / 3; ++level) SaveData2::Instance().SetLevelStarCount(level, 3);
+        Click(menu().btn_Rank->gameObject());
+        ASSERT_EQ(TopName(), "RankPanel(Clone)");
+        auto& panel = *dynamic_cast<RankPanel*>(UIManager::Instance().Top());
+        Seconds(c.stars ? 3.f : 2.f);
+        if (c.stars) {
+            ASSERT_EQ(save.NowRank(), 149705) << "the climb ended";
+        }
+        const Board b = ReadBoard(panel);
+        const std::string where = "board of " + std::to_string(save.totalRank) + " at " + b.mine;
+        EXPECT_EQ(b.mine, menu().text_Rank->text) << where << ": the header's place";
+        EXPECT_EQ(b.mine, "NO." + std::to_string(save.NowRank())) << where;
+        ASSERT_EQ(static_cast<int>(b.places.size()), c.rows) << where;
+        for (size_t i = 1; i < b.places.size(); ++i)
+            EXPECT_EQ(b.places[i], b.places[i - 1] + 1) << where << ": row " << i;
+        EXPECT_TRUE(b.mineOverItsRow) << where << ": the player's row is not over its place";
+        EXPECT_EQ(b.rowUnderMine, save.PlayerName()) << where << ": another name holds the player's place";
+        UIManager::Instance().PopPanel("RankPanel(Clone)");
+        Seconds(0.3f);
+    }
 }
 
 TEST_F(Progression, AFreshRecordKeepsItsRankWithNoStars) {
@@ -364,7 +440,10 @@ TEST_F(Progression, ArabicPutsTheSettingsCaptionsOnTheRightOfTheirControls) {
     Click(menu().btn_Setting->gameObject());
     Frame();
     auto centreX = [&](const char* path) {
-        return platform::RectTransform::Of(page->transform().Find(path)->gameObject())->worldRect().center().x;
+        return platform::RectTransform::Of(page->transform().Find(path)->gameObject())
+            ->worldRect()
+            .center()
+            .x;
     };
     const float captionAt = centreX("bg/Body/Language/Caption");
     for (int language : {0, 2}) {  // Arabic, then English
@@ -457,6 +536,7 @@ TEST_F(Progression, TheSpinnerSwitchesItselfOffAfterSixSecondsUnlessClosed) {
 TEST_F(Progression, TheRookieOfferGivesItsWeaponForTheVideoAndTheLevelGoesOn) {
     Frame();
     PlayLevel();
+    gm().gameState = GameState::Fail;  // as the battle opens it: the level is lost
     UIManager::Instance().PushPanel(UIPanelType::RookiePanel);
     Frame();
     auto* rookie = dynamic_cast<RookiePanel*>(UIManager::Instance().Top());
@@ -465,7 +545,6 @@ TEST_F(Progression, TheRookieOfferGivesItsWeaponForTheVideoAndTheLevelGoesOn) {
     EXPECT_EQ(rookie->WeaponIndex, offered);
     EXPECT_EQ(rookie->text_Bullet->text,
               std::to_string(DataManager::Instance().list_WeaponData[offered].Bullet));
-    gm().gameState = GameState::Fail;
     EventCenter::Broadcast(EventTypeEnum::AdRookieWeapon);
     EXPECT_TRUE(SaveData::Instance().List_WeaponGot().Contains(offered));
     EXPECT_EQ(gm().gameState, GameState::Battle);
@@ -502,6 +581,39 @@ TEST_F(Progression, DecliningTheRookieOfferOpensTheDefeatPanel) {
     rookie->btn_NoClick();
     Seconds(0.4f);
     EXPECT_EQ(TopName(), "FailPanel(Clone)");
+}
+
+// The air-drop button offers the same weapon from the menu: declined there, no defeat panel
+// opens (there is no lost level), and taken there, it is given and selected with no battle
+// started; the header and the side buttons stay.
+TEST_F(Progression, TheAirDropOfferFromTheMenuNeverOpensTheDefeatPanelNorABattle) {
+    Frame();
+    ASSERT_TRUE(Until([&] { return platform::AdMediation::IsRewardedAdReady(""); }));
+    auto open = [&] {
+        Click(menu().btn_Airdrop->gameObject());
+        Seconds(0.4f);
+        return dynamic_cast<RookiePanel*>(UIManager::Instance().Top());
+    };
+    auto* rookie = open();
+    ASSERT_TRUE(rookie) << TopName();
+    Click(rookie->btn_No->gameObject());
+    Seconds(1.5f);
+    EXPECT_EQ(TopName(), "") << "declined from the menu";
+    EXPECT_EQ(gm().gameState, GameState::Menu);
+    auto* fail = platform::GameObject::FindObjectOfType<game::FailPanel>(true);
+    EXPECT_TRUE(!fail || fail->transform().localScale().x == 0) << "the defeat panel is on screen";
+
+    ASSERT_EQ(open(), rookie);
+    const int offered = rookie->WeaponIndex;
+    Click(rookie->btn_AdFree->gameObject());
+    ASSERT_TRUE(Until([&] { return SaveData::Instance().List_WeaponGot().Contains(offered); }, 20.f));
+    Seconds(1.f);
+    EXPECT_EQ(gm().gameState, GameState::Menu);
+    EXPECT_FALSE(gm().nowWeapon) << "no gun is raised in the menu";
+    EXPECT_EQ(SaveData::Instance().nowSelectWeapon, offered);
+    EXPECT_EQ(TopName(), "");
+    Click(menu().btn_Rank->gameObject());
+    EXPECT_EQ(TopName(), "RankPanel(Clone)") << "the header still answers";
 }
 
 }  // namespace

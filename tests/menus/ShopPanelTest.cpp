@@ -2,7 +2,6 @@
 #include "data/DataManager.h"
 #include "data/MyData.h"
 #include "data/SaveManager.h"
-#include "support/ScreensFixture.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Transform.h"
 #include "platform/sdk/AdMediation.h"
@@ -12,6 +11,7 @@
 #include "shop/ShopPanel.h"
 #include "shop/WeaponItem.h"
 #include "shop/WeaponPanel.h"
+#include "support/ScreensFixture.h"
 
 using platform::DateTime;
 
@@ -105,7 +105,8 @@ TEST_F(ShopTest, EveryDisplayedWeaponIsWholeAndCentredInItsPicture) {
             EXPECT_NEAR((minX + maxX) / 2, 0.5f, 0.03f) << what << " sits off the middle";
         }
     }
-    EXPECT_GT(seen, static_cast<int>(game::MyData::myweapondatas.size())) << "the stand's and a card's models";
+    EXPECT_GT(seen, static_cast<int>(game::MyData::myweapondatas.size()))
+        << "the stand's and a card's models";
 }
 
 TEST_F(ShopTest, BuyingWithTooLittleMoneyRefusesAndSpendsNothing) {
@@ -180,6 +181,38 @@ TEST_F(ShopTest, TheVideoPaysAWholeSumFrom100To1000AndShowsIt) {
         ASSERT_LE(won, 1000);
         ASSERT_TRUE(s.obj_MoneyTween->activeSelf());
         Frame();
+    }
+}
+
+// The header's "+" shows the shop page as a pop-up. Closed with Return, from another tab or from
+// the Shop tab itself, the page is the Shop tab's again: whole, and its buttons answer.
+TEST_F(ShopTest, TheShopTabShowsItsPageAfterTheHeadersPopUpWasClosed) {
+    Frame();
+    platform::GameObject* tab = menu().transform().Find("DownPanel/Tabs/Shop")->gameObject();
+    platform::GameObject* huntTab = menu().transform().Find("DownPanel/Tabs/Stage")->gameObject();
+    auto* page = dynamic_cast<game::ShopPanel*>(menu().GetPanel(game::UIPanelType::ShopPanel));
+    ASSERT_TRUE(page);
+    for (bool fromShopTab : {false, true}) {
+        Click((fromShopTab ? tab : huntTab));
+        Seconds(0.3f);
+        Click(menu().btn_Shop->gameObject());
+        Seconds(0.4f);
+        ASSERT_EQ(TopName(), "ShopPanel(Clone)");
+        Click(page->btn_Return->gameObject());
+        Seconds(0.5f);
+        EXPECT_EQ(TopName(), "");
+        EXPECT_EQ(menu().HomePage(0)->activeInHierarchy(), fromShopTab)
+            << "the page is shown only on its tab";
+        Click(tab);
+        Seconds(0.4f);
+        ASSERT_TRUE(menu().HomePage(0)->activeInHierarchy());
+        EXPECT_EQ(page->transform().localScale().x, 1.f) << (fromShopTab ? "from the Shop tab" : "from Hunt");
+        EXPECT_EQ(page->body()->localScale().x, 1.f);
+        gm().WhitchAd = 0;
+        Click(page->btn_AdFree->gameObject());
+        EXPECT_EQ(gm().WhitchAd, 6) << "the page's video button answers";
+        Seconds(0.2f);
+        while (platform::AdMediation::IsShowing()) Frame();
     }
 }
 

@@ -15,6 +15,7 @@
 #include "core/EventCenter.h"
 #include "core/GameManager.h"
 #include "data/LoadAllTables.h"
+#include "data/SaveManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/input/Input.h"
 #include "platform/io/Paths.h"
@@ -54,6 +55,9 @@ protected:
         platform::Input::Feed::Reset();
         platform::Time::SetTimeScale(1.f);
         platform::NavSystem::Clear();
+        // Every change of the record is saved a frame later: the last one lands before this
+        // test's folder goes, and nothing of it is left for the next test.
+        game::SaveManager::ResetForTests();
     }
 
     game::GameManager& gm() { return game::GameManager::Instance(); }

@@ -71,6 +71,8 @@ TEST_F(AimCamera, PitchAtItsLimitStillTurnsBeyondItIsPutBackAndYawStaysWithin45)
     EXPECT_FLOAT_EQ(Yaw(), yawBefore) << "and no turn that frame";
 
     Release();
+    weapon().aimFOVLerp = false;  // at the unzoomed rate: the drags below reach the limit
+    weapon().gunCamera->fieldOfView = weapon().defaultFov;
     Press({120, 480});
     for (int i = 0; i < 200; ++i) {
         MoveTo({Input::mousePosition().x + 3.f, 480});
@@ -116,7 +118,8 @@ namespace {
 // as the drag always did.
 TEST_F(AimCamera, HalfTheSensitivityTurnsHalfAsFar) {
     Battle(0);
-    aim().recoverTime = 1e6f;  // the speed follows the drag at once, so turns add up exactly
+    aim().recoverTime = 1e6f;     // the speed follows the drag at once, so turns add up exactly
+    weapon().aimFOVLerp = false;  // one zoom for both drags
     auto turn = [this](float sensitivity) {
         game::SaveData::Instance().SensitivityVolume = sensitivity;
         aim().transform().SetLocalEulerAngles({0, 0, 0});
@@ -135,6 +138,41 @@ TEST_F(AimCamera, HalfTheSensitivityTurnsHalfAsFar) {
     EXPECT_EQ(CameraControl::AimSensitivity(), 0.1f);
     game::SaveData::Instance().SensitivityVolume = std::nanf("");
     EXPECT_EQ(CameraControl::AimSensitivity(), 1.f);
+}
+
+}  // namespace
+
+namespace {
+
+// A drag of the same pixels turns the view by an angle proportional to the scope's field of view,
+// so the picture moves as far on the screen at every zoom; the finger rests (still held) until the
+// smoothed speed has passed on the whole drag.
+TEST_F(AimCamera, TheSameDragTurnsInProportionToTheFieldOfView) {
+    Battle(0);
+    weapon().aimFOVLerp = false;  // the zoom under test stays put while the finger is down
+    gm().SetBulletNumber(0);      // letting go fires nothing
+    struct Zoom {
+        float fov;
+    };
+    const Zoom zooms[] = {{40.f}, {30.f}, {18.f}, {12.f}, {6.f}};
+    std::vector<std::pair<float, float>> turns;  // (fov, yaw turned)
+    for (const Zoom& z : zooms) {
+        weapon().gunCamera->fieldOfView = z.fov;
+        aim().transform().SetLocalEulerAngles({0, 0, 0});
+        aim().arms->transform().SetLocalEulerAngles({5, 0, 0});
+        Press(Centre() - Vector2(60, 0));
+        const float yaw0 = Yaw(), pitch0 = Pitch();
+        Drag({4, 2}, 30);  // 120 pixels right, 60 up
+        Seconds(1.5f);     // held still: the speed settles to 0
+        turns.emplace_back(z.fov, Yaw() - yaw0);
+        EXPECT_NEAR((pitch0 - Pitch()) / (Yaw() - yaw0), 0.5f, 0.05f) << "fov " << z.fov;
+        Release();
+    }
+    const float perDegreeOfView = turns[0].second / turns[0].first;
+    EXPECT_NEAR(turns[0].second, 120 * 0.1f, 0.5f) << "unzoomed, a pixel turns the view 0.1 degrees";
+    for (auto [fov, turned] : turns)
+        EXPECT_NEAR(turned / fov, perDegreeOfView, perDegreeOfView * 0.03f) << "fov " << fov;
+    EXPECT_NEAR(aim().TurnPerPixel(), 0.1f * 6.f / 40.f, 1e-5f);
 }
 
 }  // namespace

@@ -2,12 +2,12 @@
 #include <cmath>
 
 #include "data/MyData.h"
-#include "support/HuntFixture.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/Resources.h"
 #include "platform/ui/EventSystem.h"
 #include "services/AudioType.h"
+#include "support/HuntFixture.h"
 
 using namespace platform;
 using game::BulletScript;
@@ -73,6 +73,63 @@ TEST_F(WeaponFire, ReleaseFiresOnlyOnceTheRaiseIsCompleteAndABulletIsLeft) {
         }
         TearDown();
     }
+}
+
+// Dragging the finger back off the bottom of the screen and letting go there lowers the weapon and
+// spends nothing, whether the finger rested in the bottom band first or flicked out past the edge
+// in one move; a release just above the band still fires.
+TEST_F(WeaponFire, LettingGoOffTheBottomEdgeLowersTheWeaponWithoutAShot) {
+    struct Case {
+        const char* what;
+        float y;      // where the finger is let go (pixels from the bottom of a 960 screen)
+        bool rested;  // it stayed there a while before the release
+        bool fires;
+    } cases[] = {
+        {"in the middle", 480.f, true, true},
+        {"just above the bottom band", 70.f, true, true},
+        {"rested in the bottom band", 20.f, true, false},
+        {"flicked below the screen", -40.f, false, false},
+        {"flicked onto the bottom edge", 0.f, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        Battle(0);  // sniper rifle
+        LookAtSky();
+        Raise();
+        ASSERT_TRUE(weapon().isAiming);
+        const int bullets = gm().BulletNumber(), shots = game::WeaponScript::stats.shots;
+        if (c.rested) {
+            for (float y = 480.f; y > c.y; y -= 40.f) MoveTo({270.f, std::max(y - 40.f, c.y)});
+            Seconds(0.4f);
+            EXPECT_EQ(weapon().isAiming, c.fires) << "a finger resting on the bottom band lowers the weapon";
+            Release();
+        } else {
+            Frame([&] { Input::Feed::PointerUp({270.f, c.y}); });
+        }
+        EXPECT_EQ(game::WeaponScript::stats.shots - shots, c.fires ? 1 : 0);
+        EXPECT_EQ(gm().BulletNumber(), c.fires ? bullets - 1 : bullets);
+        if (!c.fires) {
+            EXPECT_EQ(ActiveBullets().size(), 0u);
+            Seconds(0.5f);
+            EXPECT_TRUE(animator().GetCurrentAnimatorStateInfo(0).IsName("Idle")) << "lowered";
+            EXPECT_NEAR(weapon().gunCamera->fieldOfView, weapon().defaultFov, 0.5f) << "the zoom is back out";
+        }
+        TearDown();
+    }
+}
+
+// After a sniper shot the scope comes down in about half a second, not a whole one.
+TEST_F(WeaponFire, TheSniperRecoversFromAShotInUnderHalfASecondOfKick) {
+    Battle(0);
+    LookAtSky();
+    Raise();
+    Release();
+    ASSERT_TRUE(animator().GetCurrentAnimatorStateInfo(0).IsName("AimShoot"));
+    Seconds(0.6f);
+    EXPECT_FALSE(animator().GetCurrentAnimatorStateInfo(0).IsName("AimShoot"));
+    Raise();
+    EXPECT_TRUE(weapon().isAiming) << "ready to aim again";
 }
 
 TEST_F(WeaponFire, InfiniteAmmoSpendsNothingButTheCountIsStillBroadcast) {

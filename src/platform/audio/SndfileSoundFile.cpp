@@ -1,5 +1,12 @@
-// Sound files on the desktop: anything libsndfile reads (our clips are Ogg Vorbis and WAV).
+// Sound files on the desktop: anything libsndfile reads (our clips are Ogg Vorbis and WAV). An
+// Ogg Vorbis header is read with libvorbisfile: libsndfile builds the whole decoder to tell a
+// length, which made the clip headers the largest part of the start-up.
 #include <sndfile.h>
+#include <vorbis/vorbisfile.h>
+
+#include <cctype>
+#include <cstdio>
+#include <string>
 
 #include "platform/audio/SoundFile.h"
 
@@ -19,9 +26,31 @@ struct SndFile {
     Format format() const { return Format{info.channels, info.samplerate, info.frames}; }
 };
 
+bool EndsWith(const std::string& s, const char* tail) {
+    const size_t n = std::char_traits<char>::length(tail);
+    if (s.size() < n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(s[s.size() - n + i])) != tail[i]) return false;
+    return true;
+}
+
+// Format of an Ogg Vorbis file, or false when it is not one libvorbisfile can read.
+bool ReadVorbisFormat(const std::string& path, Format& format) {
+    OggVorbis_File vf;
+    if (ov_fopen(path.c_str(), &vf) != 0) return false;  // ov_fopen closes the file on failure
+    const vorbis_info* info = ov_info(&vf, -1);
+    const ogg_int64_t frames = ov_pcm_total(&vf, -1);
+    const bool ok = info && info->channels > 0 && info->rate > 0 && frames >= 0;
+    if (ok) format = Format{info->channels, static_cast<int>(info->rate), frames};
+    ov_clear(&vf);
+    return ok;
+}
+
 }  // namespace
 
 bool ReadFormat(const std::string& path, Format& format, std::string& why) {
+    // Anything it cannot read goes the general way, which also names the fault.
+    if (EndsWith(path, ".ogg") && ReadVorbisFormat(path, format)) return true;
     SndFile file(path);
     if (!file.f) {
         why = sf_strerror(nullptr);

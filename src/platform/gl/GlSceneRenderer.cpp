@@ -508,7 +508,8 @@ void GlSceneRenderer::RenderCameras(int screenW, int screenH, RenderStats& stats
     haveShadow_ = false;
     // Cameras with a target first, so the screen pass can show their pictures.
     for (Camera* c : cams)
-        if (c->targetTexture)
+        if (c->targetTexture && std::find(shownTextures_.begin(), shownTextures_.end(),
+                                          c->targetTexture->id()) != shownTextures_.end())
             RenderCamera(*c, c->targetTexture->width(), c->targetTexture->height(), stats, false);
     for (Camera* c : cams)
         if (!c->targetTexture) RenderCamera(*c, screenW, screenH, stats, true);

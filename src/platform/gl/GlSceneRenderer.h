@@ -31,8 +31,12 @@ public:
     ~GlSceneRenderer();
 
     // Renders every enabled camera: those with a target texture first, then the screen ones
-    // into the default framebuffer of `screenW` x `screenH`.
+    // into the default framebuffer of `screenW` x `screenH`. A camera with a target texture renders
+    // only while a widget shows that texture (SetShownTextures): a display stage on a page that is
+    // shut or shrunk to nothing costs nothing.
     void RenderCameras(int screenW, int screenH, RenderStats& stats);
+    // Render textures the next RenderCameras' widgets draw (ids, see RenderTexture::id).
+    void SetShownTextures(std::vector<int> ids) { shownTextures_ = std::move(ids); }
     // World-space canvases' widgets for the next RenderCameras (health bars).
     void SetWorldWidgets(std::vector<WorldUiBatch> batches) { worldUi_.SetWidgets(std::move(batches)); }
 
@@ -40,6 +44,7 @@ public:
     static GLuint ColorTextureOf(const RenderTexture& rt);
 
 private:
+    std::vector<int> shownTextures_;
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei indexCount = 0;

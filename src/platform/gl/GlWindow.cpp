@@ -9,6 +9,7 @@
 #include "platform/gl/GlUiRenderer.h"
 #include "platform/input/Input.h"
 #include "platform/io/Paths.h"
+#include "platform/render/RenderTexture.h"
 #include "platform/render/UiRenderList.h"
 #include "platform/render/WidgetPass.h"
 #include "platform/ui/Text.h"
@@ -114,7 +115,17 @@ void GlWindow::Render() {
     // frame added directly (the combat text), so they lie on top.
     std::vector<WorldUiBatch> world;
     AppendAllWidgets(UiRenderList::Current(), world);
+    std::vector<int> shown;
+    for (const UiCommand& c : UiRenderList::Current().commands()) {
+        if (c.texture.renderTextureId) shown.push_back(c.texture.renderTextureId);
+        if (c.texture.renderTexture) shown.push_back(c.texture.renderTexture->id());
+    }
+    for (const WorldUiBatch& b : world) {
+        if (b.texture.renderTextureId) shown.push_back(b.texture.renderTextureId);
+        if (b.texture.renderTexture) shown.push_back(b.texture.renderTexture->id());
+    }
     scene_->SetWorldWidgets(std::move(world));
+    scene_->SetShownTextures(std::move(shown));
     scene_->RenderCameras(drawW_, drawH_, stats_);
     if (stats_.cameras == 0) {
         // Nothing looks at the world yet: a dark screen, not last frame's garbage.

@@ -1,9 +1,11 @@
 #include "platform/io/Aes256Ecb.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 
 namespace platform {
 
@@ -14,6 +16,10 @@ struct CtxFree {
 };
 
 std::optional<std::string> Run(std::string_view in, std::string_view key, bool encrypt) {
+    // The save worker may be encrypting while the program exits: the library must not tear
+    // itself down under it at exit (the process's end frees what it holds).
+    static std::once_flag init;
+    std::call_once(init, [] { OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr); });
     if (key.size() != Aes256Ecb::kKeySize) return std::nullopt;
     std::unique_ptr<EVP_CIPHER_CTX, CtxFree> ctx(EVP_CIPHER_CTX_new());
     if (!ctx) return std::nullopt;

@@ -18,15 +18,6 @@ void SetError(std::string* error, const std::string& what, const std::string& pa
     if (error) *error = what + " " + path + ": " + std::strerror(err);
 }
 
-// Flushes a folder so a rename inside it survives a power cut. Some file systems refuse fsync on
-// folders; that is not a failure of the write itself.
-void SyncFolder(const std::string& folder) {
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 bool WriteAll(int fd, std::string_view data) {
     const char* p = data.data();
     size_t left = data.size();
@@ -85,9 +76,7 @@ std::optional<std::string> File::ReadAllText(const std::string& path, std::strin
     return out;
 }
 
-std::string File::TempPathFor(const std::string& path) {
-    return path + ".tmp";
-}
+std::string File::TempPathFor(const std::string& path) { return path + ".tmp"; }
 
 bool File::WriteAllTextAtomic(const std::string& path, std::string_view data, std::string* error) {
     const std::string temp = TempPathFor(path);
@@ -116,7 +105,7 @@ bool File::WriteAllTextAtomic(const std::string& path, std::string_view data, st
         SetError(error, "cannot replace", path, err);
         return false;
     }
-    SyncFolder(Directory::ParentOf(path));
+    Directory::Sync(Directory::ParentOf(path));
     return true;
 }
 
@@ -125,7 +114,7 @@ bool File::Move(const std::string& from, const std::string& to, std::string* err
         if (error) *error = "cannot move " + from + " to " + to + ": " + std::strerror(errno);
         return false;
     }
-    SyncFolder(Directory::ParentOf(to));
+    Directory::Sync(Directory::ParentOf(to));
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -39,6 +40,9 @@ struct Queue {
     Queue() {
 #ifndef TS_NO_THREADS
         std::thread([this] { Run(); }).detach();
+        // A write still waiting when the program exits reaches the disk, and is never cut off
+        // half-way by the static objects it uses going away.
+        std::atexit([] { FileWriteQueue::Flush(); });
 #endif
     }
 

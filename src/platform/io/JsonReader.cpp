@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/io/CharConv.h"
+#include "platform/io/Echo.h"
+#include "platform/io/Json.h"
 
 namespace platform {
 
@@ -72,20 +74,6 @@ int HexDigit(char c) {
     return -1;
 }
 
-// Line and column (from 1) of a byte offset; the column counts bytes.
-std::pair<size_t, size_t> LineColumn(std::string_view text, size_t offset) {
-    size_t line = 1, column = 1;
-    for (size_t i = 0; i < offset && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return {line, column};
-}
-
 }  // namespace
 
 // ---- document ----
@@ -93,20 +81,10 @@ std::pair<size_t, size_t> LineColumn(std::string_view text, size_t offset) {
 JsonDocument JsonDocument::Parse(std::string_view text, const std::string& file) {
     auto doc = std::make_shared<JsonNode::Doc>();
     doc->file = file;
-    try {
-        doc->value = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
-        // nlohmann's byte is one past the character it stopped at.
-        const size_t at = e.byte > 0 ? e.byte - 1 : 0;
-        const auto [line, column] = LineColumn(text, at);
-        std::string detail = e.what();
-        // Keep nlohmann's explanation, drop its own "[json.exception...] parse error at ...:" prefix.
-        if (const size_t p = detail.find(": "); p != std::string::npos) detail = detail.substr(p + 2);
-        throw JsonError(file, "line " + std::to_string(line) + ", column " + std::to_string(column),
-                        "not valid JSON: " + detail);
-    } catch (const json::exception& e) {
-        throw JsonError(file, "", std::string("not valid JSON: ") + e.what());
-    }
+    Json::Failure why;
+    auto value = Json::Parse(text, &why);
+    if (!value) throw JsonError(file, why.Where(), "not valid JSON: " + why.problem);
+    doc->value = std::move(*value);
     return JsonDocument(std::move(doc));
 }
 
@@ -230,7 +208,7 @@ Color JsonNode::AsColour() const {
     }
     if (!ok) {
         Fail("expected a colour \"#rrggbb\" or \"#rrggbbaa\", found " +
-             (value_->is_string() ? "\"" + s + "\"" : KindOf(*value_)));
+             (value_->is_string() ? Quoted(s, '"') : KindOf(*value_)));
     }
     auto channel = [&](int i) { return static_cast<float>(d[i] * 16 + d[i + 1]) / 255.f; };
     return {channel(0), channel(2), channel(4), channel(6)};
@@ -242,7 +220,7 @@ size_t JsonNode::AsChoice(const std::vector<std::string_view>& names) const {
         if (names[i] == s) return i;
     std::string list;
     for (size_t i = 0; i < names.size(); ++i) list += (i ? ", " : "") + std::string(names[i]);
-    Fail("\"" + s + "\" is not one of " + list);
+    Fail(Quoted(s, '"') + " is not one of " + list);
 }
 
 std::vector<JsonNode> JsonNode::Elements(size_t maxCount) const {

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <random>
 
+#include "platform/io/Directory.h"
 #include "platform/io/Paths.h"
 
 namespace platform {
@@ -42,8 +43,7 @@ std::string Device::UniqueIdentifier() {
     static const char* hex = "0123456789abcdef";
     id.clear();
     for (int i = 0; i < 32; ++i) id.push_back(hex[rd() & 15]);
-    std::error_code ec;
-    std::filesystem::create_directories(Paths::PersistentDataPath(), ec);
+    Directory::Create(Paths::PersistentDataPath());
     std::ofstream(file, std::ios::trunc) << id << '\n';
     return id;
 }

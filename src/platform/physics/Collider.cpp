@@ -28,6 +28,7 @@ void Collider::OnEnable() {
         body_->owner = this;
         body_->SetTrigger(isTrigger_);
         lastScale_ = Vector3(0.f);  // force the first sync
+        syncedVersion_ = ~std::uint64_t{0};
         Physics::Register(this);
     }
     SyncPose();
@@ -50,10 +51,15 @@ void Collider::Release() {
 void Collider::SyncPose() {
     if (!body_) return;
     Transform& t = transform();
+    body_->SetLayer(gameObject()->layer);
+    // Brings the cached placement up to date, so the next move of this object or one above it
+    // changes the version again.
+    (void)t.localToWorldMatrix();
+    if (t.worldVersion() == syncedVersion_) return;
+    syncedVersion_ = t.worldVersion();
     const Vector3 pos = t.position();
     const Quaternion rot = t.rotation();
     const Vector3 scale = t.lossyScale();
-    body_->SetLayer(gameObject()->layer);
     if (pos == lastPosition_ && rot == lastRotation_ && scale == lastScale_) return;
     if (scale != lastScale_) body_->SetScale(scale);
     body_->SetPose(t.TransformPoint(center), rot);

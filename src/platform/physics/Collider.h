@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 
 #include <memory>
 #include <vector>
@@ -41,6 +42,7 @@ private:
     Vector3 lastPosition_{0.f};
     Quaternion lastRotation_{1.f, 0.f, 0.f, 0.f};
     Vector3 lastScale_{0.f};
+    std::uint64_t syncedVersion_ = ~std::uint64_t{0};  // the transform's world version last copied
 };
 
 class BoxCollider : public Collider {

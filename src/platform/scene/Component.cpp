@@ -21,6 +21,7 @@ bool Component::isActiveAndEnabled() const {
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
+    if (gameObject_) gameObject_->Changed();
     if (!gameObject_ || !gameObject_->activeInHierarchy()) return;
     if (on) {
         if (!awoken_) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "platform/routine/Routine.h"
@@ -50,13 +51,15 @@ private:
     friend class GameObject;
     friend class Engine;
     friend class RoutineScheduler;
+    friend class UIKinds;
 
     GameObject* gameObject_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
     bool onEnableCalled_ = false;
     bool started_ = false;
-    bool updatable_ = true;  // false for transforms: no per-frame callbacks
+    bool updatable_ = true;    // false for transforms: no per-frame callbacks
+    std::uint8_t uiKind_ = 0;  // the widget role (UIKind) its constructor gave it
     int registryIndex_ = -1;
     int routineCount_ = 0;
 };

@@ -34,6 +34,7 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
         GameObject* raw = go.get();
         go->transform_->parent_ = parent;
         parent->children_.push_back(std::move(go));
+        raw->transform_->MarkLayoutDirty();
         raw->RefreshActive();
         return raw;
     }
@@ -63,6 +64,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = this;
     components_.push_back(std::move(c));
+    Changed();
     Engine::Instance().Register(raw);
     if (!activeInHierarchy_) return;
     raw->awoken_ = true;
@@ -87,6 +89,12 @@ void GameObject::RemoveComponent(Component* c) {
     // The callbacks may have changed the list; look again.
     it = std::find_if(components_.begin(), components_.end(), [c](auto& p) { return p.get() == c; });
     if (it != components_.end()) components_.erase(it);
+    Changed();
+}
+
+void GameObject::Changed() {
+    ++structureVersion_;
+    transform_->MarkLayoutDirty();
 }
 
 void GameObject::SetActive(bool on) {
@@ -99,6 +107,7 @@ void GameObject::RefreshActive() {
     bool now = activeSelf_ && !limbo_ && ParentActive();
     if (now != activeInHierarchy_) {
         activeInHierarchy_ = now;
+        Changed();
         if (now) {
             for (size_t i = 0; i < components_.size() && activeInHierarchy_; ++i) {
                 Component* c = components_[i].get();
@@ -244,7 +253,10 @@ std::unique_ptr<GameObject> GameObject::DetachFromOwner() {
     if (it == list->end()) return nullptr;
     std::unique_ptr<GameObject> owned = std::move(*it);
     list->erase(it);
+    if (transform_->parent_) transform_->parent_->MarkLayoutDirty();
+    ++structureVersion_;
     transform_->parent_ = nullptr;
+    transform_->MarkWorldDirty();
     return owned;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,6 +36,11 @@ public:
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool on);
+    // Counts changes to what is in the scenes (objects made active or not, parented, components
+    // added, removed, enabled): a reader that only cares about such changes compares it.
+    static std::uint64_t structureVersion() { return structureVersion_; }
+    // Records such a change on this object (and its layout as dirty).
+    void Changed();
     bool CompareTag(std::string_view t) const { return tag == t; }
 
     template <class T, class... Args>
@@ -109,6 +115,7 @@ public:
     const std::vector<std::unique_ptr<GameObject>>& children() const;
 
 private:
+    static inline std::uint64_t structureVersion_ = 0;
     friend class Transform;
     friend class Scene;
     friend class Engine;

@@ -71,6 +71,7 @@ GameObject* Resources::Instantiate(const Template& tpl, const Vector3* position,
         root = go.get();
         go->limbo_ = true;
         go->transform_->parent_ = parent;
+        go->transform_->MarkLayoutDirty();
         parent->children_.push_back(std::move(go));
     } else {
         Scene& scene = SceneManager::CreationScene();

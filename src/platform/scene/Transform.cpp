@@ -10,10 +10,30 @@ namespace platform {
 
 Transform::~Transform() = default;
 
-Matrix4x4 Transform::localToWorldMatrix() const {
+namespace {
+std::uint64_t gWorldVersion = 0;
+}
+
+void Transform::MarkWorldDirty() {
+    worldDirty_ = true;
+    worldVersion_ = ++gWorldVersion;
+    for (auto& c : children_)
+        if (!c->transform_->worldDirty_) c->transform_->MarkWorldDirty();
+}
+
+void Transform::UpdateWorld() const {
     Matrix4x4 local = glm::translate(Matrix4x4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
                       glm::scale(Matrix4x4(1.0f), localScale_);
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
+    if (parent_) {
+        world_ = parent_->localToWorldMatrix() * local;
+        worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
+        worldScale_ = parent_->lossyScale() * localScale_;
+    } else {
+        world_ = local;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    }
+    worldDirty_ = false;
 }
 
 Matrix4x4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
@@ -24,18 +44,24 @@ Vector3 Transform::position() const {
 }
 
 void Transform::SetPosition(const Vector3& p) {
-    localPosition_ = parent_ ? Vector3(parent_->worldToLocalMatrix() * Vector4(p, 1.0f)) : p;
+    SetLocalPosition(parent_ ? Vector3(parent_->worldToLocalMatrix() * Vector4(p, 1.0f)) : p);
 }
 
 Quaternion Transform::rotation() const {
-    return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+    if (!parent_) return localRotation_;
+    if (worldDirty_) UpdateWorld();
+    return worldRotation_;
 }
 
 void Transform::SetRotation(const Quaternion& q) {
-    localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+    ChangeRotation(glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q));
 }
 
-Vector3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+Vector3 Transform::lossyScale() const {
+    if (!parent_) return localScale_;
+    if (worldDirty_) UpdateWorld();
+    return worldScale_;
+}
 
 void Transform::LookAt(const Vector3& worldPoint, const Vector3& worldUp) {
     Vector3 d = worldPoint - position();
@@ -44,7 +70,7 @@ void Transform::LookAt(const Vector3& worldPoint, const Vector3& worldUp) {
 }
 
 void Transform::Rotate(const Vector3& eulerDegrees) {
-    localRotation_ = glm::normalize(localRotation_ * Euler(eulerDegrees));
+    ChangeRotation(glm::normalize(localRotation_ * Euler(eulerDegrees)));
 }
 
 Vector3 Transform::TransformPoint(const Vector3& p) const {
@@ -85,12 +111,14 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         parent_ = nullptr;
         go->scene_->roots_.push_back(std::move(owned));
     }
+    MarkWorldDirty();
+    MarkLayoutDirty();
     if (worldPositionStays) {
         SetPosition(wp);
         SetRotation(wr);
         Vector3 ps = parent_ ? parent_->lossyScale() : Vector3(1.0f);
-        localScale_ = Vector3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
-                              ps.z != 0 ? ws.z / ps.z : ws.z);
+        SetLocalScale(Vector3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
+                              ps.z != 0 ? ws.z / ps.z : ws.z));
     }
     go->RefreshActive();
 }
@@ -122,6 +150,7 @@ void Transform::SetSiblingIndex(int index) {
     auto owned = std::move(list[static_cast<size_t>(from)]);
     list.erase(list.begin() + from);
     list.insert(list.begin() + to, std::move(owned));
+    gameObject()->Changed();
 }
 
 Transform* Transform::Find(std::string_view path) const {

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 
+#include "platform/io/Directory.h"
 #include "platform/io/Paths.h"
 #include "platform/log/Log.h"
 #include "platform/time/WallClock.h"
@@ -17,8 +18,7 @@ std::string Attribution::EventFile() { return Paths::PersistentDataPath() + "/At
 void Attribution::TrackEvent(const std::string& token, const Parameters& callbackParameters) {
     nlohmann::ordered_json line;
     line["time"] =
-        std::chrono::duration_cast<std::chrono::seconds>(WallClock::Now().time_since_epoch())
-            .count();
+        std::chrono::duration_cast<std::chrono::seconds>(WallClock::Now().time_since_epoch()).count();
     line["token"] = token;
     auto params = nlohmann::ordered_json::array();
     for (const auto& [k, v] : callbackParameters) params.push_back({k, v});
@@ -29,8 +29,7 @@ void Attribution::TrackEvent(const std::string& token, const Parameters& callbac
     static std::mutex mutex;
     std::lock_guard lock(mutex);
     const std::string file = EventFile();
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
+    Directory::Create(Directory::ParentOf(file));
     std::ofstream out(file, std::ios::app | std::ios::binary);
     out << text << '\n';
     if (!out) Log::Error("cannot append to " + file);

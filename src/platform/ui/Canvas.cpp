@@ -17,20 +17,32 @@ std::vector<Canvas*>& Enabled() {
     return v;
 }
 
-// Top-down, handing each child its parent's size and pivot, so no rectangle looks upwards.
-void LayoutSubtree(Transform& t, Vector2 size, Vector2 pivot) {
-    if (t.childCount() == 0) return;
-    auto* g = static_cast<LayoutGroup*>(UIKinds::Find(t.gameObject(), UIKind::LayoutGroup));
-    if (g && g->isActiveAndEnabled()) g->SetLayout();
-    for (int i = 0; i < t.childCount(); ++i) {
-        Transform* c = t.GetChild(i);
-        if (auto* r = RectTransform::Of(c->gameObject())) {
-            r->ApplyLayoutWith(size, pivot);
-            LayoutSubtree(*c, r->RectFor(size).size(), r->pivot());
-        } else {
-            LayoutSubtree(*c, {0, 0}, {0.5f, 0.5f});
+// Top-down, handing each child its parent's size and pivot, so no rectangle looks upwards. A
+// child whose subtree is unchanged and whose parent rectangle is what it was laid out in is
+// skipped. Each transform is clean once its subtree is laid out, except on the way to an active
+// layout group: its children's wishes are plain fields, so it is laid out at every pass.
+// Returns whether `t` stays dirty.
+bool LayoutSubtree(Transform& t, Vector2 size, Vector2 pivot) {
+    bool keep = false;
+    if (t.childCount() > 0) {
+        auto* g = static_cast<LayoutGroup*>(UIKinds::Find(t.gameObject(), UIKind::LayoutGroup));
+        if (g && g->isActiveAndEnabled()) {
+            g->SetLayout();
+            keep = true;
+        }
+        for (int i = 0; i < t.childCount(); ++i) {
+            Transform* c = t.GetChild(i);
+            if (auto* r = RectTransform::Of(c->gameObject())) {
+                if (!c->layoutDirty() && r->LaidOutIn(size, pivot)) continue;
+                r->ApplyLayoutWith(size, pivot);
+                keep = LayoutSubtree(*c, r->RectFor(size).size(), r->pivot()) || keep;
+            } else if (c->layoutDirty()) {
+                keep = LayoutSubtree(*c, {0, 0}, {0.5f, 0.5f}) || keep;
+            }
         }
     }
+    if (!keep) t.ClearLayoutDirty();
+    return keep;
 }
 }  // namespace
 
@@ -47,8 +59,12 @@ void Canvas::OnEnable() {
 void Canvas::OnDisable() { std::erase(Enabled(), this); }
 
 bool Canvas::isRootCanvas() const {
+    // Only a change to the scenes' structure can change it.
+    if (rootCheckedAt_ == GameObject::structureVersion()) return root_;
     Transform* p = transform().parent();
-    return !p || !p->gameObject()->GetComponentInParent<Canvas>();
+    root_ = !p || !p->gameObject()->GetComponentInParent<Canvas>();
+    rootCheckedAt_ = GameObject::structureVersion();
+    return root_;
 }
 
 float Canvas::scaleFactor() const {
@@ -58,10 +74,20 @@ float Canvas::scaleFactor() const {
 }
 
 void Canvas::UpdateLayout() {
-    auto* rt = GetComponent<RectTransform>();
+    auto* rt = RectTransform::Of(gameObject());
     if (!rt) return;
-    if (isRootCanvas() && renderMode == RenderMode::ScreenSpaceOverlay) {
-        float s = scaleFactor();
+    const bool screenRoot = isRootCanvas() && renderMode == RenderMode::ScreenSpaceOverlay;
+    const float s = screenRoot ? scaleFactor() : 1.0f;
+    // Laid out already and nothing below changed since (nor the window, nor the scale).
+    const bool same =
+        laidOutMode_ == renderMode && laidOutScale_ == s && (!screenRoot || laidOutScreen_ == gScreen);
+    if (laidOut_ && same && !transform().layoutDirty()) return;
+    laidOut_ = true;
+    laidOutMode_ = renderMode;
+    laidOutScale_ = s;
+    laidOutScreen_ = gScreen;
+    if (!same) transform().MarkLayoutDirty();
+    if (screenRoot) {
         transform().SetLocalScale({s, s, 1});
         rt->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
         rt->SetPivot({0.5f, 0.5f});

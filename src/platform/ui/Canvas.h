@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "platform/math/Math.h"
@@ -27,7 +28,9 @@ public:
 
     bool isRootCanvas() const;
     float scaleFactor() const;  // pixels per canvas unit (from a CanvasScaler on this object)
-    // Lays out this canvas and every rectangle below it.
+    // Lays out this canvas and every rectangle below it, when something there changed since the
+    // last layout (a rectangle, a position, scale or rotation, a child added, removed or (de)activated,
+    // a layout group's wishes) or the window or scale did.
     void UpdateLayout();
 
     // World-space canvases keep their own rectangle and Transform, take no pointer input and are
@@ -38,6 +41,14 @@ public:
     // Enabled root canvases in draw order.
     static std::vector<Canvas*> RootCanvases();
     static void UpdateAll();
+
+private:
+    bool laidOut_ = false;
+    RenderMode laidOutMode_ = RenderMode::ScreenSpaceOverlay;
+    float laidOutScale_ = 1;
+    Vector2 laidOutScreen_{0, 0};
+    mutable bool root_ = true;
+    mutable std::uint64_t rootCheckedAt_ = ~std::uint64_t{0};
 };
 
 }  // namespace platform

@@ -16,7 +16,9 @@ template <class F>
 void ForGroups(const GameObject* go, F&& f) {
     for (const GameObject* g = go; g; g = g->ParentObject()) {
         bool stop = false;
-        for (auto* cg : g->GetComponents<CanvasGroup>()) {
+        for (auto& c : g->components()) {
+            if (UIKinds::Of(c.get()) != UIKind::CanvasGroup) continue;
+            auto* cg = static_cast<const CanvasGroup*>(c.get());
             if (!cg->enabled()) continue;
             f(*cg);
             stop = stop || cg->ignoreParentGroups;

@@ -34,6 +34,7 @@ void EventSystem::OnDisable() {
     hovered_.clear();
     pressed_ = false;
     hasLast_ = false;
+    haveHit_ = false;
 }
 
 EventSystem* EventSystem::current() { return Systems().empty() ? nullptr : Systems().back(); }
@@ -61,14 +62,17 @@ void EventSystem::SendTextInput(std::string_view utf8) {
 GameObject* EventSystem::Raycast(Vector2 screen) {
     // The last hit in draw order is the one on top.
     GameObject* best = nullptr;
-    UIWalk::Run([&](const UIWalkNode& n) {
-        if (n.worldSpace || !n.blocksRaycasts || !n.rt || (n.clipped && !n.clip.Contains(screen))) return;
-        for (Graphic* g : n.graphics) {
-            if (!g->enabled() || !g->raycastTarget) continue;
-            if (n.Bounds().Contains(screen)) best = n.go;
-            return;
-        }
-    });
+    // World-space canvases take no pointer input: not walked at all.
+    UIWalk::Run(
+        [&](const UIWalkNode& n) {
+            if (!n.blocksRaycasts || !n.rt || (n.clipped && !n.clip.Contains(screen))) return;
+            for (Graphic* g : n.graphics) {
+                if (!g->enabled() || !g->raycastTarget) continue;
+                if (n.Bounds().Contains(screen)) best = n.go;
+                return;
+            }
+        },
+        false);
     return best;
 }
 
@@ -79,7 +83,23 @@ void EventSystem::Process() {
     last_ = pos;
     hasLast_ = true;
 
-    GameObject* hit = Raycast(pos);
+    // What lies under the pointer can only change when it moves or presses, when a rectangle
+    // changes or when the scenes' structure does; otherwise the last hit holds.
+    const bool buttons =
+        Input::GetMouseButtonDown(0) || Input::GetMouseButtonUp(0) || Input::GetMouseButton(0);
+    const std::uint64_t layouts = RectTransform::changeCount(), structure = GameObject::structureVersion();
+    GameObject* hit;
+    if (!haveHit_ || buttons || data_.delta != Vector2{0, 0} || layouts != hitLayouts_ ||
+        structure != hitStructure_) {
+        hit = Raycast(pos);
+        // The walk lays out what changed, so read the counters after it.
+        haveHit_ = true;
+        hitLayouts_ = RectTransform::changeCount();
+        hitStructure_ = GameObject::structureVersion();
+        lastHit_.Reset(hit);
+    } else {
+        hit = lastHit_.get();
+    }
     data_.hit = hit;
     UpdateHover(hit);
     if (Input::GetMouseButtonDown(0) && !pressed_) PressBegin(hit);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -57,6 +58,10 @@ private:
     bool pressed_ = false;
     bool hasLast_ = false;
     Vector2 last_{0, 0};
+    // The last ray cast's answer and what the widgets were like then.
+    bool haveHit_ = false;
+    Ref<GameObject> lastHit_;
+    std::uint64_t hitLayouts_ = 0, hitStructure_ = 0;
 };
 
 template <class I, class F>

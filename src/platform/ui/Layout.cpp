@@ -4,7 +4,9 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "platform/io/JsonReader.h"
 #include "platform/io/Paths.h"
@@ -392,22 +394,56 @@ const std::vector<std::string>& Layout::WidgetKinds() {
     return k;
 }
 
-void Layout::Build(const std::string& text, const std::string& file, GameObject& root) {
-    JsonDocument doc = [&] {
-        try {
-            return JsonDocument::Parse(text, file);
-        } catch (const JsonError& e) {
-            throw LayoutError(file, e.field(), e.problem());  // a syntax error: the line and column
+namespace {
+
+JsonDocument ParseLayout(const std::string& text, const std::string& file) {
+    try {
+        return JsonDocument::Parse(text, file);
+    } catch (const JsonError& e) {
+        throw LayoutError(file, e.field(), e.problem());  // a syntax error: the line and column
+    }
+}
+
+JsonDocument ReadLayout(const std::string& name) {
+    const std::string file = "ui/" + name + ".json";
+    auto text = Resources::LoadText(file);
+    if (!text) throw LayoutError(file, name, "no such file in the assets folder");
+    return ParseLayout(*text, file);
+}
+
+// One layout file as its template builds it: read and parsed at the first object made from it,
+// and every later object is built from that parsed form (a list makes dozens of cells from one
+// file). A file that does not read or parse keeps its error.
+class ParsedLayout {
+public:
+    explicit ParsedLayout(std::string name) : name_(std::move(name)) {}
+    void Build(GameObject& root) {
+        if (!doc_ && !error_) {
+            try {
+                doc_ = ReadLayout(name_);
+            } catch (const LayoutError& e) {
+                error_ = e;
+            }
         }
-    }();
-    Builder(file, root).Run(doc.Root());
+        if (error_) throw *error_;
+        Builder(doc_->Root().file(), root).Run(doc_->Root());
+    }
+
+private:
+    std::string name_;
+    std::optional<JsonDocument> doc_;
+    std::optional<LayoutError> error_;
+};
+
+}  // namespace
+
+void Layout::Build(const std::string& text, const std::string& file, GameObject& root) {
+    Builder(file, root).Run(ParseLayout(text, file).Root());
 }
 
 void Layout::BuildFile(const std::string& name, GameObject& root) {
-    std::string file = "ui/" + name + ".json";
-    auto text = Resources::LoadText(file);
-    if (!text) throw LayoutError(file, name, "no such file in the assets folder");
-    Build(*text, file, root);
+    JsonDocument doc = ReadLayout(name);
+    Builder(doc.Root().file(), root).Run(doc.Root());
 }
 
 std::vector<std::string> Layout::RegisterAll() {
@@ -419,8 +455,9 @@ std::vector<std::string> Layout::RegisterAll() {
         if (it->path().extension() != ".json" || !it->is_regular_file(ec)) continue;
         std::string name = it->path().stem().string();
         names.push_back(name);
+        auto parsed = std::make_shared<ParsedLayout>(name);
         Resources::RegisterTemplate("Prefabs/UI/" + name,
-                                    [name](GameObject& root) { BuildFile(name, root); });
+                                    [parsed](GameObject& root) { parsed->Build(root); });
     }
     std::sort(names.begin(), names.end());
     return names;

@@ -49,6 +49,8 @@ public:
     // Reads <assets>/ui/<name>.json and builds it.
     static void BuildFile(const std::string& name, GameObject& root);
     // Registers every <assets>/ui/*.json as the template "Prefabs/UI/<name>"; returns the names.
+    // Each template reads and parses its file once, at its first object, and builds every later
+    // object from that parsed form.
     static std::vector<std::string> RegisterAll();
 
     // Components a layout may attach to its root, by name. The factory adds the component to

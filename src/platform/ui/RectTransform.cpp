@@ -68,6 +68,18 @@ void RectTransform::SyncFromTransform() {
     }
 }
 
+namespace {
+std::uint64_t gRectChanges = 0;
+}
+
+std::uint64_t RectTransform::changeCount() { return gRectChanges; }
+
+// The size or anchors may have changed, not only the position.
+void RectTransform::Changed() {
+    ++gRectChanges;
+    transform().MarkLayoutDirty();
+}
+
 void RectTransform::ApplyLayout() { ApplyLayoutWith(ParentSize(), ParentPivot()); }
 
 void RectTransform::ApplyLayoutWith(Vector2 parentSize, Vector2 parentPivot) {
@@ -75,9 +87,13 @@ void RectTransform::ApplyLayoutWith(Vector2 parentSize, Vector2 parentPivot) {
     Vector2 ref = AnchorReference(parentSize, parentPivot);
     Vector2 pos = ref + anchoredPosition_;
     Vector3 lp = transform().localPosition();
+    if (pos.x != lp.x || pos.y != lp.y || !LaidOutIn(parentSize, parentPivot)) ++gRectChanges;
     transform().SetLocalPosition({pos.x, pos.y, lp.z});
     written_ = pos;
     writtenRef_ = ref;
+    laidOut_ = true;
+    layoutParentSize_ = parentSize;
+    layoutParentPivot_ = parentPivot;
 }
 
 void RectTransform::SyncAncestors() {
@@ -96,32 +112,38 @@ void RectTransform::SetAnchorMin(Vector2 v) {
     SyncFromTransform();
     anchorMin_ = v;
     ApplyLayout();
+    Changed();
 }
 void RectTransform::SetAnchorMax(Vector2 v) {
     SyncFromTransform();
     anchorMax_ = v;
     ApplyLayout();
+    Changed();
 }
 void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
     SyncFromTransform();
     anchorMin_ = min;
     anchorMax_ = max;
     ApplyLayout();
+    Changed();
 }
 void RectTransform::SetPivot(Vector2 v) {
     SyncFromTransform();
     pivot_ = v;
     ApplyLayout();
+    Changed();
 }
 void RectTransform::SetSizeDelta(Vector2 v) {
     SyncFromTransform();
     sizeDelta_ = v;
     ApplyLayout();
+    Changed();
 }
 void RectTransform::SetAnchoredPosition(Vector2 v) {
     SyncFromTransform();
     anchoredPosition_ = v;
     ApplyLayout();
+    Changed();
 }
 void RectTransform::SetAnchoredPosition3D(Vector3 v) {
     SetAnchoredPosition({v.x, v.y});
@@ -137,12 +159,14 @@ void RectTransform::SetOffsetMin(Vector2 v) {
     sizeDelta_ -= change;
     anchoredPosition_ += change * (Vector2{1, 1} - pivot_);
     ApplyLayout();
+    Changed();
 }
 void RectTransform::SetOffsetMax(Vector2 v) {
     Vector2 change = v - offsetMax();
     sizeDelta_ += change;
     anchoredPosition_ += change * pivot_;
     ApplyLayout();
+    Changed();
 }
 
 void RectTransform::Stretch() {
@@ -152,6 +176,7 @@ void RectTransform::Stretch() {
     sizeDelta_ = {0, 0};
     anchoredPosition_ = {0, 0};
     ApplyLayout();
+    Changed();
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
@@ -160,6 +185,7 @@ void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
     Vector2 parent = ParentSize();
     sizeDelta_[axis] = size - parent[axis] * (anchorMax_[axis] - anchorMin_[axis]);
     ApplyLayout();
+    Changed();
 }
 
 std::array<Vector3, 4> RectTransform::GetWorldCorners() {

@@ -81,6 +81,13 @@ public:
     // the whole tree by Canvas::UpdateLayout; setters call it for this object.
     void ApplyLayout();
     void ApplyLayoutWith(Vector2 parentSize, Vector2 parentPivot);
+    // Counts rectangles resized, re-anchored or moved by a layout: what lies under a still pointer
+    // can change only when it does (or the scenes' structure does).
+    static std::uint64_t changeCount();
+    // Last laid out inside a parent of this size and pivot.
+    bool LaidOutIn(Vector2 parentSize, Vector2 parentPivot) const {
+        return laidOut_ && layoutParentSize_ == parentSize && layoutParentPivot_ == parentPivot;
+    }
 
 private:
     Vector2 ParentSize() const;
@@ -95,6 +102,9 @@ private:
     Vector2 anchoredPosition_{0, 0};
     Vector2 written_{0, 0};     // the local position last written
     Vector2 writtenRef_{0, 0};  // the anchor reference it was written against
+    void Changed();
+    bool laidOut_ = false;
+    Vector2 layoutParentSize_{0, 0}, layoutParentPivot_{0, 0};
 };
 
 }  // namespace platform

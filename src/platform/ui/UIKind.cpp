@@ -1,26 +1,13 @@
 #include "platform/ui/UIKind.h"
 
-#include <unordered_map>
-
 #include "platform/scene/GameObject.h"
 
 namespace platform {
 
-namespace {
-std::unordered_map<const Component*, UIKind>& Table() {
-    static std::unordered_map<const Component*, UIKind> t;
-    return t;
-}
-}  // namespace
+void UIKinds::Add(Component* c, UIKind k) { c->uiKind_ = static_cast<std::uint8_t>(k); }
+void UIKinds::Remove(Component* c) { c->uiKind_ = static_cast<std::uint8_t>(UIKind::None); }
 
-void UIKinds::Add(const Component* c, UIKind k) { Table()[c] = k; }
-void UIKinds::Remove(const Component* c) { Table().erase(c); }
-
-UIKind UIKinds::Of(const Component* c) {
-    auto& t = Table();
-    auto it = t.find(c);
-    return it == t.end() ? UIKind::None : it->second;
-}
+UIKind UIKinds::Of(const Component* c) { return static_cast<UIKind>(c->uiKind_); }
 
 Component* UIKinds::Find(const GameObject* go, UIKind k) {
     if (!go) return nullptr;

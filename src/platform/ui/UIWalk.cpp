@@ -75,8 +75,10 @@ void Visit(GameObject& go, const UIWalkNode& parent, Vector2 parentSize,
 }
 }  // namespace
 
-void UIWalk::Run(const std::function<void(const UIWalkNode&)>& visit) {
+void UIWalk::Run(const std::function<void(const UIWalkNode&)>& visit, bool withWorldSpace) {
     auto roots = Canvas::RootCanvases();
+    if (!withWorldSpace)
+        std::erase_if(roots, [](const Canvas* c) { return c->renderMode == Canvas::RenderMode::WorldSpace; });
     for (Canvas* c : roots) c->UpdateLayout();
     for (Canvas* c : roots) {
         GameObject* go = c->gameObject();

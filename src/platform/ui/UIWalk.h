@@ -29,11 +29,12 @@ struct UIWalkNode {
     Rect Bounds() const;
 };
 
-// Lays the canvases out, then visits every active object below the enabled root canvases in draw
-// order (canvases by sorting order; parents before children; siblings in order).
+// Lays the canvases out (those that changed), then visits every active object below the enabled
+// root canvases in draw order (canvases by sorting order; parents before children; siblings in
+// order). Without world space it leaves out the canvases placed in the 3D world (health bars).
 class UIWalk {
 public:
-    static void Run(const std::function<void(const UIWalkNode&)>& visit);
+    static void Run(const std::function<void(const UIWalkNode&)>& visit, bool withWorldSpace = true);
 };
 
 }  // namespace platform

@@ -108,3 +108,24 @@ TEST_F(ClipFiles, MissingOrBrokenClipIsLoggedOnceAndYieldsNone) {
     EXPECT_TRUE(cap.Contains("Audio/nothing"));
     EXPECT_TRUE(cap.Contains("bad.ogg"));
 }
+
+// The shipped clips' headers are read by a lighter reader than the decoder: channels, rate and
+// length must still be exactly what the decoder finds, clip by clip.
+TEST(ShippedClips, HeadersMatchTheDecoder) {
+    int clips = 0;
+    for (const auto& e : fs::recursive_directory_iterator(fs::path(TRAILSCOPE_SOURCE_ASSETS) / "Audio")) {
+        if (e.path().extension() != ".ogg") continue;
+        std::string error;
+        auto clip = AudioClip::LoadFile(e.path().string(), &error);
+        ASSERT_NE(clip, nullptr) << e.path() << ": " << error;
+        SF_INFO info{};
+        SNDFILE* f = sf_open(e.path().c_str(), SFM_READ, &info);
+        ASSERT_NE(f, nullptr) << e.path();
+        sf_close(f);
+        EXPECT_EQ(clip->channels(), info.channels) << e.path();
+        EXPECT_EQ(clip->frequency(), info.samplerate) << e.path();
+        EXPECT_EQ(clip->samples(), info.frames) << e.path();
+        ++clips;
+    }
+    EXPECT_GT(clips, 100);
+}

@@ -1,3 +1,4 @@
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -133,4 +134,57 @@ TEST_F(ColliderTest, MovingTriggerTellsBothObjectsOnce) {
     can->transform().SetPosition({5, 3, 5});
     EXPECT_NO_THROW(Frame());
     EXPECT_EQ(rockRec->touched.size(), 2u);
+}
+
+// Placements are cached down the hierarchy: a collider on a child follows its parent's moves,
+// turns and reparenting at each step, including after its place was read in between.
+TEST_F(ColliderTest, AChildColliderFollowsEveryMoveAbove) {
+    GameObject* holder = GameObject::Create("Holder");
+    GameObject* arm = GameObject::Create("Arm", &holder->transform());
+    arm->transform().SetLocalPosition({10, 0, 0});
+    GameObject* box = GameObject::Create("Box", &arm->transform());
+    box->AddComponent<BoxCollider>(Vector3(2, 2, 2));
+    holder->transform().SetPosition({0, 2, 20});
+    RaycastHit hit;
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        Vector3 at;
+    };
+    GameObject* other = GameObject::Create("Other");
+    other->transform().SetPosition({0, 2, -30});
+    const Step steps[] = {
+        {"placed", [] {}, {10, 2, 20}},
+        {"holder moved",
+         [&] {
+             holder->transform().SetPosition({0, 2, 30});
+         },
+         {10, 2, 30}},
+        {"holder turned",
+         [&] {
+             holder->transform().SetEulerAngles({0, 90, 0});
+         },
+         {0, 2, 20}},
+        {"arm moved",
+         [&] {
+             arm->transform().SetLocalPosition({0, 0, 10});
+         },
+         {10, 2, 30}},
+        {"reparented", [&] { arm->transform().SetParent(&other->transform(), false); }, {0, 2, -20}},
+        {"new parent moved",
+         [&] {
+             other->transform().SetPosition({-20, 2, -30});
+         },
+         {-20, 2, -20}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        (void)box->transform().position();  // read between the moves: the cache must not go stale
+        s.change();
+        (void)arm->transform().position();
+        Frame();
+        EXPECT_NEAR(glm::length(box->transform().position() - s.at), 0.f, 1e-3f);
+        ASSERT_TRUE(Physics::Raycast(s.at + Vector3(0, 2000, 0), Vec3::down, hit, 10000));
+        EXPECT_EQ(hit.collider->gameObject(), box);
+    }
 }

@@ -255,3 +255,41 @@ TEST_F(EventTest, SliderDropdownAndTextField) {
     Tap({540, 1360});
     ASSERT_TRUE(dd->isExpanded());
 }
+
+// The pointer rests while the widgets change under it: a panel shown over it, a button sliding
+// under it, one growing to reach it. Hover follows each change without the pointer moving, and a
+// world-space canvas (a health bar) in the same place never catches it.
+TEST_F(EventTest, AStillPointerFollowsWidgetsThatChangeUnderIt) {
+    std::vector<std::string> log;
+    GameObject* world = RectTransform::Create("bar", nullptr);
+    auto* wc = world->AddComponent<Canvas>();
+    wc->renderMode = Canvas::RenderMode::WorldSpace;
+    RectTransform::Of(world)->SetSizeDelta({4000, 4000});
+    world->AddComponent<Image>();
+    world->AddComponent<Probe>()->log = &log;
+
+    GameObject* a = Box("A", nullptr, {-300, 0}, {200, 200});
+    a->AddComponent<Probe>()->log = &log;
+    Move({240, 960});
+    Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"A.enter"}));
+
+    log.clear();
+    GameObject* panel = Box("panel", nullptr, {-300, 0}, {300, 300});
+    panel->AddComponent<Probe>()->log = &log;
+    Step();
+    panel->SetActive(false);
+    Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"A.exit", "panel.enter", "A.enter"}));  // no exit to the hidden
+
+    log.clear();
+    RectTransform::Of(a)->SetAnchoredPosition({300, 0});  // slides away
+    Step();
+    a->transform().SetLocalPosition({-300, 0, 0});  // moved back by its transform
+    Step(2);
+    RectTransform::Of(a)->SetAnchoredPosition({-500, 0});
+    Step();
+    RectTransform::Of(a)->SetSizeDelta({700, 200});  // grows back under the pointer
+    Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"A.exit", "A.enter", "A.exit", "A.enter"}));
+}

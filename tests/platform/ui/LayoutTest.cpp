@@ -2,12 +2,13 @@
 // one error naming the file and the object path.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "support/UiFixture.h"
 #include "platform/io/JsonReader.h"
+#include "platform/io/Paths.h"
 #include "platform/log/Log.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/render/RenderTexture.h"
@@ -24,6 +25,8 @@
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "support/TempDir.h"
+#include "support/UiFixture.h"
 
 using namespace platform;
 
@@ -268,4 +271,44 @@ TEST_F(LayoutTest, ABrokenLayoutIsOneErrorNamingFileAndPath) {
         EXPECT_NE(errors[0].find(c.error), std::string::npos) << errors[0];
         if (go) DestroyImmediate(go);  // a panel that failed to bind is still built, without its fields
     }
+}
+
+// A layout's template reads and parses its file once: later objects (a list's dozens of cells)
+// are built from the parsed form, so they no longer depend on the file, and a broken file is
+// not read again for every object that asks for it.
+TEST_F(LayoutTest, ATemplateParsesItsFileOnceAndBuildsEveryObjectFromThat) {
+    testsupport::TempDir assets;
+    const std::string savedAssets = Paths::AssetsPath();
+    std::filesystem::create_directories(assets.path() + "/ui");
+    std::ofstream(assets.path() + "/ui/OnceCell.json") << Fixture("TestCell.json");
+    std::ofstream(assets.path() + "/ui/OnceBroken.json") << "{\"children\": [";
+    Paths::SetAssetsPath(assets.path());
+    Layout::RegisterAll();
+
+    GameObject* first = Resources::Instantiate("Prefabs/UI/OnceCell", &canvasGo->transform());
+    ASSERT_NE(first, nullptr);
+    // Changed and then gone: the objects made after come from what was read the first time.
+    std::ofstream(assets.path() + "/ui/OnceCell.json") << R"({"children": [{"name": "Other"}]})";
+    GameObject* second = Resources::Instantiate("Prefabs/UI/OnceCell", &canvasGo->transform());
+    std::filesystem::remove(assets.path() + "/ui/OnceCell.json");
+    GameObject* third = Resources::Instantiate("Prefabs/UI/OnceCell", &canvasGo->transform());
+    for (GameObject* go : {first, second, third}) {
+        ASSERT_NE(go, nullptr);
+        ASSERT_EQ(go->transform().childCount(), 1);
+        EXPECT_EQ(go->transform().GetChild(0)->gameObject()->name, "Label");
+    }
+
+    // A template that fails to build says so in the log and makes nothing.
+    auto failure = [&] {
+        LogCapture cap;
+        EXPECT_EQ(Resources::Instantiate("Prefabs/UI/OnceBroken", &canvasGo->transform()), nullptr);
+        return cap.Lines().empty() ? std::string() : cap.Lines().front().text;
+    };
+    const std::string firstError = failure();
+    std::ofstream(assets.path() + "/ui/OnceBroken.json") << Fixture("TestCell.json");
+    const std::string secondError = failure();
+    EXPECT_NE(firstError.find("ui/OnceBroken.json: line 1, column 15: not valid JSON"), std::string::npos)
+        << firstError;
+    EXPECT_EQ(secondError, firstError);
+    Paths::SetAssetsPath(savedAssets);
 }
