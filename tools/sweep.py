@@ -406,7 +406,8 @@ def sweep(args, levels, weapons, bots, binary, sha, autoplay, bot_flag, table):
     plot = not args.no_plot and sweep_report.ensure_matplotlib()
     for bot in bots:
         for weapon in ([weapons[0]] if len(weapons) == 1 else [w for w in weapons if w == START_WEAPON]):
-            sweep_report.write_winnability(args.out, rows[bot], bot, weapon, autoplay, args.seconds, plot)
+            sweep_report.write_winnability(args.out, rows[bot], bot, weapon, autoplay, args.seconds, plot,
+                                           args.retries)
     sweep_report.write_balance(args.out, rows, table, args.levels_per_day, plot)
     return 0
 

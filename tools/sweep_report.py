@@ -149,14 +149,14 @@ def median_or_dash(values, fmt):
     return fmt.format(statistics.median(values)) if values else "—"
 
 
-def write_winnability(out, rows, bot, weapon, autoplay, seconds, plot):
+def write_winnability(out, rows, bot, weapon, autoplay, seconds, plot, retries=0):
     """winnability.md and winrate.png (winnability-person.md, winrate-person.png for the person
     profile) of one weapon's tries."""
     by_level = by_weapon_level(rows).get(weapon)
     if not by_level:
         return
     suffix = "" if bot == "sharp" else "-" + bot
-    retries = any(int(num(r, "tries", 1)) > 1 for runs in by_level.values() for r in runs)
+    played_again = retries or any(int(num(r, "tries", 1)) > 1 for runs in by_level.values() for r in runs)
     seeds = sorted({int(r["seed"]) for runs in by_level.values() for r in runs})
     won_levels = sum(1 for runs in by_level.values() if rate(runs) >= WIN_TARGET)
     total = sum(len(r) for r in by_level.values())
@@ -169,7 +169,8 @@ def write_winnability(out, rows, bot, weapon, autoplay, seconds, plot):
         f"Every level played with {'the start weapon' if weapon == START_WEAPON else 'weapon'} (id {weapon}), "
         f"seeds {seeds[0]}–{seeds[-1]}, {who if autoplay else 'with nobody playing (`--battle`)'}, "
         f"at most {seconds:g} s of game time a try, each try from a new player's save. "
-        f"Written by `/usr/bin/python3 tools/sweep.py`" + (f" `--bot {bot}`" if bot != "sharp" else "") + ".",
+        f"Written by `/usr/bin/python3 tools/sweep.py`" + (f" `--bot {bot}`" if bot != "sharp" else "")
+        + (f" `--retries {retries}`" if retries else "") + ".",
         "",
         f"Levels won in at least {WIN_TARGET:.0%} of the tries: **{won_levels} of {len(by_level)}**; "
         f"tries won: {total_wins} of {total} ({total_wins / max(1, total):.0%}).",
@@ -178,7 +179,7 @@ def write_winnability(out, rows, bot, weapon, autoplay, seconds, plot):
         "",
         "Median time and bullets left are over the won tries; the pass score is the level's.",
     ]
-    if retries:
+    if played_again:
         lines += [
             "Wins and why lost count each seed's first try; a lost try was played again (seed + 1000, + 2000 …) "
             "and the first win is the game time of all those tries added up, its median over the seeds "
@@ -196,7 +197,7 @@ def write_winnability(out, rows, bot, weapon, autoplay, seconds, plot):
         passes = [r["passScore"] for r in runs if r.get("passScore")]
         mark = "" if len(wins) >= WIN_TARGET * len(runs) else " ⚠"
         first = ""
-        if retries:
+        if played_again:
             times = sorted(num(r, "firstWin", float("inf")) for r in runs)
             m = statistics.median(times)
             first = f"{m:.1f} | " if m != float("inf") else "never | "
@@ -295,6 +296,13 @@ def money_curve(rates_rows, levels, levels_per_day):
     return money, never
 
 
+def tries_a_level(by_level):
+    counts = sorted({len(runs) for runs in by_level.values()})
+    if not counts:
+        return "—"
+    return str(counts[0]) if len(counts) == 1 else f"{counts[0]}–{counts[-1]}"
+
+
 def paired(mine, theirs):
     """Win rates of two weapons ({level: rows}) over the tries both played (same level and seed):
     (mine, theirs, tries)."""
@@ -389,8 +397,8 @@ def write_balance(out, rows_by_bot, table, levels_per_day, plot):
               f"player can afford by a level wins at least {AFFORD_TARGET:.0%} of it."]
     if never:
         lines.append(f"The start rifle never won levels {spans(never)}: they pay nothing here.")
-    lines += ["", "| weapon | class | price | affordable from level | levels it is the one to buy | "
-              "won there | levels under 90% |", "|---|---|---:|---:|---|---:|---|"]
+    lines += ["", "| weapon | class | price | affordable from level | levels it is the one to buy | tries a level | "
+              "won there | levels under 90% |", "|---|---|---:|---:|---|---:|---:|---|"]
     bought_for = {}  # weapon -> levels where it is the dearest affordable of its class
     for level in levels:
         for cls, wid in affordable(table, money[level]).items():
@@ -410,7 +418,8 @@ def write_balance(out, rows_by_bot, table, levels_per_day, plot):
             afford_off.append(wid)
         lines.append(
             f"| {wid} {w['name']} | {w['class']} | {w['price']} | {first if first else 'not by ' + str(max(levels))} | "
-            f"{spans(its) or '—'} | {f'{won_there:.0%}' if won_there is not None else ('not swept' if its else '—')} | "
+            f"{spans(its) or '—'} | {tries_a_level(grid.get(wid, {}))} | "
+            f"{f'{won_there:.0%}' if won_there is not None else ('not swept' if its else '—')} | "
             f"{spans(under) or '—'} |")
     not_swept = [wid for wid, its in bought_for.items() if its and wid not in grid]
     lines.append("")

@@ -23,9 +23,9 @@ BINARY = os.environ.get("TRAILSCOPE_BINARY", os.path.join(ROOT, "build", "trails
 sys.path.insert(0, os.path.join(ROOT, "tools"))
 import sweep_report  # noqa: E402
 
-# 12 tries: two weapons (the start rifle and the cheapest pistol), three levels of different scenes,
-# two seeds.
-TRIES = ["--levels", "1,5,9", "--tries", "2", "--weapons", "0,12", "--seconds", "120"]
+# 12 tries: both bot profiles, two weapons (the start rifle and the cheapest pistol), three levels of
+# different scenes, one seed.
+TRIES = ["--levels", "1,5,9", "--tries", "1", "--weapons", "0,12", "--bot", "both", "--seconds", "120"]
 
 
 def sweep(out, *args, **kw):
@@ -36,6 +36,11 @@ def sweep(out, *args, **kw):
 def rows(path, drop=("wall",)):
     with open(path, newline="") as f:
         return sorted(tuple((k, v) for k, v in r.items() if k not in drop) for r in csv.DictReader(f))
+
+
+def both(out, drop=("wall",)):
+    """The rows of both profiles' tables in `out`."""
+    return sorted(rows(os.path.join(out, "runs.csv"), drop) + rows(os.path.join(out, "runs-person.csv"), drop))
 
 
 def data_rows(path):
@@ -56,7 +61,7 @@ class SweepTool(unittest.TestCase):
         # The local cluster's run of the tries, which the other runs must give again.
         cls.local_out = tempfile.mkdtemp(prefix="sweep-local-")
         cls.local_run = sweep(cls.local_out, *TRIES, "--jobs", "2")
-        cls.local = rows(os.path.join(cls.local_out, "runs.csv")) if cls.local_run.returncode == 0 else None
+        cls.local = both(cls.local_out) if cls.local_run.returncode == 0 else None
 
     @classmethod
     def tearDownClass(cls):
@@ -84,12 +89,14 @@ class SweepTool(unittest.TestCase):
     def test_local_run_plays_each_try_once_and_writes_the_reports(self):
         local = self.local_rows()
         self.assertEqual(len(local), 12)
-        keys = {(d["weapon"], d["level"], d["seed"]) for d in map(dict, local)}
+        keys = {(d["bot"], d["weapon"], d["level"], d["seed"]) for d in map(dict, local)}
         self.assertEqual(len(keys), 12)
         results = {dict(r)["result"] for r in local}
         self.assertTrue(results <= {"Success", "Fail", "Die", "Timeout"}, results)
         self.assertIn("| 9 | ", read(os.path.join(self.local_out, "winnability.md")))
+        self.assertIn("| 9 | ", read(os.path.join(self.local_out, "winnability-person.md")))
         balance = read(os.path.join(self.local_out, "balance.md"))
+        self.assertIn("of the **person** bot profile", balance)
         self.assertIn("## The start rifle's curve", balance)
         self.assertIn("| 12 Scout Pistol | Pistol | 800 |", balance)
 
@@ -111,7 +118,7 @@ class SweepTool(unittest.TestCase):
         r = sweep(out, *TRIES, "--scheduler", address)
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertIn("on 2 worker threads", r.stdout)
-        self.assertEqual(rows(os.path.join(out, "runs.csv")), local)
+        self.assertEqual(both(out), local)
 
     def wait_for_workers(self, sched_file, n):
         from distributed import Client
@@ -128,36 +135,36 @@ class SweepTool(unittest.TestCase):
     def test_resume_after_a_kill_plays_only_the_missing_tries(self):
         local = self.local_rows()
         out = os.path.join(self.tmp, "resume")
-        table = os.path.join(out, "runs.csv")
+        tables = [os.path.join(out, "runs.csv"), os.path.join(out, "runs-person.csv")]
         p = subprocess.Popen([sys.executable, SWEEP, "--binary", BINARY, "--out", out, "--no-plot", *TRIES,
                               "--jobs", "1"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                              start_new_session=True)
         self.procs.append(p)
         deadline = time.monotonic() + 300
-        while data_rows(table) < 3:
+        while sum(map(data_rows, tables)) < 3:
             self.assertIsNone(p.poll(), "the sweep ended before it could be killed")
             self.assertLess(time.monotonic(), deadline)
             time.sleep(0.05)
         os.killpg(p.pid, signal.SIGKILL)  # the sweep and its local cluster's workers
         p.wait()
-        kept = rows(table, drop=())
+        kept = both(out, drop=())
         self.assertGreaterEqual(len(kept), 3)
         self.assertLess(len(kept), 12)
-        with open(table, "a") as f:
-            f.write("9,2,Succ")  # a row the kill cut off mid-line
+        with open(tables[0], "a") as f:
+            f.write("9,1,Succ")  # a row the kill cut off mid-line
 
         r = sweep(out, *TRIES, "--jobs", "1", "--resume")
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertIn(f"resuming: {len(kept)} of 12 tries already in the table, {12 - len(kept)} to play", r.stderr)
         self.assertIn(f"sweep: {12 - len(kept)} tries in", r.stdout)
-        after = rows(table, drop=())
+        after = both(out, drop=())
         self.assertTrue(set(kept) <= set(after), "a kept row changed")  # the wall times too
-        self.assertEqual(rows(table), local)
+        self.assertEqual(both(out), local)
 
         again = sweep(out, *TRIES, "--jobs", "1", "--resume")
         self.assertEqual(again.returncode, 0, again.stderr)
         self.assertIn("resuming: 12 of 12 tries already in the table, 0 to play", again.stderr)
-        self.assertEqual(rows(table, drop=()), after)
+        self.assertEqual(both(out, drop=()), after)
 
 
 def stub_binary(folder, with_bot):
@@ -246,7 +253,7 @@ class BalanceReport(unittest.TestCase):
         self.assertIn("of the **person** bot profile", text)
         # Dear is affordable from level 1 (3000 start money) and wins 80%: under the 90% target, and
         # below the cheaper Cheap of its class.
-        self.assertIn("| 2 Dear | SR | 2000 | 1 | 1–30 | 80% | 1–30 |", text)
+        self.assertIn("| 2 Dear | SR | 2000 | 1 | 1–30 | 10 | 80% | 1–30 |", text)
         self.assertIn("| SR | 2 Dear | 2000 | 80.0% | Cheap (80.0% < 93.3% of 300 tries) |", text)
         self.assertIn("| SR | 1 Cheap | 1000 | 93.3% | the start rifle on levels 1–10 (80.0% < 100.0% of 100 tries) |",
                       text)
