@@ -14,6 +14,7 @@ PKGS=(
   fonts-dejavu-core fonts-wqy-microhei
   libmbedtls-dev
   python3-fonttools gltfpack libmeshoptimizer-dev
+  python3-matplotlib python3-distributed
 )
 
 source "$(dirname "$0")/apt-packages.sh"
