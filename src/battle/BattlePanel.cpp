@@ -201,7 +201,9 @@ void BattlePanel::OnDestroy() {
 void BattlePanel::ApplyHandedness(bool leftHanded) {
     if (leftHanded == mirrored) return;
     mirrored = leftHanded;
-    for (const char* name : {"bg/Body/Back", "bg/Body/Bullets", "bg/Body/Cans"}) {
+    // The buttons change sides; the score bar, set off from the back button, moves away from it;
+    // the magazine stays at the bottom left, clear of the resting weapon in the right corner.
+    for (const char* name : {"bg/Body/Back", "bg/Body/Cans", "bg/Body/ScoreBar"}) {
         Transform* t = transform().Find(name);
         RectTransform* r = t ? RectTransform::Of(t->gameObject()) : nullptr;
         if (!r) continue;
