@@ -215,6 +215,10 @@ double MyData::ExpectedAnimalMoney(int atkMax, int count) {
 
 namespace {
 constexpr float kGeneratedDirCap = 60.0f;  // metres: the furthest a generated level spawns
+// The least a generated level asks for, in animals of the field's average worth. The table's early
+// rows ask for one or two kills; a level derived from one of them would be as easy again 30 levels
+// on, so past the table every level asks for about as much as its hardest rows.
+constexpr double kGeneratedPassAnimals = 2.6;
 }  // namespace
 
 void MyData::AppendGeneratedLevels() {
@@ -243,9 +247,14 @@ void MyData::AppendGeneratedLevels() {
         // put more money on the field, but the magazine that has to bring it in stays the same.
         const double before = ExpectedAnimalMoney(source.atkMax, source.count);
         const double after = ExpectedAnimalMoney(d.atkMax, d.count);
-        d.scorepercent =
-            after > 0 ? static_cast<float>(std::clamp(source.scorepercent * before / after, 0.01, 10.0))
-                      : source.scorepercent;
+        // It never asks for less than kGeneratedPassAnimals animals' worth, nor for more than the field.
+        if (after > 0) {
+            const double kept = source.scorepercent * before / after;
+            const double least = std::min(kGeneratedPassAnimals / d.count, 1.0);
+            d.scorepercent = static_cast<float>(std::clamp(std::max(kept, least), 0.01, 10.0));
+        } else {
+            d.scorepercent = source.scorepercent;
+        }
         myscenedatas.push_back(d);
     }
 }
