@@ -215,10 +215,6 @@ double MyData::ExpectedAnimalMoney(int atkMax, int count) {
 
 namespace {
 constexpr float kGeneratedDirCap = 60.0f;  // metres: the furthest a generated level spawns
-// The least a generated level asks for, in animals of the field's average worth. The table's early
-// rows ask for one or two kills; a level derived from one of them would be as easy again 30 levels
-// on, so past the table every level asks for about as much as its hardest rows.
-constexpr double kGeneratedPassAnimals = 2.6;
 }  // namespace
 
 void MyData::AppendGeneratedLevels() {
