@@ -243,9 +243,14 @@ void MyData::AppendGeneratedLevels() {
         // put more money on the field, but the magazine that has to bring it in stays the same.
         const double before = ExpectedAnimalMoney(source.atkMax, source.count);
         const double after = ExpectedAnimalMoney(d.atkMax, d.count);
-        d.scorepercent =
-            after > 0 ? static_cast<float>(std::clamp(source.scorepercent * before / after, 0.01, 10.0))
-                      : source.scorepercent;
+        // It never asks for less than kGeneratedPassAnimals animals' worth, nor for more than the field.
+        if (after > 0) {
+            const double kept = source.scorepercent * before / after;
+            const double least = std::min(kGeneratedPassAnimals / d.count, 1.0);
+            d.scorepercent = static_cast<float>(std::clamp(std::max(kept, least), 0.01, 10.0));
+        } else {
+            d.scorepercent = source.scorepercent;
+        }
         myscenedatas.push_back(d);
     }
 }

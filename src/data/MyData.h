@@ -37,6 +37,10 @@ public:
     // atk <= `atkMax`, each as likely as the next; a bird drawn adds nothing (the spawner skips
     // it). 0 when no animal qualifies.
     static double ExpectedAnimalMoney(int atkMax, int count);
+    // The least a generated level asks for, in animals of the field's average worth. The table's
+    // early rows ask for one or two kills; a level derived from one of them would be as easy again
+    // 30 levels on, so past the table every level asks for about as much as its hardest rows.
+    static constexpr double kGeneratedPassAnimals = 2.7;
     static int SceneDataMaxID() { return static_cast<int>(myscenedatas.size()); }
 
     static const MyWeaponData* GetMyWeaponDataByID(int id);

@@ -184,13 +184,45 @@ TEST_F(MyDataTest, GeneratedLevelsKeepTheExpectedPassScoreOfTheirSource) {
     MySceneData& source = MyData::myscenedatas[9];  // level 10: atkMax 10 -> 20, count 0 -> 1
     source.atkMax = 20;
     source.count = 4;
-    source.scorepercent = 0.6f;
+    source.scorepercent = 0.9f;
     const MySceneData& next = MyData::GetSceneDataByID(40);
     ASSERT_EQ(next.atkMax, 30);
     ASSERT_EQ(next.count, 5);
     EXPECT_NEAR(next.scorepercent * MyData::ExpectedAnimalMoney(30, 5),
-                0.6 * MyData::ExpectedAnimalMoney(20, 4), 1e-3);
-    EXPECT_LT(next.scorepercent, 0.6f);
+                0.9 * MyData::ExpectedAnimalMoney(20, 4), 1e-3);
+    EXPECT_LT(next.scorepercent, 0.9f);
+}
+
+// A source that asks for little would make an easy level again 30 levels on: a generated level asks
+// for at least kGeneratedPassAnimals animals of the field's average worth, and never for more than
+// the whole field.
+TEST_F(MyDataTest, GeneratedLevelsAskForAtLeastTheirFloorAndAtMostTheField) {
+    MyData::myenemydatas = MyData::ParseEnemyTable(kEnemyHeader +
+                                                       "0,10,rabbit,r,100,0,3,0,d,Rabbit,50,0,can_fish,1.0\n"
+                                                       "1,20,fox,f,100,0,5,0,d,Fox,90,0,can_fish,1.0\n",
+                                                   "Datas/EnemyData");
+    struct Case {
+        const char* what;
+        int count;
+        float factor;
+        float expected;
+    };
+    const Case cases[] = {
+        {"a light source is raised to the floor", 9, 0.1f,
+         static_cast<float>(MyData::kGeneratedPassAnimals / 10)},
+        {"a source above the floor keeps its pass score", 9, 0.5f, 0.5f * 9 * 70.0f / (10 * 70.0f)},
+        {"two animals cannot be asked for three", 1, 0.1f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        LoadLevels(30);
+        MySceneData& source = MyData::myscenedatas[9];  // level 10 -> 40, its atkMax 10 -> 20
+        source.count = c.count;
+        source.atkMax = 20;
+        source.scorepercent = c.factor;
+        const MySceneData& next = MyData::GetSceneDataByID(40);
+        ASSERT_EQ(next.count, c.count + 1) << c.what;
+        EXPECT_NEAR(next.scorepercent, c.expected, 1e-4) << c.what;
+    }
 }
 
 TEST_F(MyDataTest, GeneratedLevelsStopAtTheirCaps) {
