@@ -112,6 +112,7 @@ int RenderAll(const std::string& dir) {
         testsupport::PictureWindow window;
         if (!window.Open(size.w, size.h)) return 3;
         auto frames = [&](int n, bool draw) { window.Step(n, draw); };
+        const bool keep = testsupport::PicturesKept();
         for (int lang = 0; lang < game::SettingPanel::kLanguageCount; ++lang)
             for (const Screen& s : Screens()) {
                 engine.Reset();
@@ -143,14 +144,14 @@ int RenderAll(const std::string& dir) {
                     frames(1, false);
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 }
-                frames(50, true);
+                frames(50, keep);
                 const std::string where =
                     std::string(s.name) + " in language " + std::to_string(lang) + " (" + size.name + ")";
                 if (testsupport::CheckLabels(where, problems) == 0)
                     problems << where << ": no label shown at all\n";
                 const std::string file =
                     dir + "/" + size.name + "-" + std::to_string(lang) + "-" + s.name + ".png";
-                if (!window.Save(file)) return 6;
+                if (keep && !window.Save(file)) return 6;
             }
         engine.Reset();
     }
