@@ -54,7 +54,8 @@ void BuildSpecies(const AnimalTemplate& t, std::shared_ptr<const platform::Anima
                   std::shared_ptr<const platform::Model> model, platform::GameObject& root);
 
 // The species' model alone (animator and model, no behaviour, colliders or sounds), for galleries.
-void BuildDisplayAnimal(const AnimalTemplate& t, std::shared_ptr<const platform::AnimatorController> controller,
+void BuildDisplayAnimal(const AnimalTemplate& t,
+                        std::shared_ptr<const platform::AnimatorController> controller,
                         std::shared_ptr<const platform::Model> model, platform::GameObject& root);
 inline std::string DisplayAnimalPath(const std::string& name) { return "Display/Animals/" + name; }
 
@@ -63,5 +64,8 @@ inline std::string DisplayAnimalPath(const std::string& name) { return "Display/
 // that fails to parse is logged with what was wrong and skipped; a model that is missing or broken,
 // or lacks a clip the template names, is logged naming its file. Returns how many registered.
 int RegisterAnimalTemplates();
+// Reads every registered species' model now (each is otherwise read when the species is first
+// built), logging what is missing or broken: the asset check.
+void LoadSpeciesModels();
 
 }  // namespace content

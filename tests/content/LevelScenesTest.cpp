@@ -18,6 +18,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
@@ -265,13 +266,42 @@ TEST_F(LevelScenesTest, WhatFallsFollowsTheClimate) {
     }
 }
 
+// A level is dressed a step a frame, its look first: not dressed until the last step, and a
+// level that replaces one half dressed gets a whole look of its own.
+TEST_F(LevelScenesTest, ALevelIsDressedAStepAFrameLookFirst) {
+    auto* dresser = GameObject::Create("Level Dresser")->AddComponent<content::LevelDresser>();
+    ASSERT_TRUE(SceneManager::LoadScene("1"));
+    Engine::Instance().Frame(1.f / 60.f);
+    auto* d = LevelSceneDescription::Current();
+    ASSERT_TRUE(d && d->terrain);
+    EXPECT_TRUE(d->terrain->GetComponent<MeshRenderer>()) << "the ground's look comes first";
+    EXPECT_TRUE(GameObject::Find("Look"));
+    EXPECT_FALSE(GameObject::Find("GrassTufts"));
+    EXPECT_FALSE(dresser->Dressed());
+    // Replaced half way: the new level's steps start again from its look.
+    ASSERT_TRUE(SceneManager::LoadScene("2"));
+    for (int f = 1; f < content::LevelDresser::kSteps; ++f) {
+        Engine::Instance().Frame(1.f / 60.f);
+        EXPECT_FALSE(dresser->Dressed()) << "frame " << f;
+    }
+    Engine::Instance().Frame(1.f / 60.f);
+    EXPECT_TRUE(dresser->Dressed());
+    d = LevelSceneDescription::Current();
+    ASSERT_TRUE(d && d->terrain);
+    EXPECT_TRUE(d->terrain->GetComponent<MeshRenderer>());
+    EXPECT_TRUE(GameObject::Find("TreeModels"));
+    EXPECT_TRUE(GameObject::Find("RockModels"));
+    EXPECT_TRUE(GameObject::Find("GrassTufts"));
+}
+
 // Grass grows only beyond the scope's near range: a tuft close by would fill the zoomed picture.
 TEST_F(LevelScenesTest, NoGrassTuftStandsInTheScopesNearRange) {
     int grassy = 0;
     for (int s = 1; s <= 6; ++s) {
         ASSERT_TRUE(SceneManager::LoadScene(std::to_string(s)));
-        GameObject::Create("Level Dresser")->AddComponent<content::LevelDresser>();
-        Engine::Instance().Frame(1.f / 60.f);  // dressed after its first frame
+        auto* dresser = GameObject::Create("Level Dresser")->AddComponent<content::LevelDresser>();
+        for (int f = 0; f < content::LevelDresser::kSteps; ++f) Engine::Instance().Frame(1.f / 60.f);
+        ASSERT_TRUE(dresser->Dressed()) << "scene " << s;
         auto* d = LevelSceneDescription::Current();
         ASSERT_TRUE(d && d->transforms);
         const Vector3 stand = d->transforms->transform().position();
