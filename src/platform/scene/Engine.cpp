@@ -102,10 +102,9 @@ void Engine::FlushStarts() {
         c->started_ = true;
         Invoke(c, &Component::Start);
     }
-    // Keep only those still waiting to become live (disabled before their first frame).
-    pendingStarts_.erase(std::remove_if(pendingStarts_.begin(), pendingStarts_.end(),
-                                        [](const Ref<Component>& r) { return !r || r->started_; }),
-                         pendingStarts_.end());
+    // One that was not live stays out: it can only become live through OnEnable, which queues it
+    // again (kept here, the disabled and the inactive were walked every frame).
+    pendingStarts_.clear();
 }
 
 template <int P>

@@ -214,6 +214,14 @@ TEST_F(SceneTest, ActivationCascadesAndWakesLate) {
     trace.clear();
     Frames(1);
     EXPECT_TRUE(trace.empty());
+    // Switched off before its first frame and on again frames later: it starts then, once.
+    kid->GetComponent<Recorder>()->SetEnabled(true);
+    trace.clear();
+    Frames(2);
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(trace.front(), "kid.Start");
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "kid.Start"), 1);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "kid.Update"), 2);
 }
 
 TEST_F(SceneTest, LookupsByNamePathTagAndInterface) {
