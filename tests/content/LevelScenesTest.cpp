@@ -12,7 +12,9 @@
 #include "content/LevelDresser.h"
 #include "content/LevelSceneData.h"
 #include "content/LevelScenes.h"
+#include "core/GameManager.h"
 #include "data/MyData.h"
+#include "data/TableBounds.h"
 #include "platform/log/GameError.h"
 #include "platform/nav/NavSystem.h"
 #include "platform/physics/Collider.h"
@@ -30,6 +32,9 @@
 using namespace platform;
 using content::LevelSceneData;
 using game::LevelSceneDescription;
+using game::MyData;
+using game::MySceneData;
+using game::TableBounds;
 
 namespace {
 
@@ -264,6 +269,34 @@ TEST_F(LevelScenesTest, WhatFallsFollowsTheClimate) {
         EXPECT_EQ(d->rain->GetComponentInChildren<ParticleEmitter>(true) != nullptr, rain) << d->biome;
         EXPECT_EQ(d->snow->GetComponentInChildren<ParticleEmitter>(true) != nullptr, snow) << d->biome;
     }
+}
+
+// The crowd holds what the level's row can place: every level within the table's bounds keeps
+// the table's room; a row asking for more gets a crowd that holds them all, with room to walk.
+TEST_F(LevelScenesTest, TheCrowdIsSizedFromTheLevelsRow) {
+    MyData::InitMyData();
+    for (int level : {1, 10, 37, 120})
+        EXPECT_EQ(content::CrowdSizeFor(level), TableBounds::kMaxGroundAnimals);
+    MySceneData& row = MyData::GetSceneDataByID(10);
+    const int saved = row.count;
+    row.count = 500;
+    EXPECT_EQ(content::CrowdSizeFor(10), 1000);
+    game::GameManager::Instance().nowLevel = 10;
+    ASSERT_TRUE(SceneManager::LoadScene(content::LevelSceneName(10)));
+    ASSERT_TRUE(NavSystem::crowd());
+    EXPECT_EQ(NavSystem::crowd()->maxAgents(), 1000);
+    // A thousand agents on the walkable ground near the stand all join it.
+    auto* d = LevelSceneDescription::Current();
+    ASSERT_TRUE(d && d->transforms);
+    const Vector3 stand = d->transforms->transform().position();
+    int joined = 0;
+    for (int i = 0; i < 1000; ++i) {
+        const float a = 0.0063f * i * 6.2832f, r = 20.f + (i % 7) * 2.f;
+        joined += NavSystem::crowd()->AddAgent(stand + Vector3(std::cos(a) * r, 0, std::sin(a) * r), {}) >= 0;
+    }
+    EXPECT_EQ(NavSystem::crowd()->refusals() + joined, 1000);
+    EXPECT_GT(joined, 900) << "most of the ring round the stand is walkable";
+    row.count = saved;
 }
 
 // A level is dressed a step a frame, its look first: not dressed until the last step, and a
