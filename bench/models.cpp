@@ -1,6 +1,8 @@
-// One whole frame of level 10 (snowy tundra) with 300 skinned animals walking about, drawn
-// through the OpenGL backend: game update, skinning matrices, shadow map, the scene and the HUD.
-// Needs a display: run under `xvfb-run -a` (Mesa's software GL there, a GPU on a desktop).
+// One whole frame of a level with its animals walking about, drawn through the OpenGL backend:
+// game update, skinning matrices, shadow map, the scene and the HUD. The budget of each level's
+// frame: triangles, draw calls, texture memory and the frame's CPU time; level 10 (snowy tundra)
+// also with 300 skinned animals. Needs a display: run under `xvfb-run -a` (Mesa's software GL
+// there, a GPU on a desktop).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -24,7 +26,10 @@
 
 using namespace platform;
 
-static void BM_Level10Frame300SkinnedAnimals(benchmark::State& state) {
+// range(0): the level; range(1): its ground animals (0: the level table's count, birds too).
+static void BM_LevelFrame(benchmark::State& state) {
+    const int levelId = static_cast<int>(state.range(0));
+    const int crowd = static_cast<int>(state.range(1));
     auto backend = gl::CreateGlBackend();
     WindowOptions wo;
     wo.vsync = false;
@@ -49,17 +54,19 @@ static void BM_Level10Frame300SkinnedAnimals(benchmark::State& state) {
         backend->Present();
     };
     frame();
-    // Level 10 with exactly 300 ground animals and no companions.
-    for (auto& r : game::MyData::myenemydatas) {
-        r.big = false;
-        if (r.bird) r.atk = 1000;
+    if (crowd > 0) {
+        // Exactly that many ground animals and no companions.
+        for (auto& r : game::MyData::myenemydatas) {
+            r.big = false;
+            if (r.bird) r.atk = 1000;
+        }
+        game::MySceneData& level = game::MyData::GetSceneDataByID(levelId);
+        level.count = crowd;
+        level.atkMax = 100;
     }
-    game::MySceneData& level = game::MyData::GetSceneDataByID(10);
-    level.count = static_cast<int>(state.range(0));
-    level.atkMax = 100;
-    game::GameManager::Instance().SetNowLevel(10);
-    game::GameManager::Instance().nowLevel = 10;
-    SceneManager::LoadScene(content::LevelSceneName(10));
+    game::GameManager::Instance().SetNowLevel(levelId);
+    game::GameManager::Instance().nowLevel = levelId;
+    SceneManager::LoadScene(content::LevelSceneName(levelId));
     for (int i = 0; i < 120; ++i) frame();  // all up and wandering
     int animals = 0, inView = 0;
     Camera* cam = Camera::main();
@@ -75,12 +82,21 @@ static void BM_Level10Frame300SkinnedAnimals(benchmark::State& state) {
     state.counters["inView"] = inView;
     state.counters["drawCalls"] = s.drawCalls;
     state.counters["triangles"] = s.triangles;
+    state.counters["textureMB"] = static_cast<double>(s.textureBytes) / 1e6;
     engine.Reset();
     NavSystem::Clear();
     Log::SetEnabled(true);
 }
-BENCHMARK(BM_Level10Frame300SkinnedAnimals)
-    ->Arg(300)
+BENCHMARK(BM_LevelFrame)
+    ->ArgNames({"level", "crowd"})
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Args({3, 0})
+    ->Args({4, 0})
+    ->Args({5, 0})
+    ->Args({6, 0})
+    ->Args({10, 0})
+    ->Args({10, 300})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(60)
     ->Repetitions(3);

@@ -27,7 +27,7 @@ function(ts_web_lib name)
   add_library(web_${name} STATIC IMPORTED)
   set_target_properties(web_${name} PROPERTIES IMPORTED_LOCATION "${TS_WEB_PREFIX}/lib/lib${name}.a")
 endfunction()
-foreach(lib SDL2 BulletCollision LinearMath z zip mbedcrypto stb)
+foreach(lib SDL2 BulletCollision LinearMath z zip mbedcrypto stb meshoptimizer)
   ts_web_lib(${lib})
 endforeach()
 set(TS_WEB_INCLUDES ${TS_WEB_PREFIX}/include ${TS_WEB_PREFIX}/include/SDL2
@@ -37,6 +37,7 @@ include(${PROJECT_SOURCE_DIR}/cmake/Recast.cmake)  # the desktop's Recast/Detour
 # ---- engine layer: the desktop's files, less its own parts (cmake/Libraries.cmake) ------------
 ts_platform_sources(PLATFORM_SRC web)
 add_library(ts_platform STATIC ${PLATFORM_SRC})
+ts_embed_shaders(ts_platform)
 target_include_directories(ts_platform PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_include_directories(ts_platform SYSTEM PUBLIC ${TS_WEB_INCLUDES})
 target_compile_options(ts_platform PRIVATE ${TS_WARNINGS})
@@ -46,7 +47,7 @@ include(${PROJECT_SOURCE_DIR}/cmake/MuslMath.cmake)
 ts_musl_math(ts_platform)
 target_link_libraries(ts_platform PUBLIC
   web_SDL2 web_BulletCollision web_LinearMath web_zip web_z web_mbedcrypto
-  ${RECAST_LIBS} web_stb)
+  ${RECAST_LIBS} web_stb web_meshoptimizer)
 
 # ---- the game (the same files as the desktop build) -------------------------------------------
 ts_game_libraries()
@@ -70,19 +71,26 @@ if(APP_WEB)
   target_link_libraries(trailscope PRIVATE ts_content)
   set_target_properties(trailscope PROPERTIES OUTPUT_NAME trailscope SUFFIX ".html"
                         RUNTIME_OUTPUT_DIRECTORY ${TS_WEB_OUT})
-  set(page_flags ${TS_WEB_LINK} -lidbfs.js
-      "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets"
-      "SHELL:--exclude-file ${PROJECT_SOURCE_DIR}/assets/*.py")
+  # The page preloads the assets as the browser ships them (tools/web_assets.py: the fonts cut
+  # down to the game's characters, the other levels' files left for the packs).
+  include(${PROJECT_SOURCE_DIR}/cmake/ShippedAssets.cmake)
+  set(TS_SHIPPED ${CMAKE_BINARY_DIR}/shipped)
+  ts_shipped_tree(${TS_SHIPPED} shipped_assets)
+  add_dependencies(trailscope shipped_assets)
+  set(page_flags ${TS_WEB_LINK} -lidbfs.js "SHELL:--preload-file ${TS_SHIPPED}/assets@/assets")
   if(EXISTS ${PROJECT_SOURCE_DIR}/web/shell.html)
     list(APPEND page_flags "SHELL:--shell-file ${PROJECT_SOURCE_DIR}/web/shell.html")
     set_property(TARGET trailscope APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/web/shell.html)
   endif()
   target_link_options(trailscope PRIVATE ${page_flags})
   # The assets are packed at link time: a changed asset must link again.
-  file(GLOB_RECURSE TS_ASSET_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/*)
-  set_property(TARGET trailscope APPEND PROPERTY LINK_DEPENDS ${TS_ASSET_FILES})
+  set_property(TARGET trailscope APPEND PROPERTY LINK_DEPENDS ${TS_SHIPPED}/stamp)
   if(EXISTS ${PROJECT_SOURCE_DIR}/web/stage.sh)
+    # The packs fetched later go beside the page as they are (web/stage.sh lists them for the
+    # offline copy).
     add_custom_command(TARGET trailscope POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E rm -rf ${TS_WEB_OUT}/packs
+      COMMAND ${CMAKE_COMMAND} -E copy_directory ${TS_SHIPPED}/packs ${TS_WEB_OUT}/packs
       COMMAND bash ${PROJECT_SOURCE_DIR}/web/stage.sh ${TS_WEB_OUT} VERBATIM)
   endif()
 endif()

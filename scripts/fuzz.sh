@@ -4,8 +4,8 @@
 #   bash scripts/fuzz.sh TARGET|all SECONDS
 # TARGET is one of: tables save config settings line crosslist crossstate zip animator scene navmesh
 # layout.
-# "all" runs every target for SECONDS each, at most 8 at a time (one core each). Seeds are the
-# shipped files (assets/, test fixtures, fuzz/seeds/) and the findings kept in
+# "all" runs every target for SECONDS each, at most 8 at a time (JOBS=N for N; one core each).
+# Seeds are the shipped files (assets/, test fixtures, fuzz/seeds/) and the findings kept in
 # tests/fixtures/fuzz/<target>/; the growing corpus stays in build-fuzz/corpus/<target>/. A
 # finding lands in build-fuzz/findings/<target>/ (crash-*, leak-*, timeout-*, oom-*); keep it as
 # a test case by copying it to tests/fixtures/fuzz/<target>/ once it is fixed.
@@ -27,7 +27,7 @@ build() {
   fi
   local progs=()
   for t in "${TARGETS[@]}"; do progs+=(--target "fuzz_$t"); done
-  cmake --build $out -j"${FUZZ_JOBS:-8}" "${progs[@]}"
+  cmake --build $out -j"${FUZZ_JOBS:-${JOBS:-8}}" "${progs[@]}"
 }
 
 # Writes the seeds of one target into a folder.
@@ -89,7 +89,7 @@ run() {
 if [ "$target" = "--run" ]; then run "$3"; exit 0; fi
 build
 if [ "$target" = all ]; then
-  printf '%s\n' "${TARGETS[@]}" | xargs -P 8 -I{} bash "$0" --run "$seconds" {}
+  printf '%s\n' "${TARGETS[@]}" | xargs -P "${JOBS:-8}" -I{} bash "$0" --run "$seconds" {}
 else
   run "$target"
 fi

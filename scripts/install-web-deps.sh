@@ -7,7 +7,7 @@ set -euo pipefail
 
 PKGS=(
   emscripten cmake ninja-build make pkg-config dpkg-dev xz-utils ca-certificates
-  python3 brotli gzip openssl
+  python3 brotli gzip openssl python3-fonttools gltfpack
   libglm-dev nlohmann-json3-dev libstb-dev libtinygltf-dev
 )
 

@@ -35,7 +35,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S . -B "$build" "${gen[@]}" -DCMAKE_BUILD_TYPE=$type -DTRAILSCOPE_BENCH=OFF -DTRAILSCOPE_TESTS=OFF \
     -DTRAILSCOPE_TOOLS=OFF >/dev/null
 fi
-cmake --build "$build" -j"${SOAK_JOBS:-6}" --target trailscope
+cmake --build "$build" -j"${SOAK_JOBS:-${JOBS:-6}}" --target trailscope
 
 out=$build/soak
 mkdir -p "$out"

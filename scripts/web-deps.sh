@@ -19,6 +19,7 @@ declare -A DEB_PACKAGE=(
   [mbedtls]=mbedtls
   [bullet]=bullet
   [sdl2]=libsdl2
+  [meshoptimizer]=meshoptimizer
 )
 declare -A DEB_VERSION=(
   [zlib]="1:1.2.13.dfsg-1"
@@ -26,6 +27,7 @@ declare -A DEB_VERSION=(
   [mbedtls]="2.28.3-1"
   [bullet]="3.24+dfsg-2"
   [sdl2]="2.26.5+dfsg-1"
+  [meshoptimizer]="0.18+dfsg-2"
 )
 # The header-only libraries (and stb, whose implementations are compiled below): the installed
 # Debian packages' versions are their pins.
@@ -240,5 +242,8 @@ from_debian bullet cmake_targets "BulletCollision LinearMath" \
   -DBUILD_BULLET3=OFF -DUSE_GRAPHICAL_BENCHMARK=OFF -DINSTALL_LIBS=OFF
 from_debian sdl2 cmake_install -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF \
   -DSDL_PTHREADS=OFF
+# The mesh decoder and simplifier the model loader uses (the library alone, not gltfpack).
+from_debian meshoptimizer cmake_install -DMESHOPT_BUILD_SHARED_LIBS=OFF -DMESHOPT_BUILD_GLTFPACK=OFF \
+  -DMESHOPT_BUILD_DEMO=OFF
 build_stb
 echo "$PREFIX"

@@ -1,7 +1,11 @@
 // A small static server for the web build: the right types for .wasm, .data and .webmanifest,
-// loopback only, nothing served from outside its folder.
+// loopback only, nothing served from outside its folder. A file's precompressed neighbour
+// (FILE.br, FILE.gz, written by web/stage.sh) is sent when the browser accepts it; every answer
+// carries a strong ETag (a hash of the file's bytes and its encoding), and a browser that already
+// holds that copy gets a 304.
 //   node scripts/web-serve.mjs [--root build-web/web] [--port 8080] [--host 127.0.0.1]
 // Port 0 takes a free one. Prints "serving http://HOST:PORT/" once it listens.
+import crypto from 'node:crypto';
 import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -43,8 +47,59 @@ export function resolveInside(root, urlPath) {
   return file;
 }
 
+// The encodings a request accepts, from its Accept-Encoding ("br;q=0" refuses one).
+export function acceptedEncodings(header) {
+  const out = new Set();
+  for (const part of String(header || '').split(',')) {
+    const [name, ...params] = part.trim().toLowerCase().split(';');
+    const q = params.map((p) => p.trim()).find((p) => p.startsWith('q='));
+    if (name && !(q && Number(q.slice(2)) === 0)) out.add(name);
+  }
+  return out;
+}
+
+// The first 32 hex digits of a file's SHA-256, kept while its size and time stay the same.
+const hashes = new Map();
+function contentHash(file, st) {
+  const key = `${st.size}:${st.mtimeMs}`;
+  const known = hashes.get(file);
+  if (known && known.key === key) return known.hash;
+  const hash = crypto.createHash('sha256').update(fs.readFileSync(file)).digest('hex').slice(0, 32);
+  hashes.set(file, { key, hash });
+  return hash;
+}
+
+// What to send for `file`: the smallest accepted precompressed copy that is not older than the
+// file itself, else the file.
+function representation(file, st, accepted) {
+  for (const [encoding, ext] of [['br', '.br'], ['gzip', '.gz']]) {
+    if (!accepted.has(encoding)) continue;
+    try {
+      const est = fs.statSync(file + ext);
+      if (est.isFile() && est.mtimeMs >= st.mtimeMs) return { path: file + ext, st: est, encoding, tag: `-${ext.slice(1)}` };
+    } catch { /* none */ }
+  }
+  return { path: file, st, encoding: null, tag: '' };
+}
+
+function hasEncodedCopy(file) {
+  return fs.existsSync(file + '.br') || fs.existsSync(file + '.gz');
+}
+
+// A 304 answers a request whose If-None-Match names this copy, or (without one) whose
+// If-Modified-Since is not older than the file.
+export function notModified(req, etag, mtime) {
+  const inm = req.headers['if-none-match'];
+  if (inm !== undefined) {
+    return inm.split(',').map((t) => t.trim().replace(/^W\//, '')).some((t) => t === etag || t === '*');
+  }
+  const ims = Date.parse(req.headers['if-modified-since'] || '');
+  return Number.isFinite(ims) && Math.floor(mtime.getTime() / 1000) * 1000 <= ims;
+}
+
 // `mounts` serves further folders under their own prefix: { '/fixtures/': 'tests/fixtures' }.
-export function createServer(root, { log = () => {}, mounts = {} } = {}) {
+// `record` hears of every answer: { status, method, url, encoding, bytes } (body bytes sent).
+export function createServer(root, { log = () => {}, mounts = {}, record = null } = {}) {
   const roots = Object.entries(mounts)
     .map(([prefix, dir]) => [prefix.endsWith('/') ? prefix : prefix + '/', path.resolve(dir)])
     .concat([['/', path.resolve(root)]]);
@@ -67,19 +122,39 @@ export function createServer(root, { log = () => {}, mounts = {} } = {}) {
         try { st = fs.statSync(file); err = null; } catch (e) { err = e; }
       }
       if (err || !st.isFile()) return done(404, 'not found\n');
+      let rep;
+      let etag;
+      try {
+        rep = representation(file, st, acceptedEncodings(req.headers['accept-encoding']));
+        etag = `"${contentHash(file, st)}${rep.tag}"`;
+      } catch {
+        return done(404, 'not found\n');
+      }
       const headers = {
         'Content-Type': contentType(file),
-        'Content-Length': st.size,
-        // The offline worker keeps the copies; the browser asks again each time.
+        // The offline worker keeps the copies; the browser asks again each time, and a 304 is
+        // all it gets when nothing changed.
         'Cache-Control': 'no-cache',
+        ETag: etag,
         'Last-Modified': st.mtime.toUTCString(),
         'X-Content-Type-Options': 'nosniff',
       };
+      if (rep.encoding || hasEncodedCopy(file)) headers.Vary = 'Accept-Encoding';
       if (path.basename(file) === 'sw.js') headers['Service-Worker-Allowed'] = '/';
+      if (notModified(req, etag, st.mtime)) {
+        res.writeHead(304, headers);
+        res.end();
+        if (record) record({ status: 304, method: req.method, url, encoding: null, bytes: 0 });
+        log(`304 ${req.method} ${req.url}`);
+        return;
+      }
+      if (rep.encoding) headers['Content-Encoding'] = rep.encoding;
+      headers['Content-Length'] = rep.st.size;
       res.writeHead(200, headers);
       if (req.method === 'HEAD') { res.end(); log(`200 HEAD ${req.url}`); return; }
-      const stream = fs.createReadStream(file);
+      const stream = fs.createReadStream(rep.path);
       stream.on('error', () => res.destroy());
+      if (record) res.on('finish', () => record({ status: 200, method: req.method, url, encoding: rep.encoding, bytes: rep.st.size }));
       stream.pipe(res);
       log(`200 GET ${req.url}`);
     });

@@ -2,6 +2,7 @@
 """Writes assets/templates/<species>.json: one file per animal with its tunable values, body
 colliders, model file and the proportions tools/gen_models.py builds the model to. Edit the tables below and run again; the outputs are committed."""
 import json
+import math
 import os
 
 OUT = os.path.join(os.path.dirname(__file__), "..", "assets", "templates")
@@ -24,6 +25,11 @@ GROUND = {
     "lion":     (1.5, 7.0, [0.55, 0.60, 1.50], 0.65, 0.25, [0.40, 0.40, 0.46], 0.75, ("mane", 0.70), ("#c9984e", "#ead2a0", "#c08e46", "#7a4a20"), (False, False, False)),
     "rhino":    (1.1, 4.5, [0.90, 1.00, 2.10], 0.65, 0.15, [0.45, 0.45, 0.80], 0.20, ("horn", 0.45), ("#8d8a84", "#77746f", "#85827c", "#d8d2c2"), (False, True, False)),
 }
+
+# Torso and neck features of tools/gen_models.py that stand out of the plain shapes: the hump's
+# height factor, and the maned species.
+HUMP = {"moose": 0.12, "bison": 0.35, "bear": 0.12}
+MANE = {"lion"}
 
 # name: (wander, flee, body [w, h, l], wing span, height, colours (body, wing, head))
 # Voice family of each species (tools/animalsounds: <family>.ogg, _hit, _death, _attack).
@@ -51,6 +57,27 @@ def ground(name, v):
     head_z = l / 2 + neck * 0.6 + head[2] / 2
     head_y = back + neck * 0.7
     size = max(w, h, l)
+    # The torso is two ellipsoids reaching 0.52 l to either side of the middle, about h high.
+    spine_r = round(h * 0.5, 3)
+    spine_half = max(0.0, l * 0.52 - spine_r)
+    # The neck tapers from 1.1 to 0.8 of its thickness; its round end stops at the back of the head,
+    # so the head keeps its own shape.
+    neck_r = round(min(w, h) * 0.45 * 0.95, 3)
+    neck_from = (0.0, body_y + h * 0.2, l * 0.36)
+    head_back = (0.0, head_y - head[1] * 0.1, head_z - head[2] * 0.3)
+    span = math.dist(neck_from, head_back)
+    k = max(0.0, span - neck_r) / span if span > 0 else 0.0
+    neck_to = tuple(a + (b - a) * k for a, b in zip(neck_from, head_back))
+    extra = {}
+    if name in HUMP:  # the shoulder hump tools/gen_models.py puts on the torso
+        hr = round(max(w * 0.42, l * 0.22), 3)
+        hy, hz, ry = body_y + h * 0.45, l * 0.22, h * HUMP[name] * 1.6 + 0.05
+        extra["hump"] = {"bone": "body", "radius": hr, "from": [0, round(hy - max(0.0, ry - hr), 3), round(hz, 3)],
+                         "to": [0, round(hy + max(0.0, ry - hr), 3), round(hz, 3)]}
+    if name in MANE:  # the mane around the neck
+        mid = [round((a + b) / 2, 3) for a, b in zip(neck_from, head_back)]
+        extra["mane"] = {"bone": "neck", "radius": round(max(w * 0.5, h * 0.55, l * 0.2) * 1.1, 3), "from": mid,
+                         "to": mid}
     return {
         "name": name,
         "kind": "ground",
@@ -87,7 +114,16 @@ def ground(name, v):
             "body": {"tag": "Enemy", "radius": round(max(w, h, l * 0.85) / 2, 2),
                      "height": round(max(back + 0.1, max(w, h, l * 0.85)), 2),
                      "center": [0, round(max(back + 0.1, max(w, h, l * 0.85)) / 2, 2), 0]},
-            "head": {"name": "head", "radius": round(max(head) / 2 + 0.04, 2),
+            # Hit shapes on the model's bones, placed as tools/gen_models.py builds the parts, in the
+            # model's rest pose; they follow the bones as the animal moves. The torso along the
+            # spine (chest to haunch), the neck from the top of the chest to the back of the head.
+            "spine": {"bone": "body", "radius": spine_r,
+                      "from": [0, round(body_y, 3), round(-spine_half, 3)],
+                      "to": [0, round(body_y, 3), round(spine_half, 3)]},
+            "neck": {"bone": "neck", "radius": neck_r, "from": [round(c, 3) for c in neck_from],
+                     "to": [round(c, 3) for c in neck_to]},
+            **extra,
+            "head": {"name": "head", "bone": "head", "radius": round(max(head) / 2 + 0.04, 2),
                      "center": [0, round(head_y, 2), round(head_z, 2)]},
         },
         "model": {

@@ -73,7 +73,7 @@ void CanPanel::InitMode(int mode) {
     if (label)
         label->text = DataManager::Instance()
                           .GetLocalText(offer ? "2030" : "2090")
-                          .value_or(offer ? "Don't Need" : "Free");
+                          .value_or(offer ? "DON'T NEED" : "FREE");
     if (!offer) {
         giftTaken_ = false;
         on(no_need_btn.get(), [self] {

@@ -134,9 +134,10 @@ void GroundAniBase::DisableSelf() {
 
 void GroundAniBase::DisableColliders(bool childrenToo) {
     if (auto* c = GetComponent<CapsuleCollider>()) c->SetEnabled(false);
-    SphereCollider* s = childrenToo ? gameObject()->GetComponentInChildren<SphereCollider>(true)
-                                    : GetComponent<SphereCollider>();
-    if (s) s->SetEnabled(false);
+    if (auto* s = GetComponent<SphereCollider>()) s->SetEnabled(false);
+    if (!childrenToo) return;
+    // The head and the hit shapes on the bones (torso, neck).
+    for (Collider* c : gameObject()->GetComponentsInChildren<Collider>(true)) c->SetEnabled(false);
 }
 
 void GroundAniBase::SetAnimatorSpeeds() {

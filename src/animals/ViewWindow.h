@@ -58,9 +58,13 @@ public:
     // step), fraction m. The plane target only; a failed clip is logged.
     static ViewWindowResult Ground(const ViewWindowInput& in, float minMoveLength, float maxMoveLength,
                                    bool min2);
+    // `target` turned about the centre onto the nearer sector edge (same distance) when it lies
+    // outside the sector: the mirror above leaves a target outside when the animal is far off or
+    // behind, where the player cannot turn to it.
+    static platform::Vector2 KeepInSector(const ViewWindowInput& in, platform::Vector2 target);
     // The whole ground member: sets the agent's stopping distance to 2 (when given), takes the
-    // target and drops it onto the ground with a ray from 2000 up. Over no collider it logs
-    // "在场景中跑出去了" and returns (2000, 2000, 2000).
+    // target, keeps it inside the sector and drops it onto the ground with a ray from 2000 up. Over no
+    // collider it logs "在场景中跑出去了" and returns (2000, 2000, 2000).
     static platform::Vector3 GroundTarget(const ViewWindowInput& in, float minMoveLength, float maxMoveLength,
                                           bool min2, platform::NavMeshAgent* agent,
                                           ViewWindowResult* result = nullptr);

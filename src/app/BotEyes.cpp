@@ -7,6 +7,7 @@
 
 #include "animals/BirdBase.h"
 #include "animals/GroundAniBase.h"
+#include "battle/BattleHint.h"
 #include "battle/BattlePanel.h"
 #include "content/SightOverlay.h"
 #include "core/GameManager.h"
@@ -89,12 +90,19 @@ BotView Look() {
                  weapon->gameObject()->activeInHierarchy() && gm.gameState == game::GameState::Battle;
     if (!v.inBattle) return v;
     v.countdown = Shown(hud->ready.get()) || Shown(hud->go.get());
+    v.hint = game::BattleHint::Showing();
     v.bullets = ShownBullets(hud->Text_BulletNum.get());
     v.arrowsLeft = ShownChildren(hud->leftarrowf.get());
     v.arrowsRight = ShownChildren(hud->rightarrowf.get());
     v.fov = cam->fieldOfView;
     v.sensitivity = game::CameraControl::AimSensitivity();
-    if (game::CameraControl* cc = gm.cameraControl.get()) v.turnPerPixel = cc->TurnPerPixel();
+    if (game::CameraControl* cc = gm.cameraControl.get()) {
+        v.turnPerPixel = cc->TurnPerPixel();
+        // The scene scrolls past as the view turns: the eye reads an animal's own motion against it.
+        v.viewYaw = game::CameraControl::ClampAngle(cc->transform().localEulerAngles().y);
+        if (GameObject* arms = cc->arms.get())
+            v.viewPitch = -game::CameraControl::ClampAngle(arms->transform().localEulerAngles().x);
+    }
 
     // The weapon's pose: how far it has come up, or whether it kicks or reloads.
     if (Animator* an = weapon->animator.get()) {

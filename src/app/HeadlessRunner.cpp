@@ -49,7 +49,7 @@ nlohmann::json RunHeadless(const Options& options, const Replay* replay, Replay*
     std::string result;
     std::chrono::steady_clock::duration longest{};
     std::optional<PlayerBot> bot;
-    if (options.autoplay) bot.emplace(BotSeed(RunSeed(options)));
+    if (options.autoplay) bot.emplace(BotSeed(RunSeed(options)), *PlayerBot::Profile(options.bot));
     BotView view;
     size_t nextEvent = 0;
     std::vector<InputEvent> events;

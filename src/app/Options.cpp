@@ -38,6 +38,7 @@ std::string HelpText() {
            "  --seconds S         headless: run S seconds of frames of 1/60 s, then print the summary "
            "(default 60)\n"
            "  --seed N            seed the game's random generator\n"
+           "  --crowd N           browser benchmark: the battle with N ground animals (1 to 300), no birds\n"
            "  --level N           show level N (1 to 10000): its scene ((N - 1) mod 6) + 1 is loaded at "
            "start\n"
            "  --battle            start the level (--level, default 1) as the play button would\n"
@@ -51,6 +52,9 @@ std::string HelpText() {
            "  --data-dir D        persistent data folder (default $XDG_DATA_HOME/trailscope)\n"
            "  --assets-dir A      assets folder (default: installed assets, else the source tree's assets/)\n"
            "  --autoplay          headless: the player bot plays the battle (implies --battle)\n"
+           "  --bot sharp|person  with --autoplay: the bot plays quick and steady (sharp, the default) or at "
+           "a\n"
+           "                      person's pace on a phone (person)\n"
            "  --record FILE       headless: write the run's seed, level, weapon and every input event to "
            "FILE\n"
            "  --replay FILE       headless: play FILE's recorded run back (it sets level, weapon, seed, "
@@ -69,6 +73,7 @@ std::string HelpText() {
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
     Options o;
     bool secondsGiven = false;
+    bool botGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
@@ -93,6 +98,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                         " is not a number of seconds from 0 to 31536000";
                 return std::nullopt;
             }
+        } else if (a == "--crowd") {
+            if (!value(v)) return std::nullopt;
+            uint32_t n = 0;
+            if (!ParseU32(v, n) || n < 1 || n > 300) {
+                error = "flag --crowd: '" + v + "' is not a whole number from 1 to 300";
+                return std::nullopt;
+            }
+            o.crowd = static_cast<int>(n);
         } else if (a == "--seed") {
             if (!value(v)) return std::nullopt;
             uint32_t s = 0;
@@ -137,6 +150,13 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             if (kBattleDemos.count(o.demo)) o.battle = true;
         } else if (a == "--autoplay") {
             o.autoplay = o.battle = true;
+        } else if (a == "--bot") {
+            if (!value(o.bot)) return std::nullopt;
+            if (o.bot != "sharp" && o.bot != "person") {
+                error = "flag --bot: '" + o.bot + "' is not sharp or person";
+                return std::nullopt;
+            }
+            botGiven = true;
         } else if (a == "--record") {
             if (!value(o.record)) return std::nullopt;
         } else if (a == "--replay") {
@@ -212,6 +232,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
     }
     if (o.soak) o.battle = true;  // every level of a session is played
+    if (botGiven && !o.autoplay) {
+        error = "flag --bot needs --autoplay";
+        return std::nullopt;
+    }
     if (o.weapon && !o.battle) {
         error = "flag --weapon needs --battle";
         return std::nullopt;

@@ -17,6 +17,7 @@ struct Options {
     std::optional<int> weapon;  // the battle's weapon id (default: the player's selected weapon)
     bool realtime = false;      // pace frames to the wall clock (runs that talk to servers)
     bool autoplay = false;      // headless: the player bot plays the battle
+    std::string bot = "sharp";  // the bot's profile: "sharp" (quick, steady) or "person" (a phone's pace)
     std::string record;         // headless: write the run's start and input events to this file
     std::string replay;         // headless: play a recorded run's input events back
     std::vector<std::pair<std::string, std::string>>
@@ -29,6 +30,7 @@ struct Options {
     bool checkAssets = false;     // validate the assets and exit
     std::string demo;             // desktop: a scripted picture (levels, star, won, defeat)
     int soak = 0;                 // headless: play this many levels back to back (0 = one run)
+    int crowd = 0;  // benchmarks: the level's battle with this many ground animals (0 = the table's)
 };
 
 // Parses argv; on a bad flag or value returns nullopt and sets `error` to one line naming it.

@@ -11,8 +11,37 @@ using platform::Vector2;
 
 namespace {
 constexpr float kFrame = 1.f / 60.f;
+// Where a look-around keeps the view: a little below the horizon, over the ground ahead.
+constexpr float kSkylinePitch = -6.f;
 float Length(Vector2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 }  // namespace
+
+PlayerBot::Tuning PlayerBot::Person() {
+    Tuning t;
+    t.reactionMin = 0.25f;
+    t.reactionMax = 0.35f;
+    t.aimErrorPx = 5.f;
+    t.maxSpeedPx = 700.f;
+    t.closeInSeconds = 0.35f;
+    t.settleSeconds = 0.2f;
+    t.swipeSeconds = 0.25f;
+    t.overshoot = 0.2f;
+    t.zoomErrorFov = 40.f;
+    t.readHintSeconds = 3.f;
+    t.afterShotSeconds = 0.5f;
+    // The eye follows a walking animal and the hand goes with it, lagging a little.
+    t.pursuit = 0.6f;
+    // The hint shows how to lower without a shot; with nothing in the scope a person does that
+    // and looks around with the wide view rather than through the lens.
+    t.lowerWhenLostSeconds = 0.6f;
+    return t;
+}
+
+std::optional<PlayerBot::Tuning> PlayerBot::Profile(const std::string& name) {
+    if (name == "sharp") return Sharp();
+    if (name == "person") return Person();
+    return std::nullopt;
+}
 
 PlayerBot::PlayerBot(uint32_t seed) : PlayerBot(seed, Tuning{}) {}
 PlayerBot::PlayerBot(uint32_t seed, Tuning tuning) : tuning_(tuning), random_(seed) {}
@@ -84,9 +113,14 @@ void PlayerBot::StartSwipe(const BotView& v) {
             swipesThisWay_ = 0;
             ++sweeps_;
         }
-        // Each sweep along a little lower or higher than the last: level, down, level, up.
+        // Each sweep along a little lower or higher than the last: level, down, level, up; a view
+        // that points at the sky or at the grass below the stand is brought back to the skyline,
+        // where the animals walk.
         static constexpr float kTilt[4] = {0.f, -0.3f, 0.f, 0.3f};
-        dir = Vector2(static_cast<float>(swipeSide_), kTilt[sweeps_ % 4]);
+        float tilt = kTilt[sweeps_ % 4];
+        if (const float off = kSkylinePitch - v.viewPitch; std::fabs(off) > 8.f)
+            tilt = std::clamp(off / 8.f, -1.5f, 1.5f);
+        dir = Vector2(static_cast<float>(swipeSide_), tilt);
         dir /= Length(dir);
     }
     const float speed = tuning_.maxSpeedPx * random_.Range(0.8f, 1.f);
@@ -97,11 +131,52 @@ void PlayerBot::StartSwipe(const BotView& v) {
     phase_ = Phase::Swipe;
 }
 
+// The finger's speed (pixels a second) that keeps up with the animal's own motion: the eye sees
+// it move against the scene, whatever the view does, and the hand goes along with it.
+Vector2 PlayerBot::Pursue(const BotView& v, Vector2 body, float degPerPx) {
+    if (tuning_.pursuit <= 0.f) return Vector2(0.f);
+    const Vector2 angle = Vector2(v.viewYaw, v.viewPitch) + (body - v.crosshair) * degPerPx;
+    if (!tracking_) {
+        tracking_ = true;
+        trackAngle_ = angle;
+        trackVelocity_ = Vector2(0.f);
+        return Vector2(0.f);
+    }
+    Vector2 step = (angle - trackAngle_) / kFrame;
+    trackAngle_ = angle;
+    // A jump (another animal) is no motion.
+    if (Length(step) > 40.f) return trackVelocity_ * (tuning_.pursuit / std::max(1e-4f, v.turnPerPixel));
+    // Smoothed over a quarter of a second: the eye needs a moment to read a speed.
+    trackVelocity_ += (step - trackVelocity_) * (kFrame / 0.25f);
+    return trackVelocity_ * (tuning_.pursuit / std::max(1e-4f, v.turnPerPixel));
+}
+
+// Drags off the bottom edge and lets go there: the weapon comes down and nothing is fired.
+void PlayerBot::Lower(const BotView& v) {
+    const float band = game::WeaponScript::kLowerBand * static_cast<float>(v.height);
+    if (pointer_.y <= band * 0.5f) {
+        Release();
+        hasTarget_ = false;
+        phase_ = Phase::Idle;
+        Wait(Reaction());
+        return;
+    }
+    const float step = tuning_.maxSpeedPx * kFrame;
+    MoveTo({pointer_.x, std::max(band * 0.5f - 1.f, pointer_.y - step)});
+}
+
 void PlayerBot::Aim(const BotView& v) {
     ++heldFrames_;
     const SeenAnimal* a = Pick(v);
     if (!a || heldFrames_ > 30 * 60) {
         ++lostFrames_;
+        tracking_ = false;
+        if (tuning_.lowerWhenLostSeconds > 0.f && v.raise >= 0.8f &&
+            lostFrames_ > static_cast<int>(tuning_.lowerWhenLostSeconds * 60.f)) {
+            phase_ = Phase::Lower;
+            Lower(v);
+            return;
+        }
         if (v.raise < 0.8f && lostFrames_ <= 12 && Length(dragVelocity_) > 0.f) {
             // The zoom of the raise pushed it out of the picture: the finger carries on the way it
             // was going for a moment, which brings it back.
@@ -143,14 +218,26 @@ void PlayerBot::Aim(const BotView& v) {
     }
     lostFrames_ = 0;
     const bool head = a->head && !headOutOfReach_;
-    const Vector2 point = (head ? *a->head : a->body) + aimError_;
+    // The eye's miss: wider through more zoom for a person's hand.
+    const float zoom =
+        tuning_.zoomErrorFov > 0.f ? std::max(1.f, tuning_.zoomErrorFov / std::max(1.f, v.fov)) : 1.f;
+    const float degPerPx = v.fov / static_cast<float>(std::max(1, v.height));
+    Vector2 point = (head ? *a->head : a->body) + aimError_ * zoom;
     lastTarget_ = a->body;
     hasTarget_ = true;
+    if (overshootDeg_ != Vector2(0.f)) {
+        // The first sweep of the finger aims past the mark; near that far point, or after a
+        // moment, it comes back.
+        const Vector2 past = point + overshootDeg_ / degPerPx;
+        if (Length(past - v.crosshair) < std::max(4.f, a->radiusPx * 0.3f) || heldFrames_ > 36)
+            overshootDeg_ = Vector2(0.f);
+        else
+            point = past;
+    }
     const Vector2 e = point - v.crosshair;
     // Pixels of drag that turn the view by the angle between the cross-hair and the aim point.
-    const float degPerPx = v.fov / static_cast<float>(std::max(1, v.height));
     const Vector2 need = e * (degPerPx / std::max(1e-4f, v.turnPerPixel));
-    Vector2 vel = need / tuning_.closeInSeconds;
+    Vector2 vel = need / tuning_.closeInSeconds + Pursue(v, a->body, degPerPx);
     const float speed = Length(vel);
     if (speed > tuning_.maxSpeedPx) vel *= tuning_.maxSpeedPx / speed;
     MoveTo(Clamp(v, pointer_ + vel * kFrame));
@@ -184,11 +271,11 @@ void PlayerBot::Aim(const BotView& v) {
     const bool steady = std::fabs(v.fov - lastFov_) < 0.05f;
     lastFov_ = v.fov;
     onTargetFrames_ = v.raise >= 1.f && steady && miss <= tol ? onTargetFrames_ + 1 : 0;
-    if (onTargetFrames_ >= static_cast<int>(tuning_.settleSeconds * 60.f)) {
+    if (overshootDeg_ == Vector2(0.f) && onTargetFrames_ >= static_cast<int>(tuning_.settleSeconds * 60.f)) {
         Release();  // fires
         hasTarget_ = false;
         phase_ = Phase::AfterShot;
-        Wait(Reaction());
+        Wait(Reaction() + tuning_.afterShotSeconds);
     }
 }
 
@@ -222,6 +309,9 @@ std::vector<InputEvent> PlayerBot::Decide(const BotView& v, long frame) {
         case Phase::Aim:
             Aim(v);
             break;
+        case Phase::Lower:
+            Lower(v);
+            break;
         case Phase::AfterShot:
             // The reaction runs from the shot, while it plays out (the bullet's flight, the kick).
             if (waitFrames_ > 0) --waitFrames_;
@@ -232,6 +322,11 @@ std::vector<InputEvent> PlayerBot::Decide(const BotView& v, long frame) {
             spotted_ = !v.animals.empty();
             break;
         case Phase::Idle: {
+            if (v.hint && !hintRead_ && tuning_.readHintSeconds > 0.f) {
+                hintRead_ = true;  // a first look at what the hint shows
+                Wait(tuning_.readHintSeconds);
+                break;
+            }
             if (waitFrames_ > 0) {
                 --waitFrames_;
                 break;
@@ -265,9 +360,11 @@ std::vector<InputEvent> PlayerBot::Decide(const BotView& v, long frame) {
             const float t = random_.Range(0.f, 6.2831853f);
             aimError_ = {r * std::cos(t), r * std::sin(t)};
             hasTarget_ = true;
+            overshootDeg_ = (a->body - v.crosshair) * (degPerPx * tuning_.overshoot);
             heldFrames_ = onTargetFrames_ = lostFrames_ = 0;
             dragVelocity_ = Vector2(0.f);
             headOutOfReach_ = false;
+            tracking_ = false;
             lastFov_ = v.fov;
             Press(Vector2(static_cast<float>(v.width) * 0.5f, static_cast<float>(v.height) * 0.45f));
             phase_ = Phase::Aim;

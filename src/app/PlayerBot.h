@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "app/BotEyes.h"
@@ -23,7 +25,21 @@ public:
         float closeInSeconds = 0.22f;                    // how briskly the aim closes on the target
         float settleSeconds = 0.08f;                     // on target this long before letting go
         float swipeSeconds = 0.18f;                      // a look-around swipe (the raise takes 0.3 s)
+        // A person's hand and eyes (all off for the sharp profile):
+        float overshoot = 0.f;             // a drag first passes the mark by this share of its way
+        float zoomErrorFov = 0.f;          // the miss grows as this field of view over the zoom's (0: not)
+        float readHintSeconds = 0.f;       // the first look at the onboarding hint, before doing it
+        float afterShotSeconds = 0.f;      // a look at what the shot did before the next move
+        float pursuit = 0.f;               // share of a walking animal's motion the finger follows (0: none)
+        float lowerWhenLostSeconds = 0.f;  // scope up on nothing this long: drag off the bottom, let go
     };
+    // Today's bot: quick eyes, a steady hand.
+    static Tuning Sharp() { return Tuning{}; }
+    // A person on a phone: about 300 ms to react, a slower finger that overshoots, a miss that
+    // grows with the zoom, and time to read the hint.
+    static Tuning Person();
+    // "sharp" or "person"; nullopt for another name.
+    static std::optional<Tuning> Profile(const std::string& name);
 
     explicit PlayerBot(uint32_t seed);
     PlayerBot(uint32_t seed, Tuning tuning);
@@ -32,7 +48,7 @@ public:
     std::vector<InputEvent> Decide(const BotView& view, long frame);
 
 private:
-    enum class Phase { Idle, Swipe, Aim, AfterShot };
+    enum class Phase { Idle, Swipe, Aim, Lower, AfterShot };
 
     void Press(platform::Vector2 at);
     void MoveTo(platform::Vector2 at);
@@ -43,6 +59,8 @@ private:
     const SeenAnimal* Follow(const BotView& v, platform::Vector2 at) const;
     void StartSwipe(const BotView& v);
     void Aim(const BotView& v);
+    void Lower(const BotView& v);
+    platform::Vector2 Pursue(const BotView& v, platform::Vector2 body, float degPerPx);
     platform::Vector2 Clamp(const BotView& v, platform::Vector2 p) const;
 
     Tuning tuning_;
@@ -73,6 +91,13 @@ private:
     platform::Vector2 avoidAt_{0.f};
     int avoidFrames_ = 0;
     float lastFov_ = 0.f;
+    // A person's drag: how far past the mark (degrees of view) it still aims; the hint read.
+    platform::Vector2 overshootDeg_{0.f};
+    bool hintRead_ = false;
+    // The eye's read of where the aim point is going: its bearing (degrees, against the scene)
+    // and how fast that changes, smoothed over a moment.
+    bool tracking_ = false;
+    platform::Vector2 trackAngle_{0.f}, trackVelocity_{0.f};
 };
 
 // The bot's own stream, drawn from the run's seed, so that its choices leave the game's draws alone.

@@ -67,6 +67,8 @@ nlohmann::json RunSummary(const Options& options, const std::string& battleResul
     nlohmann::json summary = Summary();
     if (options.battle) {
         summary.update(BattleSummary());
+        // The level played: a won level has already moved the level list on to the next one.
+        if (level) summary["nowLevel"] = *level;
         summary["result"] = battleResult.empty() ? nlohmann::json() : nlohmann::json(battleResult);
         // Why a battle was not won: its bullets ran out, an animal caught the hunter, or the
         // run's seconds ended first.

@@ -164,8 +164,15 @@ std::string Session::EndBattle(int level) {
             else
                 return "Continue";
         }
+    } else if (result == "Die") {
+        // Caught: the defeat panel follows the attacker's camera motion; GIVE UP, as a player
+        // leaving for the list.
+        RunUntil(8.f, [] {
+            auto* fail = TopAs<game::FailPanel>();
+            return fail && Shown(fail->btn_No);
+        });
+        if (auto* fail = TopAs<game::FailPanel>()) fail->btn_NoClick();
     }
-    // "Die" goes back to the list on its own once the camera has shown the attacker.
     if (!RunUntil(15.f, [this] { return AtMenu(); }))
         platform::Log::Warning("soak: level " + std::to_string(level) + " did not return to the level list");
     return result;
@@ -180,7 +187,7 @@ std::string Session::PlayLevel(int level, uint32_t seed) {
     }
     Wait(0.5f);
     if (options_.autoplay) {
-        bot_.emplace(BotSeed(seed));
+        bot_.emplace(BotSeed(seed), *PlayerBot::Profile(options_.bot));
         view_ = Look();
     }
     battleFrame_ = 0;

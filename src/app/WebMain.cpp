@@ -3,6 +3,8 @@
 // page's address (the page turns ?level=10&battle=1 into "--level 10 --battle") and are the
 // command line's. A run with --seconds, --battle, --replay or --frames ends as a headless run
 // does and prints its summary on the console after "TRAILSCOPE_SUMMARY ".
+#include <emscripten.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -29,10 +31,12 @@
 #include "core/EventCenter.h"
 #include "core/GameManager.h"
 #include "data/LoadAllTables.h"
+#include "data/MyData.h"
 #include "data/SaveData.h"
 #include "menus/mTextAdd.h"
 #include "platform/audio/Audio.h"
 #include "platform/input/Input.h"
+#include "platform/io/AssetPacks.h"
 #include "platform/io/FileWriteQueue.h"
 #include "platform/io/Paths.h"
 #include "platform/log/GameError.h"
@@ -42,6 +46,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/web/WebAssetPacks.h"
 #include "platform/web/WebGlBackend.h"
 #include "platform/web/WebLoop.h"
 #include "platform/web/WebPage.h"
@@ -61,7 +66,7 @@ constexpr double kSaveWaitMs = 20000.0;
 constexpr const char* kStoreFailsText = "1050";
 constexpr const char* kStoreFailsEnglish = "Progress cannot be saved on this browser.";
 
-enum class Stage { LoadingStore, Running, Saving, Done };
+enum class Stage { LoadingStore, LoadingPacks, Running, Saving, Done };
 
 struct Run {
     app::Options options;
@@ -189,6 +194,16 @@ bool StartUp(Run& r) {
     try {
         content::RegisterContent();
         app::SetTableCounts(game::LoadAllTables());
+        if (o.crowd > 0 && r.level) {
+            // As the native frame benchmark: exactly this many ground animals, no companions.
+            for (auto& row : game::MyData::myenemydatas) {
+                row.big = false;
+                if (row.bird) row.atk = 1000;
+            }
+            game::MySceneData& level = game::MyData::GetSceneDataByID(*r.level);
+            level.count = o.crowd;
+            level.atkMax = 100;
+        }
         if (!o.headless) platform::Audio::OpenDevice();
         content::BuildStartScene();
         if (std::string bad = app::CheckBattleWeapon(o); !bad.empty()) {
@@ -222,7 +237,7 @@ bool StartUp(Run& r) {
                 return false;
             }
             if (o.battle) content::PressPlay(app::BattleWeapon(o));
-            if (o.autoplay) r.bot.emplace(app::BotSeed(app::RunSeed(o)));
+            if (o.autoplay) r.bot.emplace(app::BotSeed(app::RunSeed(o)), *app::PlayerBot::Profile(o.bot));
         } else if (o.level && *o.level > 0 && *o.level != game::GameManager::Instance().nowLevel &&
                    !content::ShowLevel(*o.level, error)) {
             Fail(error);
@@ -287,6 +302,26 @@ void TellIfStoreFails(Run& r) {
     game::EventCenter::Broadcast(game::EventTypeEnum::ShowTips, text);
 }
 
+// The loading screen's bar while packs arrive before the game starts (the page reads the
+// "(done/total)" the way it reads the preloaded data's).
+void ShowPackProgress(const std::vector<std::string>& packs) {
+    uint64_t total = 0;
+    for (const auto& p : platform::AssetPacks::Packs())
+        if (std::find(packs.begin(), packs.end(), p.name) != packs.end()) total += p.bytes;
+    const double done = static_cast<double>(total) * platform::AssetPacks::Share(packs);
+    EM_ASM(
+        {
+            if (Module.setStatus) Module.setStatus('Downloading data... (' + $0 + '/' + $1 + ')');
+        },
+        done, static_cast<double>(total));
+}
+
+std::vector<std::string> AllPacks() {
+    std::vector<std::string> out;
+    for (const auto& p : platform::AssetPacks::Packs()) out.push_back(p.name);
+    return out;
+}
+
 void Frame() {
     Run& r = TheRun();
     try {
@@ -294,6 +329,23 @@ void Frame() {
             case Stage::LoadingStore:
                 // The save must be in place before anything reads it.
                 if (!platform::web::WebStore::Loaded()) return;
+                platform::AssetPacks::Load();
+                // A scripted run is the native runner's run: every file in place before it starts.
+                if (r.scripted) platform::AssetPacks::RequestAll();
+                r.stage = Stage::LoadingPacks;
+                [[fallthrough]];
+            case Stage::LoadingPacks:
+                if (r.scripted) {
+                    const std::vector<std::string> all = AllPacks();
+                    if (std::string why = platform::AssetPacks::Failure(all); !why.empty()) {
+                        Fail("the game's files did not arrive: " + why);
+                        return;
+                    }
+                    if (!platform::AssetPacks::AllReady(all)) {
+                        ShowPackProgress(all);
+                        return;
+                    }
+                }
                 if (!StartUp(r)) return;
                 r.stage = Stage::Running;
                 return;
@@ -317,6 +369,13 @@ void Frame() {
                     b["fps"] =
                         seconds > 0 ? std::round(10.0 * static_cast<double>(r.drawn) / seconds) / 10.0 : 0.0;
                     b["logicMs"] = r.summary["logicMs"];
+                    if (r.backend) {
+                        // The last drawn frame's budget: what the renderer drew.
+                        const platform::RenderStats st = r.backend->stats();
+                        b["triangles"] = st.triangles;
+                        b["drawCalls"] = st.drawCalls;
+                        b["textureBytes"] = st.textureBytes;
+                    }
                     std::cout << "TRAILSCOPE_BENCH " << b.dump() << std::endl;
                 }
                 r.stage = Stage::Done;
@@ -340,6 +399,17 @@ void Frame() {
             if (!r.levelAsked && !platform::SceneManager::LevelScene()) {
                 std::string error;
                 const int level = CurrentLevel(r.options.level.value_or(0));
+                // A player further on than level 1 waits for that level's files on a first visit.
+                const auto packs = platform::AssetPacks::ForScene(content::LevelSceneName(level));
+                if (!platform::AssetPacks::AllReady(packs)) {
+                    for (const auto& p : packs) platform::AssetPacks::Request(p);
+                    if (std::string why = platform::AssetPacks::Failure(packs); !why.empty()) {
+                        Fail("the level's files did not arrive: " + why);
+                        return;
+                    }
+                    ShowPackProgress(packs);
+                    return;
+                }
                 game::GameManager::Instance().SetNowLevel(level);
                 if (!platform::SceneManager::LoadScene(content::LevelSceneName(level), error)) {
                     Fail(error);
@@ -373,6 +443,8 @@ void Frame() {
         if (!r.ready) {
             r.ready = true;
             std::cout << "TRAILSCOPE_READY" << std::endl;
+            // The other levels' files and the sounds not needed yet come now, behind the menu.
+            platform::AssetPacks::RequestAll();
         }
     } catch (const std::exception& e) {
         Fail(e.what());
@@ -435,6 +507,7 @@ int main(int argc, char** argv) {
     platform::Paths::SetPersistentDataPath(options->dataDir.empty() ? "/data" : options->dataDir);
     platform::Paths::SetAssetsPath(options->assetsDir.empty() ? "/assets" : options->assetsDir);
     platform::web::WebStore::Load(platform::Paths::PersistentDataPath());
+    platform::web::UseBrowserPackFetch();
     // The browser calls Frame once per display frame from here on.
     platform::web::WebLoop::Run(&Frame);
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "animals/CanPanel.h"
+#include "battle/BattleHint.h"
 #include "battle/IMenuResults.h"
 #include "battle/PausePanel.h"
 #include "battle/PlayerRole.h"
@@ -86,6 +87,7 @@ void BattlePanel::Awake() {
     LayoutBinder bind(*this);
     const std::string b = "bg/Body/";
     image_Score = bind.Get<Image>(b + "ScoreBar/Fill");
+    text_Score = bind.Get<Text>(b + "ScoreBar/Score");
     list_Goal.clear();
     list_StarParticle.clear();
     _starInitPos.clear();
@@ -199,7 +201,9 @@ void BattlePanel::OnDestroy() {
 void BattlePanel::ApplyHandedness(bool leftHanded) {
     if (leftHanded == mirrored) return;
     mirrored = leftHanded;
-    for (const char* name : {"bg/Body/Back", "bg/Body/Bullets", "bg/Body/Cans"}) {
+    // The buttons change sides; the score bar, set off from the back button, moves away from it;
+    // the magazine stays at the bottom left, clear of the resting weapon in the right corner.
+    for (const char* name : {"bg/Body/Back", "bg/Body/Cans", "bg/Body/ScoreBar"}) {
         Transform* t = transform().Find(name);
         RectTransform* r = t ? RectTransform::Of(t->gameObject()) : nullptr;
         if (!r) continue;
@@ -216,6 +220,7 @@ void BattlePanel::OnEnter() {
     GameManager& gm = GameManager::Instance();
     const int p = PassScore();
     image_Score->SetFillAmount(0);
+    text_Score->text = std::to_string(gm.NowScore());
     for (int i = 0; i < 3; ++i) {
         Transform* g = list_Goal[i].get();
         Show(Child(g, "Image"), true);
@@ -228,6 +233,7 @@ void BattlePanel::OnEnter() {
     Show(gameObject_FinishTween.get(), false);
     SetBtnBack(true);
     StartRoutine(ReadyGoIE());
+    BattleHint::Offer(transform().Find("bg/Body"));  // a new player's first hunt
 
     gm.SetGetTrophy(false);  // a trophy level lost earlier must not show its cup after another level
     if (gm.nowLevel >= 1) {
@@ -302,7 +308,9 @@ void BattlePanel::Update() {
             StartRoutine(GameExitIE());
             hasbullet = false;
         }
-        if (ScoreRatio() >= 0.8f) {
+        // Locked from the third star's mark on, as the win is then on its way; a score exactly on
+        // the mark earns no third star, so the player must still be able to shoot or leave.
+        if (ScoreRatio() > kGoals[2]) {
             gm.CantMoveScreen = true;
             SetBtnBack(false);
         }
@@ -320,6 +328,8 @@ void BattlePanel::Update() {
             p->waitPointTxtCR = p->StartRoutine(p->waitPointTxtIE(score));
         };
     }
+    // A strike that has begun decides the level: no star starts after it.
+    if (gm.hasattacking) return;
     last_flag_star_1 = flag_star_1;
     last_flag_star_2 = flag_star_2;
     last_flag_star_3 = flag_star_3;
@@ -366,7 +376,7 @@ void BattlePanel::StartStar(int k) {
                 Show(Child(goal, "Image"), false);
                 if (ParticleEmitter* e = p->list_StarParticle[k - 1].get()) e->Play();
                 Play(AudioType::星星达成);
-                if (k == 3) {
+                if (k == 3 && !GameManager::Instance().hasattacking) {
                     Show(p->gameObject_FinishTween.get(), true);
                     Play(AudioType::FINISH);
                     p->StartRoutine(p->waitsuccess());
@@ -383,6 +393,7 @@ void BattlePanel::Display(GameManager* sender, const std::string& property) {
         if (WeaponScript* w = sender->nowWeapon.get())
             Text_BulletNumByString(sender->BulletNumber(), w->mData.bulletCount);
     } else if (property == "NowScore") {
+        if (Text* t = text_Score.get()) t->text = std::to_string(sender->NowScore());
         Image* bar = image_Score.get();
         if (fillTween_) fillTween_->Kill();
         Ref<BattlePanel> self(this);
@@ -490,7 +501,7 @@ Routine BattlePanel::CheckEnemyPosIE() {
         WaveManager* wm = WaveManager::instance();
         if (!wm) continue;
         wm->GetAllInvisibleAliveEnemys(invisibleenemys, invisibleenemysh);
-        Camera* cam = Camera::main();
+        Camera* cam = WaveManager::ViewCamera();
         const float H = cam && cam->pixelHeight() > 0 ? static_cast<float>(cam->pixelHeight()) : 1920.f;
         float R = 1920.f;
         if (UIManager::HasInstance())
@@ -540,7 +551,8 @@ void BattlePanel::CollectAllArrow() {
 Routine BattlePanel::GameExitIE() {
     GameManager& gm = GameManager::Instance();
     const int magazine = gm.nowWeapon ? gm.nowWeapon->mData.bulletCount : 0;
-    EventCenter::Broadcast(EventTypeEnum::Text_BulletNumByString, magazine, magazine);
+    // The counter says what is left (none), out of the magazine's size.
+    EventCenter::Broadcast(EventTypeEnum::Text_BulletNumByString, std::max(gm.BulletNumber(), 0), magazine);
     co_await WaitForSeconds(0.5f);
     co_await WaitForSeconds(1.f);
     if (gm.nowStar > 2) co_return;
@@ -566,8 +578,10 @@ Routine BattlePanel::waitOtherPanel(int type, float time) {
 
 Routine BattlePanel::waitsuccess() {
     co_await WaitForSeconds(0.8f);
-    // An animal that struck while the third star flew has ended the level already: one result.
-    if (GameManager::Instance().gameState == GameState::Die) co_return;
+    // An animal that struck while the third star flew decides the level, even while its attack
+    // is still under way: one result, the defeat.
+    const GameManager& gm = GameManager::Instance();
+    if (gm.hasattacking || gm.gameState == GameState::Die) co_return;
     GameManager::Instance().gameState = GameState::Success;
     UIManager::Instance().PushPanel(UIPanelType::SuccessPanel);
 }
@@ -599,6 +613,15 @@ void BattlePanel::OnExit() {
     StopAllRoutines();
     Tweens::Kill(&transform());
     Tweens::Kill(banner);
+    // The bar's fill and the flying stars end with the screen: nothing of this battle may land
+    // (and declare a win) after it has closed, nor fill the next battle's bar.
+    if (fillTween_) fillTween_->Kill();
+    fillTween_ = nullptr;
+    for (int i = 0; i < _starParent->childCount(); ++i) {
+        Transform* star = _starParent->GetChild(i);
+        Tweens::Kill(star);
+        star->gameObject()->SetActive(false);
+    }
     startCheckBullet = false;
     if (CheckEnemyPosCR) StopRoutine(CheckEnemyPosCR);
     CollectAllArrow();
@@ -628,7 +651,23 @@ void BattlePanel::StopOtherPop() {
     UIManager::Instance().PopPanel("FailPanel(Clone)");
 }
 
-void BattlePanel::HitAttackExit() { GameManager::Instance().FailBackToMain(); }
+void BattlePanel::HitAttackExit() {
+    // The view has fallen back from the animal; the caught card stays a moment longer to be read,
+    // then the defeat panel offers the level again or the way back to the list.
+    StartRoutine(CaughtIE());
+}
+
+Routine BattlePanel::CaughtIE() {
+    co_await WaitForSeconds(kCaughtHoldSeconds);
+    if (GameManager::Instance().gameState != GameState::Die) co_return;
+    try {
+        UIManager::Instance().PushPanel(UIPanelType::FailPanel);
+    } catch (const std::exception& e) {
+        // No defeat panel: back to the list as before, never stuck behind the card.
+        Log::Error(std::string("BattlePanel: ") + e.what());
+        GameManager::Instance().FailBackToMain();
+    }
+}
 
 void BattlePanel::ShowTrophy(int) { GameManager::Instance().SetGetTrophy(true); }
 

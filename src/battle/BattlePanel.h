@@ -34,6 +34,7 @@ public:
     static inline BattlePanel* instance = nullptr;
 
     platform::Ref<platform::Image> image_Score;
+    platform::Ref<platform::Text> text_Score;  // the score as a number, on the bar
     std::vector<platform::Ref<platform::Transform>> list_Goal;
     std::vector<platform::Ref<platform::ParticleEmitter>> list_StarParticle;
     platform::Ref<platform::Transform> _starParent;
@@ -82,6 +83,8 @@ public:
     void AddBullet(int count) override;
     void SetBtnBack(bool bol);
     void StopOtherPop();
+    // After the defeat camera motion: the caught card is held this long before the defeat panel.
+    static constexpr float kCaughtHoldSeconds = 1.5f;
     void HitAttackExit();
     void btn_BackClick();  // opens the pause card
     void LeaveLevel();     // back to the level list, the level unwon
@@ -116,6 +119,7 @@ private:
     platform::Routine GameExitIE();
     platform::Routine waitOtherPanel(int type, float time);
     platform::Routine waitsuccess();
+    platform::Routine CaughtIE();
     platform::Routine waitPointTxtIE(int score);
     platform::Routine CheckEnemyPosIE();
     platform::Routine ReadyGoIE();

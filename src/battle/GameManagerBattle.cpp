@@ -142,19 +142,20 @@ void GameManager::GameExit() {
     });
 }
 
-void GameManager::FailBackToMain() {
+void GameManager::FailBackToMain(std::function<void()> thenInMenu) {
     UIBase* stage = UIManager::HasInstance() ? UIManager::Instance().GetUI(UIPanelType::StagePanel) : nullptr;
     if (WaveManager* wm = WaveManager::instance()) wm->DisableAnimals();
     auto onHasFadeIn = [this] {
         if (GameObject* g = gunObj.get()) Destroy(g);
     };
-    auto onStartFadeOut = [this] {
+    auto onStartFadeOut = [this, then = std::move(thenInMenu)] {
         SetSceneCameraOn(sceneCamera.get(), true);
         if (IMainMenuControl* menu = MainMenu()) {
             menu->ShowDownPanel(0.f);
             menu->SetHomePanelActive(2, true);
         }
         gameState = GameState::Menu;
+        if (then) then();
     };
     if (auto* loader = dynamic_cast<IStageSceneLoad*>(stage)) {
         loader->MyLoadScene(nowLevel, onHasFadeIn, onStartFadeOut);

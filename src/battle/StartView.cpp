@@ -82,20 +82,27 @@ void FaceTheHunt(CameraControl& control, const std::vector<Transform*>& animals)
             if (a) herd.push_back(a);
     if (herd.empty()) return;
 
-    // The nearest animal the view can bring into the picture, one in plain sight before one
-    // behind a tree.
+    // Whether the view can turn to look straight at it: the first press then raises the scope
+    // onto the animal instead of onto the grass beside it.
+    auto centred = [&](const Bearing& b) {
+        return b.yaw >= control.minYValue && b.yaw <= control.maxYValue && b.pitch >= control.minXValue &&
+               b.pitch <= control.maxXValue;
+    };
+
+    // The nearest animal the view can bring into the picture: one in plain sight before one behind
+    // a tree or a hill, one it can look straight at before one only at the picture's edge.
     const Bearing* best = nullptr;
-    bool bestSeen = false;
+    int bestRank = -1;
     std::vector<Bearing> seen;
     seen.reserve(herd.size());
     for (Transform* a : herd) seen.push_back(bearing(BodyOf(*a)));
     for (size_t i = 0; i < herd.size(); ++i) {
         const Bearing& b = seen[i];
         if (!reachable(b)) continue;
-        const bool inSight = InSight(eye, BodyOf(*herd[i]), *herd[i]);
-        if (!best || (inSight && !bestSeen) || (inSight == bestSeen && b.distance < best->distance)) {
+        const int rank = (InSight(eye, BodyOf(*herd[i]), *herd[i]) ? 2 : 0) + (centred(b) ? 1 : 0);
+        if (!best || rank > bestRank || (rank == bestRank && b.distance < best->distance)) {
             best = &b;
-            bestSeen = inSight;
+            bestRank = rank;
         }
     }
 

@@ -10,6 +10,7 @@
 #include "weapons/IEnemyRoster.h"
 
 namespace platform {
+class Camera;
 class Light;
 class ParticleEmitter;
 class Transform;
@@ -50,6 +51,9 @@ public:
     void M_Start(platform::Transform* pos);
     std::vector<platform::Transform*> GetAllAliveEnemy() const override;
     void GetAllInvisibleAliveEnemys(std::vector<platform::Transform*>& invenemys, std::vector<int>& h) const;
+    // The camera the player looks through: the scene's main camera while it is on, the weapon's
+    // scope camera from "Go" on (the main camera is off then); null when neither is.
+    static platform::Camera* ViewCamera();
     void GetOnWeaponRegionAliveEnemy(platform::Transform* weaponPos,
                                      std::vector<platform::Transform*>& ei) const;
     void DisableAnimals();

@@ -15,6 +15,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/ParticleEmitter.h"
+#include "weapons/WeaponScript.h"
 
 namespace game {
 
@@ -98,10 +99,21 @@ void WaveManager::ApplyWeather() {
     }
 }
 
+Camera* WaveManager::ViewCamera() {
+    // The scene camera draws over the scope camera while it is on (the menu, "Ready").
+    if (Camera* main = Camera::main()) return main;
+    if (GameManager::HasInstance())
+        if (WeaponScript* w = GameManager::Instance().nowWeapon.get())
+            if (Camera* gun = w->gunCamera.get();
+                gun && gun->enabled() && gun->gameObject()->activeInHierarchy())
+                return gun;
+    return nullptr;
+}
+
 void WaveManager::GetAllInvisibleAliveEnemys(std::vector<Transform*>& invenemys, std::vector<int>& h) const {
     invenemys.clear();
     h.clear();
-    Camera* cam = Camera::main();
+    Camera* cam = ViewCamera();
     if (!cam) return;
     for (int i = 0; i < transform().childCount(); ++i) {
         Transform* c = transform().GetChild(i);

@@ -10,6 +10,7 @@
 #include "animals/GroundAniBase.h"
 #include "animals/MyBloodUI.h"
 #include "battle/WaveManager.h"
+#include "content/BoneHitShapes.h"
 #include "content/HealthBar.h"
 #include "content/LazyModel.h"
 #include "platform/anim/Animator.h"
@@ -88,6 +89,21 @@ AnimalTemplate AnimalTemplate::Parse(const std::string& text, const std::string&
     const JsonNode head = cols.ObjectOrEmpty("head");
     t.headRadius = head.Float("radius", 0, kMaxSize, 0.f);
     t.headCenter = head.Vec3("center", -kMaxSize, kMaxSize, Vector3(0.f));
+    t.headBone = head.String("bone", "");
+    // Every other entry is a shape on a bone ("spine", "neck", "hump" ...).
+    for (const auto& [name, n] : cols.Members(kMaxEntries)) {
+        if (name == "body" || name == "head") continue;
+        if (name.empty() || name.find_first_of("/\\") != std::string::npos)
+            n.Fail("\"" + name + "\" is not a plain name");
+        AnimalTemplate::BoneShape s;
+        s.radius = n.Float("radius", 0, kMaxSize, 0.f);
+        if (s.radius <= 0.f) continue;
+        s.name = name;
+        s.bone = n.String("bone", "");
+        s.from = n.Vec3("from", -kMaxSize, kMaxSize, Vector3(0.f));
+        s.to = n.Vec3("to", -kMaxSize, kMaxSize, s.from);
+        t.boneShapes.push_back(s);
+    }
 
     t.modelFile = j.String("modelFile", "models/animals/" + t.name + ".glb");
     const bool plain = t.modelFile.rfind("models/", 0) == 0 && t.modelFile.find("..") == std::string::npos &&
@@ -170,12 +186,32 @@ void BuildSpecies(const AnimalTemplate& t, std::shared_ptr<const AnimatorControl
     }
 
     root.AddComponent<CapsuleCollider>(t.bodyRadius, t.bodyHeight, t.bodyCenter);
+    auto* follow = root.AddComponent<BoneHitShapes>();
+    auto* drawn = root.GetComponent<ModelRenderer>();
+    const Model* shape = drawn ? drawn->model.get() : nullptr;  // (the model moved into the renderer)
+    auto joint = [&](const std::string& bone) {
+        if (bone.empty() || !shape) return -1;
+        for (size_t i = 0; i < shape->joints.size(); ++i)
+            if (shape->joints[i].name == bone) return static_cast<int>(i);
+        Log::Error("species " + t.name + ": its model " + t.modelFile + " has no joint \"" + bone +
+                   "\"; the hit shape stays in its rest place");
+        return -1;
+    };
+    for (const AnimalTemplate::BoneShape& s : t.boneShapes) {
+        GameObject* part = GameObject::Create(s.name, &root.transform());
+        part->tag = t.bodyTag;
+        const float length = Distance(s.from, s.to);
+        part->AddComponent<CapsuleCollider>(s.radius, length + 2.f * s.radius, Vector3(0.f));
+        follow->shapes.push_back({Ref<Transform>(&part->transform()), joint(s.bone), s.from, s.to});
+    }
     if (t.headRadius > 0.f) {
         GameObject* head = GameObject::Create("head", &root.transform());
         head->tag = t.bodyTag;
-        head->transform().SetLocalPosition(t.headCenter);
         head->AddComponent<SphereCollider>(t.headRadius);
+        follow->shapes.push_back(
+            {Ref<Transform>(&head->transform()), joint(t.headBone), t.headCenter, t.headCenter});
     }
+    follow->Follow();
     auto* agent = root.AddComponent<NavMeshAgent>();
     agent->radius = std::max(0.3f, std::min(t.bodyRadius, 1.0f));
     agent->height = t.bodyHeight;

@@ -40,6 +40,15 @@ struct AnimalTemplate {
     platform::Vector3 bodyCenter{0.f};
     float headRadius = 0.f;
     platform::Vector3 headCenter{0.f};
+    std::string headBone;  // the model's joint the head sphere rides on (empty: it stays put)
+    // Hit shapes along the model's bones besides the head ("spine", "neck"): capsules from `from`
+    // to `to` (model space, rest pose) that move with `bone`.
+    struct BoneShape {
+        std::string name, bone;
+        float radius = 0.f;
+        platform::Vector3 from{0.f}, to{0.f};
+    };
+    std::vector<BoneShape> boneShapes;
     // The skinned model (a .glb under assets/models/); its clips are named by `clips`.
     std::string modelFile;
 

@@ -4,6 +4,7 @@
 
 #include "animals/CanPanel.h"
 #include "battle/AddMoneyTween.h"
+#include "battle/BattleHint.h"
 #include "battle/BattlePanel.h"
 #include "battle/BattleStart.h"
 #include "battle/FailPanel.h"
@@ -142,6 +143,7 @@ void RegisterScreenComponents() {
     Plain<game::LevelItem>("LevelItem");
     Plain<game::AddMoneyTween>("AddMoneyTween");
     Plain<game::BattlePanel>("BattlePanel");
+    Plain<game::BattleHint>("BattleHint");
     Plain<game::SuccessPanel>("SuccessPanel");
     Plain<game::FailPanel>("FailPanel");
     Plain<game::PausePanel>("PausePanel");
@@ -272,7 +274,8 @@ void ScreenDemoFrame(const std::string& name, long frame) {
     if (name == "won" && frame == 100) game::EventCenter::Broadcast(game::EventTypeEnum::AddScore, pass);
     if (name == "weapons" && frame == 20)
         if (auto* menu = GameObject::FindObjectOfType<game::UIController>(true)) menu->btn_WeaponClick();
-    if (name == "shop" && frame == 20) game::UIManager::Instance().PushPanel(game::UIPanelType::ShopPanel);
+    if (name == "shop" && frame == 20)  // as the header's shop button opens it
+        if (auto* menu = GameObject::FindObjectOfType<game::UIController>(true)) menu->btn_ShopClick();
     if (name == "video" && frame == 40) gm.ShowRewardAD(6);
     if (name == "wheel" && frame == 20) game::UIManager::Instance().PushPanel(game::UIPanelType::LucklyPanel);
     if (name == "wheel" && frame == 40) game::EventCenter::Broadcast(game::EventTypeEnum::AdLuckyWheel);

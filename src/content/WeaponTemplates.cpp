@@ -40,7 +40,7 @@ struct WeaponTuning {
     game::WeaponType type = game::WeaponType::Pistol;
     std::string animator;
     float defaultFov = 40, aimFOV = 30, fovSpeed = 15;
-    float minXValue = -25, maxXValue = 20, recoverTime = 10;
+    float minXValue = -25, maxXValue = 30, recoverTime = 10;
     float gunCameraStartZ = -0.3f;
     float startPitch = 0;  // degrees below the horizon the view starts at
     bool weaponSway = true, aimFOVLerp = true, srCamera = false;

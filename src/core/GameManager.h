@@ -84,7 +84,9 @@ public:
     void ChangePlayer();
     void AddBullet(int count);
     void GameExit();
-    void FailBackToMain();
+    // Back to the level list behind the black fade, the level reloaded; `thenInMenu` runs once the
+    // menu is back (the defeat panel's retry starts the level again there).
+    void FailBackToMain(std::function<void()> thenInMenu = nullptr);
     void SendMyMessage(const std::string& message, platform::Transform* obj, float secendobj);
     void SetRecoverSpeed(const std::string& str);
     void SetMaxXValue(const std::string& str);

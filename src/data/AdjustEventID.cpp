@@ -17,8 +17,8 @@ std::optional<std::string> AdjustEventID::Token(const std::string& name) {
     if (it != dic.end() && !it->second.empty()) return it->second;
     static std::set<std::string> reported;
     if (reported.insert(name).second)
-        platform::Log::Warning("attribution event \"" + name +
-                               "\" has no token in the configuration; not tracked");
+        platform::Log::Info("attribution event \"" + name +
+                            "\" has no token in the configuration; not tracked");
     return std::nullopt;
 }
 

@@ -52,6 +52,7 @@ public:
     int CompleteLevel = 0;
     int totalRank = 0;
     bool LeftHanded = false;  // the battle screen's buttons mirrored for the left hand
+    bool HintDone = false;    // the first hunt's hint was followed to a first hit: never shown again
 
     // Setters store the value, then notify PropertyChanged with the property's name, and only
     // when the value really changes.
@@ -166,6 +167,7 @@ void SaveData::Visit(Self& s, V& v) {
     v("CompleteLevel", s.CompleteLevel);
     v("totalRank", s.totalRank);
     v("LeftHanded", s.LeftHanded);
+    v("HintDone", s.HintDone);
 }
 
 }  // namespace game

@@ -76,7 +76,7 @@ public:
     void btn_PlayClick();
     // What the play button does, with weapon `weaponIndex` (the runners' --weapon). Throws
     // GameError naming the weapon when it cannot be set up; the menu is back as it was then.
-    void Play(int weaponIndex);
+    void Play(int weaponIndex) override;
     void btn_LeftClick();
     void btn_RightClick();
     void SelectWeapon(int index);

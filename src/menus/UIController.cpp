@@ -27,6 +27,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutBinder.h"
 #include "platform/ui/RawImage.h"
@@ -69,6 +70,7 @@ void UIController::Awake() {
     btn_Airdrop = bind.Get<Button>("Top/Side/Airdrop");
     btn_Weapon = bind.Get<Button>("Top/Side/Weapon");
     topGroup_ = bind.Get<CanvasGroup>("Top");
+    tabsGroup_ = bind.Get<CanvasGroup>("DownPanel");
     side_ = bind.Object("Top/Side");
     tr_DownPanel = &bind.Object("DownPanel")->transform();
     tr_Select = &bind.Object("DownPanel/Tabs/Stage/Select")->transform();
@@ -148,17 +150,34 @@ void UIController::BuildHomePages() {
 
 void UIController::WireTab(const std::string& path, int page) {
     Button* b = LayoutBinder(*this).Get<Button>(path);
-    Ref<Button> rb(b);
-    OnClick(b, [this, rb, page] {
-        if (!HomePage(page)) {
-            ShowTips(mTextAdd::Local("2088", "Coming soon"));
-            return;
-        }
-        anim_MenuBtnClick(rb.get());
-        MenuBtnOpen(HomePage(page));
-        if (page == 2)
-            if (WaveManager* wm = WaveManager::instance()) wm->DoRenderScene();
-    });
+    if (tabs_.size() < static_cast<size_t>(kHomePages)) tabs_.resize(kHomePages);
+    tabs_[page] = b;
+    OnClick(b, [this, page] { OpenHomePage(page); });
+}
+
+void UIController::OpenHomePage(int index) {
+    if (!HomePage(index)) {
+        ShowTips(mTextAdd::Local("2088", "Coming soon"));
+        return;
+    }
+    if (index >= 0 && index < static_cast<int>(tabs_.size()))
+        if (Button* tab = tabs_[index].get()) anim_MenuBtnClick(tab);
+    MenuBtnOpen(HomePage(index));
+    if (index == 2)
+        if (WaveManager* wm = WaveManager::instance()) wm->DoRenderScene();
+}
+
+bool UIController::PopUpShown() const {
+    if (!UIManager::HasInstance()) return false;
+    for (const auto& r : UIManager::Instance().panelStack) {
+        UIBase* ui = r.get();
+        if (!ui || !ui->gameObject()->activeInHierarchy() || ui->transform().localScale().x <= 0) continue;
+        Transform* bg = ui->background();
+        if (!bg || !bg->gameObject()->activeInHierarchy()) continue;
+        if (auto* g = bg->gameObject()->GetComponent<Graphic>(); g && g->raycastTarget && g->enabled())
+            return true;
+    }
+    return false;
 }
 
 std::string UIController::FlagSprite(int index) {
@@ -221,11 +240,13 @@ void UIController::Update() {
     // The header and the side buttons belong to the menu: they step aside while a level is played.
     const GameState s = GameManager::Instance().gameState;
     const float want = (s == GameState::Menu || s == GameState::Success) ? 1.f : 0.f;
+    const bool popUp = PopUpShown();
     if (CanvasGroup* g = topGroup_.get()) {
         const float step = Time::unscaledDeltaTime() * 4.f;
         g->alpha = want > g->alpha ? std::min(want, g->alpha + step) : std::max(want, g->alpha - step);
-        g->blocksRaycasts = g->interactable = want > 0;
+        g->blocksRaycasts = g->interactable = want > 0 && !popUp;
     }
+    if (CanvasGroup* g = tabsGroup_.get()) g->blocksRaycasts = g->interactable = !popUp;
     if (GameObject* spin = loadingSpinner.get(); spin && spin->activeSelf())
         spin->transform().SetLocalEulerAngles({0, 0, -Time::unscaledTime() * 300.f});
     if (Image* b = blackBg.get()) b->raycastTarget = b->color.a > 0.01f;
@@ -343,6 +364,12 @@ void UIController::GameFailedExit() {
     M_FailImage->SetEnabled(true);
 }
 
+void UIController::HideGameFailed() {
+    M_GameFailedCanvasGroup->alpha = 0;
+    M_GameFailedImage->raycastTarget = false;
+    M_FailImage->SetEnabled(false);
+}
+
 void UIController::SetHomePanelActive(int index, bool on) {
     if (GameObject* p = HomePage(index)) p->SetActive(on);
 }
@@ -355,13 +382,10 @@ void UIController::PushOrLog(UIPanelType type) {
     }
 }
 
-void UIController::btn_ShopClick() { PushOrLog(UIPanelType::ShopPanel); }
-void UIController::btn_WeaponClick() {
-    if (GameObject* p = HomePage(3))
-        p->SetActive(true);
-    else
-        ShowTips(mTextAdd::Local("2088", "Coming soon"));
-}
+// The shop and the weapon list are pages: opened from the header or the side they show as their
+// tabs show them, so nothing of the level page stays tappable around them.
+void UIController::btn_ShopClick() { OpenHomePage(0); }
+void UIController::btn_WeaponClick() { OpenHomePage(3); }
 void UIController::btn_RankClick() { PushOrLog(UIPanelType::RankPanel); }
 void UIController::btn_LucklyClick() { PushOrLog(UIPanelType::LucklyPanel); }
 void UIController::btn_PlayerInfoClick() { PushOrLog(UIPanelType::PlayerInfoPanel); }

@@ -70,11 +70,19 @@ public:
     void HideDownPanel(float time) override;
     void ShowDownPanel(float time) override;
     void GameFailedExit() override;
+    void HideGameFailed() override;
     void SetHomePanelActive(int index, bool on) override;
     void ShowTrophy(int index);
     void ShowRate() override;
     void MenuBtnOpen(platform::GameObject* panel);
     void anim_MenuBtnClick(platform::Button* button);
+    // Home page `index` shown as its tab shows it: the highlight moves there, the page before it
+    // closes and the side buttons show only on the level page. The header's shop button, the
+    // side's gun button and the pages' close buttons come here too.
+    void OpenHomePage(int index);
+    // A pop-up is on screen (a stacked panel whose full-screen background catches touches): the
+    // header, the side buttons and the tab bar behind it take no touches meanwhile.
+    bool PopUpShown() const;
 
     void btn_ShopClick();
     void btn_TrophyClick();
@@ -109,7 +117,9 @@ private:
 
     std::vector<platform::Ref<UIBase>> pagePanels_;
     platform::Ref<platform::CanvasGroup> topGroup_;
-    platform::Ref<platform::CanvasGroup> toast_;  // tips while there is no tips panel
+    platform::Ref<platform::CanvasGroup> tabsGroup_;
+    std::vector<platform::Ref<platform::Button>> tabs_;  // the tab of each home page (none for 4)
+    platform::Ref<platform::CanvasGroup> toast_;         // tips while there is no tips panel
     platform::Ref<platform::Text> toastText_;
     platform::Ref<platform::GameObject> side_;
     platform::Ref<platform::RawImage> trophyModel_;  // the won trophy's 3D picture over the cup

@@ -2,6 +2,7 @@
 
 #include "data/SaveData.h"
 #include "platform/audio/Audio.h"
+#include "platform/io/AssetPacks.h"
 #include "platform/log/Log.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Resources.h"
@@ -62,8 +63,11 @@ void AudioManager::PlaySound(AudioType type, float pitch) {
         GameObjectPool::Instance().CloseGameObjectImmediately(player);
         return;
     }
-    auto it = clipDic.find(type);
-    std::shared_ptr<platform::AudioClip> clip = it == clipDic.end() ? nullptr : it->second;
+    std::shared_ptr<platform::AudioClip>& clip = clipDic[type];
+    // A clip that comes in an asset pack (the browser fetches some sounds after the menu shows)
+    // may have arrived since the start.
+    if (!clip && !platform::AssetPacks::PackOf("Audio/" + std::string(AudioTypeName(type)) + ".ogg").empty())
+        clip = LoadClip(type);
     source->SetClip(clip);
     source->SetPitch(pitch);
     source->SetVolume(saveData->EffectVolume);

@@ -221,9 +221,14 @@ void LogServerManager::OnApplicationFocus(bool) {
 // ---- attribution side ------------------------------------------------------------------------
 
 std::optional<std::string> LogServerManager::TokenOf(const std::string& key) {
+    // An event raised before this object's first frame (a battle started at once) finds the
+    // configuration's table all the same.
+    if (eventdic.empty()) eventdic = AdjustEventID::eventdic();
     auto it = eventdic.find(key);
     if (it != eventdic.end() && !it->second.empty()) return it->second;
-    Log::Error("attribution event \"" + key + "\" has no token in the configuration; not tracked");
+    // A build without attribution tokens is a normal set-up: said once, not as a fault.
+    if (untrackedKeys_.insert(key).second)
+        Log::Info("attribution event \"" + key + "\" has no token in the configuration; not tracked");
     return std::nullopt;
 }
 

@@ -80,7 +80,7 @@ public:
     void AdjustEvent(const std::string& id, const Params& list);
     void AdjustEvent(const std::string& id);
     // Tracks the token of `key` with the player's money first; a key without a token is not
-    // tracked and logs an error naming it.
+    // tracked and is named once in an info line.
     void TrackKey(const std::string& key, const Params& list);
     std::optional<std::string> TokenOf(const std::string& key);
 
@@ -90,6 +90,7 @@ public:
 
 private:
     static LogServerManager* instance;
+    std::set<std::string> untrackedKeys_;  // keys without a token, already named in the log
 };
 
 }  // namespace game

@@ -83,7 +83,13 @@ void ShopPanel::Start() {
     on(btn_Free.get(), &ShopPanel::btn_FreeClick);
     on(btn_AdFree.get(), &ShopPanel::btn_AdFreeClick);
     UIEventListener::GET(btn_Return->gameObject())->OnClick += [self](GameObject*) {
-        if (self) UIManager::Instance().PopPanel("ShopPanel(Clone)");
+        if (!self) return;
+        // Shown as the shop page (not pushed), the close button goes back to the level page.
+        auto* menu = GameObject::FindObjectOfType<UIController>(true);
+        if (UIManager::Instance().Top() != self.get() && menu)
+            menu->OpenHomePage(2);
+        else
+            UIManager::Instance().PopPanel("ShopPanel(Clone)");
     };
     EventCenter::AddListener<>(EventTypeEnum::AdFreeMoney, CallBack<>(this, &ShopPanel::Ad6CallBack));
     listening_ = true;

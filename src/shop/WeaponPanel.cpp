@@ -3,6 +3,7 @@
 #include "core/UIEventListener.h"
 #include "data/MyData.h"
 #include "data/SaveData.h"
+#include "menus/UIController.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Button.h"
@@ -27,8 +28,13 @@ void WeaponPanel::Awake() {
     listView2->InitListView(static_cast<int>(MyData::myweapondatas.size()), [self](LoopListView& l, int i) {
         return self ? self->OnGetItemByIndex(l, i) : nullptr;
     });
+    // Closing the weapon page goes back to the level page, as its tab would.
     UIEventListener::GET(button->gameObject())->OnClick += [self](GameObject*) {
-        if (Transform* bg = self ? self->background() : nullptr) bg->gameObject()->SetActive(false);
+        if (!self) return;
+        if (auto* menu = GameObject::FindObjectOfType<UIController>(true))
+            menu->OpenHomePage(2);
+        else if (Transform* bg = self->background())
+            bg->gameObject()->SetActive(false);
     };
 }
 

@@ -1,7 +1,11 @@
 #include "weapons/BulletCameraController.h"
 
+#include <algorithm>
 #include <memory>
 
+#include <glm/geometric.hpp>
+
+#include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/scene/GameObject.h"
@@ -37,21 +41,12 @@ void BulletCameraController::OnEnable() {
         b->SetLocalRotation(Quaternion(1, 0, 0, 0));
     }
     if (c) {
-        c->SetLocalEulerAngles({0.f, -10.6f, 0.f});
-        c->SetLocalPosition({1.f, 0.f, -4.f});
+        c->SetLocalEulerAngles({0.f, kCameraYaw, 0.f});
+        c->SetLocalPosition({kCameraBeside, 0.f, -kCameraBehind});
     }
     RotateTo(b, {0.f, 0.f, 100.f}, 0.02f);
+    // The camera stays upright: only the bullet spins.
     if (c) {
-        // From its own start angle, not zero.
-        Ref<Transform> r(c);
-        Tweens::To([] { return Vector3(0.f, -10.6f, 0.f); },
-                   [r](Vector3 e) {
-                       if (Transform* x = r.get()) x->SetLocalEulerAngles(e);
-                   },
-                   Vector3(0.f, 0.f, -100.f), 0.02f)
-            ->SetEase(Ease::Linear)
-            .SetTarget(c)
-            .SetLink(c->gameObject());
         if (Camera* cam = c->gameObject()->GetComponent<Camera>()) {
             cam->fieldOfView = 60.f;
             Ref<Camera> rc(cam);
@@ -64,6 +59,29 @@ void BulletCameraController::OnEnable() {
                 .SetTarget(c)
                 .SetLink(c->gameObject());
         }
+    }
+}
+
+void BulletCameraController::LateUpdate() {
+    Transform* c = CameraClone.get();
+    if (!c) return;
+    c->SetLocalPosition({kCameraBeside, 0.f, -kCameraBehind});
+    // Upright whatever the bullet's path does to the rig: the same direction, no roll.
+    const Vector3 fwd = c->forward();
+    if (glm::length(Vector3(fwd.x, 0.f, fwd.z)) > 1e-3f) c->SetRotation(LookRotation(fwd, Vec3::up));
+    // From the bullet itself (the rig's parent), to where the camera would be.
+    const Transform* bullet = transform().parent();
+    const Vector3 from = bullet ? bullet->position() : transform().position();
+    const Vector3 want = c->position();
+    const Vector3 d = want - from;
+    const float len = glm::length(d);
+    if (len < 1e-4f) return;
+    Physics::SyncTransforms();
+    RaycastHit hit;
+    if (Physics::Raycast(from, d / len, hit, len)) {
+        // Just on the bullet's side of what is in the way.
+        const float keep = std::max(0.f, hit.distance - 0.25f);
+        c->SetPosition(from + d / len * keep);
     }
 }
 

@@ -7,7 +7,6 @@
 #include "animals/IEnemyFlee.h"
 #include "animals/IEnemyInfo.h"
 #include "animals/IEnemyRunAttack.h"
-#include "weapons/IEnemyRoster.h"
 #include "core/EventCenter.h"
 #include "core/GameManager.h"
 #include "platform/audio/AudioSource.h"
@@ -24,6 +23,7 @@
 #include "platform/tween/Tween.h"
 #include "platform/ui/CombatText.h"
 #include "weapons/GameObjectPool.h"
+#include "weapons/IEnemyRoster.h"
 #include "weapons/Treespr.h"
 #include "weapons/WeaponScript.h"
 
@@ -244,6 +244,7 @@ void BulletScript::ApplyHit(Collider* collider, float influenceLength) {
         if (auto* b = dynamic_cast<BirdBase*>(animal)) b->Attacked(damage);
         // The animal dies on its own a moment later; the blow that empties its health is the kill.
         if (wasAlive && info->currentHP() <= 0) ++WeaponScript::stats.kills;
+        ++WeaponScript::stats.hits;
         hitAnimal = &animal->transform();
     };
     Transform* p = transform().parent();
@@ -253,9 +254,10 @@ void BulletScript::ApplyHit(Collider* collider, float influenceLength) {
         strike(g, g, 2 * Power, true);
         if (container && normalshot) container->SetClip(normalshot);
     }
-    if (go.CompareTag("Enemy")) {
+    if (go.CompareTag("Enemy") && go.name != "head") {
         if (container && normalshot) container->SetClip(normalshot);
-        GroundAniBase* g = go.GetComponent<GroundAniBase>();
+        // The body, or a part on its bones (the torso, the neck): the animal is up the tree.
+        GroundAniBase* g = go.GetComponentInParent<GroundAniBase>();
         strike(g, g, Power, false);
     }
     if (go.CompareTag("Bird")) {

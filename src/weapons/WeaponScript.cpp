@@ -310,11 +310,14 @@ void WeaponScript::OnTargeted(const RaycastHit& h) {
             if (Text* n = hud->Texr_Bullet()) n->text = nameLine;
             SetShown(ParentImage(hud->Texr_Bullet()), true);
             SetShown(hud->target_describe_icon(), true);
+            // Well below the cross-hair, where it hides neither the aim point nor the animal under
+            // it: under the scope's lens, or a third of the way down for an open sight.
             const bool sr = weaponType == WeaponType::SR;
-            Place(label, sr ? Vector2(20, -135) : Vector2(20, 15));
-            Place(hud->target_describe_icon(), sr ? Vector2(-20, -135) : Vector2(-20, 15));
+            const float y = sr ? -600.f : -330.f;
+            Place(label, Vector2(20, y - 70));
+            Place(hud->target_describe_icon(), Vector2(-20, y - 70));
             if (hud->Texr_Bullet() && hud->Texr_Bullet()->transform().parent())
-                Place(hud->Texr_Bullet()->transform().parent(), sr ? Vector2(0, -70) : Vector2(0, 80));
+                Place(hud->Texr_Bullet()->transform().parent(), Vector2(0, y));
         }
     }
 

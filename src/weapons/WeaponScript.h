@@ -25,6 +25,7 @@ class IEnemyState;
 struct WeaponStats {
     int shots = 0;
     int kills = 0;
+    int hits = 0;  // shots that struck an animal
 };
 
 // The controller on the player's current weapon: casts the aiming ray, describes the animal

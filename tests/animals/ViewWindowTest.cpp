@@ -40,9 +40,7 @@ game::ViewWindowResult Straight(const ViewWindowInput& in, float step,
         in, member, [step] { return step; }, [](float) { return 0.f; });
 }
 
-float BearingOf(vec2 p) {
-    return MyTools::ClampAngle(MyTools::Bearing(p));
-}
+float BearingOf(vec2 p) { return MyTools::ClampAngle(MyTools::Bearing(p)); }
 
 }  // namespace
 
@@ -194,4 +192,31 @@ TEST(ViewWindowMembers, BirdKeepsItsHeightAndJittersTheFraction) {
         EXPECT_EQ(t.x, r.target.x);
         EXPECT_EQ(t.z, r.target.y);
     }
+}
+
+// Wherever a ground animal stands — far aside, behind the player, across the wrap at 0/360 — its
+// next wander target lies inside the sector around the player's facing (the view's turn of ±45°
+// covers it), at any heading: the player can always turn to it.
+TEST(ViewWindowMembers, GroundTargetsStayInsideTheSectorFromAnywhere) {
+    using namespace platform;
+    Engine::Instance().Reset();
+    Random::Seed(11);
+    GameObject* ground = GameObject::Create("Ground");
+    ground->AddComponent<BoxCollider>(Vector3(400, 1, 400), Vector3(0, -0.5f, 0));
+    for (float facing : {0.f, 90.f, 350.f})
+        for (float off : {0.f, 35.f, 60.f, 100.f, 150.f, 180.f, -120.f, -70.f})
+            for (float yaw : {0.f, 90.f, 200.f}) {
+                const ViewWindowInput in = Input(facing, 40, AtBearing(facing + off, 25), yaw);
+                for (int i = 0; i < 5; ++i) {
+                    const Vector3 t = ViewWindow::GroundTarget(in, 5, 15, false, nullptr);
+                    float rel = MyTools::Wrap(BearingOf({t.x, t.z}) - facing);
+                    if (rel > 180.f) rel -= 360.f;
+                    EXPECT_LE(std::fabs(rel), 40.f + 1e-2f)
+                        << "facing " << facing << ", animal at " << off << ", heading " << yaw;
+                }
+            }
+    // A target already inside is left as the sector procedure made it.
+    const ViewWindowInput in = Input(0, 40, AtBearing(10, 20), 0);
+    EXPECT_EQ(ViewWindow::KeepInSector(in, {3.f, 20.f}), vec2(3.f, 20.f));
+    Engine::Instance().Reset();
 }

@@ -201,6 +201,8 @@ TEST(HeadlessRunner, InputThatCannotWorkIsRefusedWithOneLine) {
         {"--headless --seconds 1 --event-server http://127.0.0.1:9/log/", "does not end in \"/event/\""},
         {"--headless --soak 0", "flag --soak: '0' is not a number of levels"},
         {"--soak 3", "flag --soak needs --headless"},
+        {"--headless --autoplay --bot clumsy", "flag --bot: 'clumsy' is not sharp or person"},
+        {"--headless --battle --bot person", "flag --bot needs --autoplay"},
     };
     for (const auto& c : cases) {
         RunResult r = Exec(c.args + " --data-dir " + TempDir("refused"));
@@ -380,6 +382,28 @@ TEST(HeadlessRunner, BattleStartsTheLevelWithTheWeaponAndReportsTheHunt) {
     EXPECT_EQ(j["nowScore"], 0);
     EXPECT_EQ(j["shots"], 0);
     EXPECT_EQ(j["kills"], 0);
+}
+
+// A won battle: the summary speaks of the level played (the win has moved the level list on to
+// the next one), and a run with no fault logs no error.
+TEST(HeadlessRunner, AWonBattleReportsTheLevelPlayedAndLogsNoError) {
+    const std::string replay = std::string(TRAILSCOPE_TEST_FIXTURES) + "/replays/level1-win.txt";
+    RunResult won = Exec("--headless --replay " + replay + " --data-dir " + TempDir("won"));
+    ASSERT_EQ(won.code, 0) << won.out;
+    auto j = LastJson(won.out);
+    ASSERT_EQ(j["result"], "Success");
+    EXPECT_EQ(j["nowLevel"], 1);
+    EXPECT_EQ(j["scene"], "1");
+    RunResult start =
+        Exec("--headless --seconds 0.1 --level 1 --battle --seed 3 --data-dir " + TempDir("start"));
+    ASSERT_EQ(start.code, 0) << start.out;
+    const int pass = LastJson(start.out)["passlevelNeedScore"].get<int>();
+    EXPECT_EQ(j["passlevelNeedScore"], pass) << "level 1's pass score";
+    EXPECT_GT(j["nowScore"].get<int>() * 5, pass * 4) << "three stars: above 80% of it";
+    for (const RunResult* r : {&won, &start}) {
+        EXPECT_EQ(r->out.find("[error]"), std::string::npos) << r->out;
+        EXPECT_NE(r->out.find("PLACEHOLDER_TOKEN_STAGE_START"), std::string::npos) << "the start is tracked";
+    }
 }
 
 TEST(HeadlessRunner, ABadBattleWeaponIsOneLineAndCodeTwo) {

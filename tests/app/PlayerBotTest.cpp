@@ -23,6 +23,8 @@ struct Picture {
     float yawLimit = 1000.f;                   // how far the view turns either way
     bool second = false;                       // a second animal, standing ahead of the hunter
     float secondYaw = -10.f;
+    float walkDegPerSecond = 0.f;  // the animal walks across the view this fast
+    long hiddenFrom = -1;          // from this frame on the animal is out of sight
     bool held = false, pressedNow = false;
     float raise = 0.f;
     Vector2 pointer{0.f};
@@ -30,11 +32,19 @@ struct Picture {
     struct Shot {
         float missPx;  // between the cross-hair and the head, at the zoom of the shot
         float raise;
+        float bodyMissPx = 0.f;  // between the cross-hair and the body's middle
+        long frame = 0;
     };
     std::vector<Shot> shots;
-    int lowered = 0;  // releases before the weapon was up
+    int lowered = 0;         // releases before the weapon was up
+    int loweredOffEdge = 0;  // releases with the weapon up in the bottom band (no shot)
+    bool hint = false;       // the onboarding hint shows until the first press
+    float maxStepPx = 0.f;   // the longest move of a held finger in one frame
+    float pressSide = 0.f;   // which side of the animal the view was at the press
+    bool passed = false;     // the view swung past the animal while held
 
-    float Fov() const { return raise >= 1.f ? 14.f : 40.f; }
+    float scopeFov = 14.f;
+    float Fov() const { return raise >= 1.f ? scopeFov : 40.f; }
     float PxPerDeg() const { return 960.f / Fov(); }
     Vector2 OnScreen(float yawDeg, float pitchDeg) const {
         return {270.f + (yawDeg - yaw) * PxPerDeg(), 480.f + (pitchDeg - pitch) * PxPerDeg()};
@@ -58,17 +68,20 @@ struct Picture {
         v.crosshair = {270.f, 480.f};
         v.raise = raise;
         v.fov = Fov();
+        v.viewYaw = yaw;
+        v.viewPitch = pitch;
         v.bullets = 8;
+        v.hint = hint && firstPress < 0;
         auto add = [&](float y, float p) {
             const Vector2 body = OnScreen(y, p);
             if (body.x >= 0 && body.x <= 540 && body.y >= 0 && body.y <= 960) {
                 v.animals.push_back({body, HeadOf(y, p), 0.8f * PxPerDeg(), false});
                 if (firstSeen < 0) firstSeen = frame;
-            } else {
+            } else if (body.x < 0 || body.x > 540) {
                 (body.x < 0 ? v.arrowsLeft : v.arrowsRight) = 1;
             }
         };
-        add(animalYaw, animalPitch);
+        if (hiddenFrom < 0 || frame < hiddenFrom) add(animalYaw, animalPitch);
         if (second) add(secondYaw, 0.f);
         return v;
     }
@@ -80,17 +93,24 @@ struct Picture {
                 case InputEvent::Kind::Down:
                     held = pressedNow = true;
                     if (firstPress < 0) firstPress = frame;
+                    pressSide = yaw < animalYaw ? -1.f : 1.f;
                     break;
                 case InputEvent::Kind::Move:
                     if (held && !pressedNow) {  // the press itself is no drag
+                        maxStepPx = std::max(maxStepPx, std::hypot(at.x - pointer.x, at.y - pointer.y));
                         yaw = std::clamp(yaw + 0.1f * (at.x - pointer.x), -yawLimit, yawLimit);
                         pitch += 0.1f * (at.y - pointer.y);
+                        if ((yaw < animalYaw ? -1.f : 1.f) != pressSide) passed = true;
                     }
                     break;
                 case InputEvent::Kind::Up: {
-                    if (raise >= 1.f) {
+                    if (raise >= 1.f && at.y <= 0.06f * 960.f) {
+                        ++loweredOffEdge;  // let go off the bottom edge: lowered, nothing fired
+                    } else if (raise >= 1.f) {
                         const Vector2 d = Head() - Vector2(270.f, 480.f);
-                        shots.push_back({std::sqrt(d.x * d.x + d.y * d.y), raise});
+                        const Vector2 b = OnScreen(animalYaw, animalPitch) - Vector2(270.f, 480.f);
+                        shots.push_back(
+                            {std::sqrt(d.x * d.x + d.y * d.y), raise, std::hypot(b.x, b.y), frame});
                     } else {
                         ++lowered;
                     }
@@ -102,6 +122,7 @@ struct Picture {
             pointer = at;
         }
         if (held) raise = std::min(1.f, raise + 1.f / 18.f);
+        animalYaw += walkDegPerSecond / 60.f;
     }
     // Plays `frames` frames; stops at the first shot when `untilShot`.
     void Play(app::PlayerBot& bot, long frames, bool untilShot = true) {
@@ -130,6 +151,49 @@ TEST(PlayerBot, ReactsInAHumanTimeAndShootsTheHeadWithASmallMissOnceTheScopeIsUp
     }
     EXPECT_GE(reactions.size(), 3u) << "the delay is drawn, not fixed";
     EXPECT_GT(largestMiss, 1.f) << "a hand misses a little";
+}
+
+// The person profile: reads the hint first, reacts in about 300 ms, drags no faster than 700 px/s
+// and past the mark before settling, and misses wider on the screen through more zoom.
+TEST(PlayerBot, APersonReadsTheHintReactsInAbout300MsAndOvershootsWithASlowerFinger) {
+    const auto person = app::PlayerBot::Person();
+    float wideMiss = 0.f, zoomedMiss = 0.f;
+    int overshoots = 0;
+    for (uint32_t seed = 1; seed <= 20; ++seed) {
+        SCOPED_TRACE(seed);
+        for (bool hint : {false, true}) {
+            Picture p;
+            p.animalYaw = 5.f;
+            p.animalPitch = -2.f;
+            p.hint = hint;
+            app::PlayerBot bot(seed, person);
+            p.Play(bot, 900);
+            ASSERT_EQ(p.shots.size(), 1u) << "one shot within fifteen seconds";
+            const long reaction = p.firstPress - p.firstSeen;
+            if (hint) {
+                EXPECT_GE(reaction, 180) << "three seconds on the hint first";
+                continue;
+            }
+            EXPECT_GE(reaction, 15);
+            EXPECT_LE(reaction, 22) << "0.25 to 0.35 s (and the frame it is seen in)";
+            EXPECT_LE(p.maxStepPx, 700.f / 60.f + 0.01f) << "a finger's speed";
+            EXPECT_LE(p.shots[0].missPx, Picture::kHeadMiss) << "still on the head";
+            overshoots += p.passed;
+        }
+        // Through more zoom, a wider miss on the screen: the same slip of the eye in degrees.
+        for (float fov : {28.f, 7.f}) {
+            Picture q;
+            q.animalYaw = 5.f;
+            q.animalPitch = -2.f;
+            q.scopeFov = fov;
+            app::PlayerBot bot(seed, person);
+            q.Play(bot, 900);
+            ASSERT_EQ(q.shots.size(), 1u) << fov;
+            (fov > 10.f ? wideMiss : zoomedMiss) += q.shots[0].missPx;
+        }
+    }
+    EXPECT_GE(overshoots, 10) << "the first sweep passes the mark more often than not";
+    EXPECT_GT(zoomedMiss, wideMiss * 2.f) << "the zoom widens a person's miss";
 }
 
 TEST(PlayerBot, LooksAroundTowardsTheArrowsWithoutWastingABullet) {
@@ -181,6 +245,56 @@ TEST(PlayerBot, AnAnimalBeyondTheTurnIsLeftForOneWithinReach) {
     ASSERT_EQ(p.shots.size(), 1u);
     const Vector2 h = p.HeadOf(p.secondYaw, 0.f);
     EXPECT_LE(std::hypot(h.x - 270.f, h.y - 480.f), Picture::kHeadMiss) << "the reachable one's head";
+}
+
+// A person's eye follows a walking animal and the finger goes with it: the shot comes sooner and
+// lands on the animal, where chasing where it was lags behind until the eye settles for less.
+TEST(PlayerBot, APersonFollowsAWalkingAnimalWithTheFinger) {
+    long following = 0, chasing = 0;
+    for (uint32_t seed = 1; seed <= 10; ++seed) {
+        SCOPED_TRACE(seed);
+        for (float pursuit : {app::PlayerBot::Person().pursuit, 0.f}) {
+            Picture p;
+            p.animalYaw = 3.f;
+            p.walkDegPerSecond = 2.5f;  // a deer walking past at 20 m
+            auto person = app::PlayerBot::Person();
+            person.pursuit = pursuit;
+            app::PlayerBot bot(seed, person);
+            p.Play(bot, 12 * 60);
+            ASSERT_EQ(p.shots.size(), 1u) << pursuit;
+            const float bodyPx = 0.8f * 960.f / p.scopeFov;
+            if (pursuit > 0.f) EXPECT_LE(p.shots[0].bodyMissPx, bodyPx) << "on the animal";
+            (pursuit > 0.f ? following : chasing) += p.shots[0].frame - p.firstPress;
+        }
+    }
+    EXPECT_LT(following * 3, chasing * 2) << "following, the shot comes a third sooner or more";
+}
+
+// Scope up and the animal gone (behind a hill, out of the lens): a person lowers the weapon the
+// way the hint shows, off the bottom edge, and spends nothing; then finds it again.
+TEST(PlayerBot, WithNothingInTheScopeAPersonLowersOffTheBottomEdgeWithoutAShot) {
+    for (uint32_t seed = 1; seed <= 5; ++seed) {
+        SCOPED_TRACE(seed);
+        Picture p;
+        p.animalYaw = 4.f;
+        p.hiddenFrom = 45;  // gone as the scope comes up
+        app::PlayerBot bot(seed, app::PlayerBot::Person());
+        p.Play(bot, 3 * 60);
+        EXPECT_TRUE(p.shots.empty()) << "no bullet spent on the grass";
+        EXPECT_EQ(p.loweredOffEdge, 1) << "lowered off the bottom edge within three seconds";
+    }
+}
+
+// A view left pointing at the grass under the stand (after a drag off the bottom): the look
+// around brings it back up to where the animals walk.
+TEST(PlayerBot, ALookAroundBringsAViewAtTheGrassBackToTheSkyline) {
+    Picture p;
+    p.pitch = -30.f;
+    p.animalYaw = 15.f;
+    app::PlayerBot bot(4, app::PlayerBot::Person());
+    p.Play(bot, 20 * 60);
+    ASSERT_EQ(p.shots.size(), 1u) << "found and shot";
+    EXPECT_LE(p.shots[0].missPx, Picture::kHeadMiss);
 }
 
 }  // namespace

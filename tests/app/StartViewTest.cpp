@@ -1,6 +1,6 @@
 // The view at "Go" looks at the hunt: through the bot's eyes (what the screen shows, nothing more)
-// at least one living ground animal is in the picture on every level 1-30, and the view stays
-// within its turn limits.
+// at least one living ground animal is in the picture on every level 1-30, the view stays within
+// its turn limits, and a press raises the scope onto an animal.
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -57,6 +57,13 @@ TEST_F(StartView, AtGoALivingAnimalIsInThePictureOnEveryLevel) {
         EXPECT_LE(std::fabs(yaw), aim().maxYValue + 1e-3f);
         EXPECT_GE(pitch, aim().minXValue - 1e-3f);
         EXPECT_LE(pitch, aim().maxXValue + 1e-3f);
+        // The first press, with no drag, raises the scope onto an animal, not onto the grass.
+        Press(Centre());
+        Seconds(0.6f);
+        const app::BotView up = app::Look();
+        ASSERT_TRUE(up.lens);
+        EXPECT_FALSE(up.animals.empty()) << "the raised scope shows no animal";
+        Release();
         TearDown();
         SetUp();
     }

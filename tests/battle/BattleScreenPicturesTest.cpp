@@ -1,8 +1,8 @@
 // The battle's own texts (the ready and go calls, the finish call, the won panel, the bait cans,
-// the caught card, the pause card) and the sponsor video in each display language, at a phone's portrait
-// window and a desktop's landscape one, drawn with the GL backend under Xvfb: a label whose text does not fit
-// its box is named with its screen, language and size. TRAILSCOPE_SCREENS_DIR=<folder> keeps the pictures
-// there for a look.
+// the caught card and the defeat panel after it, the pause card) and the sponsor video in each display
+// language, at a phone's portrait window and a desktop's landscape one (and the hint on a small phone), drawn
+// with the GL backend under Xvfb: a label whose text does not fit its box is named with its screen, language
+// and size. TRAILSCOPE_SCREENS_DIR=<folder> keeps the pictures there for a look.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -18,8 +18,10 @@
 #include <thread>
 #include <vector>
 
+#include "battle/BattleHint.h"
 #include "battle/BattlePanel.h"
 #include "content/Content.h"
+#include "content/ScreenContent.h"
 #include "core/GameManager.h"
 #include "core/UIManager.h"
 #include "data/LoadAllTables.h"
@@ -51,7 +53,9 @@ struct Size {
     const char* name;
     int w, h;
 };
-constexpr Size kSizes[] = {{"phone", 540, 960}, {"desktop", 1280, 720}};
+// (The small phone draws only the first hunt's hint, the screen most full of words.)
+constexpr Size kSizes[] = {{"phone", 540, 960}, {"desktop", 1280, 720}, {"small", 360, 640}};
+bool OnlyHintAt(const Size& size) { return std::string(size.name) == "small"; }
 
 // Makes the object at `path` under `root` shown at full size, as its tween shows it.
 void Reveal(GameObject* root, const char* path) {
@@ -65,6 +69,20 @@ struct Screen {
     const char* name;
     std::function<void(game::UIController&)> open;
 };
+
+std::function<void(game::UIController&)> HintAt(float t, bool lowering) {
+    return [t, lowering](game::UIController& m) {
+        // PLAY on level 1 once its scene is in, past "Ready" and "Go".
+        auto* stage = dynamic_cast<game::StagePanel*>(m.GetPanel(game::UIPanelType::StagePanel));
+        for (int i = 0; i < 3000 && stage && stage->isLoading; ++i) {
+            Engine::Instance().Frame(1 / 60.f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        content::PressPlay(0);
+        for (int i = 0; i < 160; ++i) Engine::Instance().Frame(1 / 60.f);
+        if (game::BattleHint* h = game::BattleHint::instance) h->ShowStill(t, lowering);
+    };
+}
 
 std::vector<Screen> Screens() {
     using game::UIPanelType;
@@ -94,11 +112,21 @@ std::vector<Screen> Screens() {
              if (CanvasGroup* g = m.M_GameFailedCanvasGroup.get()) g->alpha = 1;
          }},
         {"sponsor", [](game::UIController&) { game::GameManager::Instance().ShowRewardAD(6); }},
+        {"caught-defeat",
+         [](game::UIController& m) {
+             // What a charging animal leaves: the caught card, then the defeat panel over it.
+             m.GameFailedExit();
+             game::GameManager::Instance().gameState = game::GameState::Die;
+             game::UIManager::Instance().PushPanel(UIPanelType::FailPanel);
+         }},
         {"paused",
          [battle](game::UIController& m) {
              battle({})(m);
              game::UIManager::Instance().PushPanel(UIPanelType::PausePanel);
          }},
+        // A new player's first hunt: the finger mid-drag, then the lowering turn mid-drag.
+        {"hint", HintAt(1.f, false)},
+        {"hint-lower", HintAt(1.2f, true)},
     };
 }
 
@@ -115,6 +143,7 @@ int RenderAll(const std::string& dir) {
         const bool keep = testsupport::PicturesKept();
         for (int lang = 0; lang < game::SettingPanel::kLanguageCount; ++lang)
             for (const Screen& s : Screens()) {
+                if (OnlyHintAt(size) && std::string(s.name).rfind("hint", 0) != 0) continue;
                 engine.Reset();
                 Time::SetTimeScale(1.f);  // the pause card stops the clock of the screen before
                 // A new player each time: nothing one screen saves reaches the next.
@@ -149,6 +178,8 @@ int RenderAll(const std::string& dir) {
                     std::string(s.name) + " in language " + std::to_string(lang) + " (" + size.name + ")";
                 if (testsupport::CheckLabels(where, problems) == 0)
                     problems << where << ": no label shown at all\n";
+                if (std::string(s.name).rfind("hint", 0) == 0 && !game::BattleHint::Showing())
+                    problems << where << ": the hint does not show for a new player\n";
                 const std::string file =
                     dir + "/" + size.name + "-" + std::to_string(lang) + "-" + s.name + ".png";
                 if (keep && !window.Save(file)) return 6;
@@ -171,6 +202,21 @@ TEST(BattleScreenPicturesTest, EveryBattleTextFitsItsBoxInEveryLanguageAndWindow
     std::string log;
     ASSERT_EQ(kChild.Run(dir, log), 0) << log;
     EXPECT_EQ(testsupport::ReadProblems(dir), "") << "labels that do not fit";
+    // The hint's pictures for the documentation: the phone, in every language.
+    if (std::getenv("TRAILSCOPE_UPDATE_DOCS")) {
+        const auto docs = std::filesystem::path(TRAILSCOPE_SOURCE_ASSETS).parent_path() / "docs/screens/hint";
+        std::filesystem::create_directories(docs);
+        // The settings page's order of languages.
+        const char* const codes[game::SettingPanel::kLanguageCount] = {"ar", "zh", "en", "de",
+                                                                       "ja", "ko", "pt", "ru"};
+        for (int lang = 0; lang < game::SettingPanel::kLanguageCount; ++lang)
+            for (const char* name : {"hint", "hint-lower"}) {
+                const std::string file = "phone-" + std::to_string(lang) + "-" + name + ".png";
+                std::filesystem::copy_file(dir + "/" + file,
+                                           docs / (std::string(name) + "-" + codes[lang] + ".png"),
+                                           std::filesystem::copy_options::overwrite_existing);
+            }
+    }
     if (!kept) std::filesystem::remove_all(dir);
 }
 

@@ -275,6 +275,7 @@ public:
     int fails = 0;
     void ShowDownPanel(float) override {}
     void GameFailedExit() override { ++fails; }
+    void HideGameFailed() override {}
     void SetHomePanelActive(int, bool) override {}
 };
 }  // namespace

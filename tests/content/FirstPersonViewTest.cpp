@@ -9,10 +9,12 @@
 #include <filesystem>
 #include <string>
 
+#include "battle/BattlePanel.h"
 #include "content/LevelScenes.h"
 #include "content/ScreenContent.h"
 #include "content/WeaponModels.h"
 #include "core/GameManager.h"
+#include "data/SaveData.h"
 #include "platform/math/Random.h"
 #include "platform/model/Model.h"
 #include "platform/render/Camera.h"
@@ -66,6 +68,7 @@ int RenderAll(const std::string& dir) {
         auto save = [&](const std::string& file) { return window.Save(dir + "/" + file); };
         for (const Held& held : kHeld) {
             testsupport::StartGame(5);
+            game::SaveData::Instance().HintDone = true;  // the weapon alone: no first hunt's hint over it
             game::GameManager::Instance().SetNowLevel(held.level);
             frames(1);
             Random::Seed(5);
@@ -78,6 +81,11 @@ int RenderAll(const std::string& dir) {
             // The pictures below see the weapon where it stands.
             weapon->weaponSway = false;
             run(150);  // "Ready", "Go", the scope camera slides in
+            // The edge arrows follow the animals from frame to frame; these pictures compare the
+            // weapon's pixels, so the arrows stay out of them.
+            if (auto* hud = game::BattlePanel::instance)
+                for (Transform* side : {hud->leftarrowf.get(), hud->rightarrowf.get()})
+                    if (side) side->gameObject()->SetActive(false);
             // A deer a step in front of the eye, broadside across the lower right where the weapon rests.
             GameObject* deer = GameObject::Create("Close deer");
             auto* r = deer->AddComponent<ModelRenderer>();

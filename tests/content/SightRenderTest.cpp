@@ -11,6 +11,7 @@
 #include <string>
 
 #include "animals/GroundAniBase.h"
+#include "battle/BattlePanel.h"
 #include "battle/BattleStart.h"
 #include "content/LevelScenes.h"
 #include "content/ScreenContent.h"
@@ -99,6 +100,11 @@ int RenderAll(const std::string& dir) {
             if (!weapon || !root || !weapon->gunCamera) return 5;
             if (!AimAtAnimal(*root, *weapon->gunCamera))
                 std::fprintf(stderr, "%s: no animal in front\n", s.file);
+            // The edge arrows point past the tube at the animals out of view; these pictures are
+            // of the sight.
+            if (auto* hud = game::BattlePanel::instance)
+                for (Transform* side : {hud->leftarrowf.get(), hud->rightarrowf.get()})
+                    if (side) side->gameObject()->SetActive(false);
             window.Step(40, true, [&] {
                 if (raised) Input::Feed::PointerDown({kW / 2.f, kH / 2.f}, 0);
             });

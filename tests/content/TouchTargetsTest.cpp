@@ -13,6 +13,7 @@
 #include "platform/scene/Resources.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UIEvents.h"
@@ -97,6 +98,28 @@ TEST_F(TouchTargetsTest, EveryTappableTargetOfEveryLayoutIsAtLeast44CssPixelsOnA
     EXPECT_GT(targets, 40);
     EXPECT_EQ(small.str(), "") << "targets under " << kMinCss << " CSS px on a " << kSmallPhone.x << "x"
                                << kSmallPhone.y << " phone";
+}
+
+// Money wears one sign everywhere: the gold coin (a stack of them for a big picture), never the
+// banknote, so the header, the prices, the rewards and the flying coins read as the same money.
+TEST_F(TouchTargetsTest, MoneyShowsAsTheCoinInEveryLayout) {
+    Frame();
+    GameObject* canvasObject = GameObject::Find("UICanvas");
+    ASSERT_TRUE(canvasObject);
+    std::ostringstream notes;
+    int coins = 0;
+    for (const std::string& name : Layout::RegisterAll()) {
+        GameObject* built = Resources::Instantiate("Prefabs/UI/" + name, &canvasObject->transform());
+        ASSERT_TRUE(built) << name;
+        for (Image* i : built->GetComponentsInChildren<Image>(true)) {
+            if (i->sprite == "icons/money")
+                notes << name << ": " << testsupport::PathOf(i->transform()) << "\n";
+            coins += i->sprite == "icons/coin" || i->sprite == "icons/coin_stack";
+        }
+        DestroyImmediate(built);
+    }
+    EXPECT_GT(coins, 8);
+    EXPECT_EQ(notes.str(), "") << "banknotes where the coin is the money sign";
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ std::string DefaultJson(const SaveData& r) {
            "\"language\":10,\"Money\":3000,\"PlayerName\":\"Player" +
            rank + "\",\"Country\":0,\"NowRank\":" + rank +
            ",\"DeepLinkUri\":\"\",\"List_WeaponGot\":[],\"CompleteLevel\":0,\"totalRank\":" +
-           std::to_string(r.NowRank() + 5) + ",\"LeftHanded\":false}";
+           std::to_string(r.NowRank() + 5) + ",\"LeftHanded\":false,\"HintDone\":false}";
 }
 
 // A record with something in every member.

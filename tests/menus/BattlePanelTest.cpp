@@ -1,7 +1,13 @@
 #include "support/ScreensFixture.h"
 
+#include "battle/PausePanel.h"
 #include "battle/PlayerRole.h"
 #include "core/EventCenter.h"
+#include "data/MyData.h"
+#include "platform/log/Log.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/scene/Resources.h"
+#include "platform/ui/Text.h"
 #include "services/AudioType.h"
 
 using game::BattlePanel;
@@ -190,3 +196,225 @@ TEST_F(BattleFlowTest, AnAttackWhileTheThirdStarFliesIsTheOnlyResult) {
     EXPECT_NE(gm().gameState, GameState::Success);
     EXPECT_NE(TopName(), "SuccessPanel(Clone)") << "a defeat and a win for one level";
 }
+
+TEST_F(BattleFlowTest, TheMagazineCounterReadsWhatIsLeftWhenTheLastBulletIsFired) {
+    PlayLevel();
+    const int magazine = gm().nowWeapon->mData.bulletCount;
+    const std::string empty = "0/" + std::to_string(magazine);
+    gm().SetBulletNumber(1);
+    Raise();
+    Release();  // the last shot
+    ASSERT_EQ(gm().BulletNumber(), 0);
+    EXPECT_EQ(battle().Text_BulletNum->text, empty);
+    ASSERT_TRUE([&] {
+        for (int i = 0; i < 300; ++i, Frame())
+            if (TopName() == "FailPanel(Clone)") return true;
+        return false;
+    }()) << "out of ammo";
+    EXPECT_EQ(battle().Text_BulletNum->text, empty) << "no full magazine shown behind OUT OF AMMO";
+    EXPECT_TRUE(battle().list_Bullet.empty());
+}
+
+// The lock of firing and the back button, and the third star, at scores around its mark.
+struct LockCase {
+    int score;
+    bool locked;
+    int stars;
+};
+class BattleLockTest : public ScreensFixture, public ::testing::WithParamInterface<LockCase> {};
+
+TEST_P(BattleLockTest, TheLockAndTheThirdStarShareTheirMarkSoEveryScoreHasAWayOut) {
+    const LockCase c = GetParam();
+    PlayLevel();
+    wave().passlevelNeedScore = 1000;
+    game::EventCenter::Broadcast(game::EventTypeEnum::AddScore, c.score);
+    Seconds(1.2f);  // the bar has finished its tween
+    EXPECT_EQ(gm().CantMoveScreen, c.locked);
+    EXPECT_EQ(battle().btn_Back->interactable(), !c.locked);
+    EXPECT_EQ(gm().nowStar, c.stars);
+    if (c.locked) {
+        Seconds(1.6f);  // the third star's flight and the 0.8 s before the win
+        EXPECT_EQ(TopName(), "SuccessPanel(Clone)") << "the win follows the lock";
+        return;
+    }
+    // Not locked: the back button leaves the battle (through the pause card it opens).
+    Click(battle().btn_Back->gameObject());
+    ASSERT_EQ(TopName(), "PausePanel(Clone)");
+    Click(dynamic_cast<game::PausePanel*>(game::UIManager::Instance().Top())->btn_Leave->gameObject());
+    EXPECT_NE(TopName(), "BattlePanel(Clone)");
+    for (int i = 0; i < 3000 && gm().gameState != GameState::Menu; ++i) {
+        Frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(gm().gameState, GameState::Menu);
+}
+
+INSTANTIATE_TEST_SUITE_P(ScoresOf1000, BattleLockTest,
+                         ::testing::Values(LockCase{799, false, 2}, LockCase{800, false, 2},
+                                           LockCase{801, true, 3}),
+                         [](const auto& info) { return std::to_string(info.param.score); });
+
+// A real charging animal: a boar (its attack lasts 1.1 s) from its template, spawned as the level
+// spawns its animals, a few metres in front of the hunter, charging when told to.
+class ChargeTest : public ScreensFlow {
+protected:
+    game::GroundAniBase* Boar(float metres) {
+        const game::MyEnemyData* row = game::MyData::GetEnemyDataByID(4);
+        EXPECT_TRUE(row && row->name == "boar");
+        game::GroundAniBase* any = Animals().front();
+        const platform::Vector3 player = any->PlayerPos;
+        // Straight ahead of the hunter, where the level's animals are spawned.
+        platform::Vector3 d = gm().nowWeapon->gunCamera->transform().forward();
+        d.y = 0;
+        platform::Vector3 spot = player + platform::Normalized(d) * metres;
+        spot.y = any->transform().position().y;
+        platform::GameObject* go = platform::Resources::Instantiate(
+            game::WaveManager::GroundTemplatePath(row->name), &wave().transform());
+        auto* boar = go->GetComponent<game::GroundAniBase>();
+        boar->SetEnemyData(row->atk, row->fleeRatio, row->attackRatio, row->maxHp, row->id, false, 1.f);
+        boar->SetPosData(any->minLength, any->maxLength, player, any->PlayerYRotation, 30, 15, 5);
+        game::WaveManager* wm = &wave();
+        boar->Init(
+            spot, [wm] { wm->MainAttack(); }, wm->AnimalFleeArea(), wm->AnimalDeathReport());
+        Seconds(0.7f);  // on its feet
+        return boar;
+    }
+    // Frames until `done`, at most `seconds`; `each` watches every frame.
+    void Watch(float seconds, const std::function<void()>& each, const std::function<bool()>& done = {}) {
+        for (int i = 0; i < static_cast<int>(seconds * 60) && !(done && done()); ++i) {
+            Frame();
+            each();
+        }
+    }
+};
+
+// A strike that has begun decides the level: whether it lands as the last score comes in, while
+// the third star flies, or in the moment between its landing and the win.
+enum class Strike { WithTheScore, InFlight, AfterLanding };
+class StrikeAtTheWinTest : public ChargeTest, public ::testing::WithParamInterface<Strike> {};
+
+TEST_P(StrikeAtTheWinTest, AStrikeAtTheWinDecidesTheLevelAndNoWinFollows) {
+    const Strike when = GetParam();
+    PlayLevel();
+    game::GroundAniBase* boar = Boar(7.f);
+    wave().passlevelNeedScore = 1000;
+    auto charge = [&] { ASSERT_TRUE(boar->ChangeState(game::AnimalState::runtoattack)); };
+    bool won = false, wonPanel = false, finish = false, finishShown = false;
+    auto watch = [&] {
+        won = won || gm().gameState == GameState::Success;
+        wonPanel = wonPanel || TopName() == "SuccessPanel(Clone)";
+        finish = finish || (battle().gameObject_FinishTween->activeSelf() && !finishShown);
+    };
+    auto struck = [&] { return gm().hasattacking; };
+    if (when == Strike::WithTheScore) {
+        charge();
+        Watch(
+            2.f, [] {}, struck);
+        game::EventCenter::Broadcast(game::EventTypeEnum::AddScore, 1000);  // a kill as it strikes
+    } else {
+        game::EventCenter::Broadcast(game::EventTypeEnum::AddScore, 1000);
+        for (int i = 0; i < 90 && gm().nowStar < 3; ++i) Frame();
+        ASSERT_EQ(gm().nowStar, 3);
+        if (when == Strike::AfterLanding)
+            Watch(
+                1.f, [] {}, [&] { return battle().gameObject_FinishTween->activeSelf(); });
+        finishShown = battle().gameObject_FinishTween->activeSelf();
+        charge();
+        Watch(2.f, watch, struck);
+    }
+    ASSERT_TRUE(gm().hasattacking) << "the boar struck";
+    ASSERT_EQ(boar->state(), game::AnimalState::attacking);
+    ASSERT_NE(gm().gameState, GameState::Success) << "the strike came before the win";
+    // The flight ends with the battle screen: no star is left in the air to land after it.
+    for (int i = 0; i < battle()._starParent->childCount(); ++i)
+        EXPECT_FALSE(battle()._starParent->GetChild(i)->gameObject()->activeSelf()) << "star " << i + 1;
+    Watch(3.f, watch);
+    EXPECT_FALSE(finish) << "no FINISH over the defeat";
+    EXPECT_FALSE(won) << "a defeat and a win for one level";
+    EXPECT_FALSE(wonPanel);
+    EXPECT_EQ(gm().gameState, GameState::Die) << "the attack ran to its end; the defeat stands";
+    EXPECT_EQ(game::SaveData::Instance().CompleteLevel, 0) << "the level is not recorded as won";
+    EXPECT_EQ(gm().nowLevel, 1) << "no next level loaded under the defeat";
+}
+
+INSTANTIATE_TEST_SUITE_P(When, StrikeAtTheWinTest,
+                         ::testing::Values(Strike::WithTheScore, Strike::InFlight, Strike::AfterLanding),
+                         [](const auto& info) {
+                             return info.param == Strike::WithTheScore ? "WithTheScore"
+                                    : info.param == Strike::InFlight   ? "InFlight"
+                                                                       : "AfterLanding";
+                         });
+
+// Caught by a charging animal: the defeat stays on screen long enough to read (the animal, the
+// caught card), then the defeat panel offers the level again or the way back to the list.
+struct CaughtCase {
+    const char* name;
+    int level;
+    bool retry;
+};
+class CaughtTest : public ChargeTest, public ::testing::WithParamInterface<CaughtCase> {};
+
+TEST_P(CaughtTest, TheDefeatIsShownThenTheDefeatPanelOffersTheLevelAgainOrTheList) {
+    const CaughtCase c = GetParam();
+    if (c.level != 1) GoToLevel(c.level);
+    PlayLevel();
+    platform::Ref<game::GroundAniBase> boar(Boar(7.f));
+    platform::LogCapture log;
+    ASSERT_TRUE(boar->ChangeState(game::AnimalState::runtoattack));
+    Watch(
+        3.f, [] {}, [&] { return gm().hasattacking; });
+    ASSERT_TRUE(gm().hasattacking);
+    auto cardShown = [&] { return menu().M_GameFailedCanvasGroup->alpha == 1.f; };
+    auto fail = [] { return dynamic_cast<game::FailPanel*>(game::UIManager::Instance().Top()); };
+    // The card and the caught state hold until the defeat panel opens, well over two seconds.
+    int frames = 0;
+    while (!fail() && frames < 600) {
+        ASSERT_TRUE(cardShown()) << "at " << frames / 60.f << " s";
+        ASSERT_NE(gm().gameState, GameState::Menu)
+            << "back to the list on its own at " << frames / 60.f << " s";
+        Frame();
+        ++frames;
+    }
+    ASSERT_TRUE(fail()) << "no defeat panel";
+    EXPECT_GT(frames / 60.f, 2.5f) << "the defeat was shown too briefly to read";
+    EXPECT_LT(frames / 60.f, 5.f);
+    EXPECT_EQ(gm().gameState, GameState::Die);
+    game::FailPanel& panel = *fail();
+    Seconds(0.5f);  // the panel's open animation
+    auto shown = [&](const char* part) {
+        return panel.transform().Find(std::string("bg/Body/") + part)->gameObject()->activeInHierarchy();
+    };
+    EXPECT_TRUE(shown("CaughtTitle"));
+    EXPECT_TRUE(shown("CaughtInfo"));
+    EXPECT_FALSE(shown("Title")) << "not OUT OF AMMO";
+    EXPECT_TRUE(shown("Retry"));
+    EXPECT_TRUE(shown("No"));
+    EXPECT_FALSE(shown("Free"));
+    EXPECT_FALSE(shown("Yes"));
+    EXPECT_FALSE(cardShown()) << "the card no longer covers the panel's buttons";
+
+    Click((c.retry ? panel.btn_Retry : panel.btn_No)->gameObject());
+    EXPECT_NE(TopName(), "FailPanel(Clone)");
+    if (c.retry) {
+        ASSERT_TRUE(Until([&] { return gm().gameState == GameState::Battle && gm().BulletNumber() > 0; }));
+        EXPECT_EQ(TopName(), "BattlePanel(Clone)");
+        EXPECT_FALSE(gm().hasattacking) << "a fresh battle";
+        EXPECT_EQ(gm().NowScore(), 0);
+        EXPECT_FALSE(boar) << "the level was loaded afresh";
+    } else {
+        ASSERT_TRUE(Until([&] { return gm().gameState == GameState::Menu; }));
+        Seconds(0.6f);
+        EXPECT_FALSE(boar) << "the level was loaded afresh";
+        EXPECT_EQ(TopName(), "");
+    }
+    EXPECT_EQ(gm().nowLevel, c.level);
+    int lost = 0;
+    for (const auto& line : log.Lines())
+        lost += line.text.find("PLACEHOLDER_TOKEN_STAGE_END") != std::string::npos;
+    EXPECT_EQ(lost, 1) << "the lost level is reported once";
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, CaughtTest,
+                         ::testing::Values(CaughtCase{"RetryInLevel1", 1, true},
+                                           CaughtCase{"GiveUpInLevel7", 7, false}),
+                         [](const auto& info) { return std::string(info.param.name); });

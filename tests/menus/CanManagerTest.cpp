@@ -6,6 +6,7 @@
 #include "animals/CanFood.h"
 #include "animals/CanManager.h"
 #include "animals/CanPanel.h"
+#include "battle/PausePanel.h"
 #include "battle/PlayerRole.h"
 #include "data/ConfigManager.h"
 #include "data/MyData.h"
@@ -209,8 +210,11 @@ TEST_F(CanOffer, TheFreeGiftOfLevelThreeIsOfferedOnceARun) {
             EXPECT_FALSE(offered()) << "the gift was offered a second time";
             if (offered()) Click(p()->no_need_btn->gameObject());
         }
-        // Given up: the back button, then the menu again after the black fade.
+        // Given up: the back button, the pause card's leave, then the menu again after the black fade.
         Click(battle().btn_Back->gameObject());
+        auto* card = dynamic_cast<game::PausePanel*>(game::UIManager::Instance().Top());
+        ASSERT_TRUE(card) << "the back button pauses the hunt";
+        Click(card->btn_Leave->gameObject());
         ASSERT_TRUE(Until([&] { return gm().gameState == game::GameState::Menu && !stage().isLoading; }));
         Seconds(1.f);
     }

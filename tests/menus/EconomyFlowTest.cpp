@@ -18,23 +18,12 @@
 #include "shop/RewardPanels.h"
 #include "shop/WeaponItem.h"
 #include "shop/WeaponPanel.h"
+#include "support/SaveTestSupport.h"
 #include "support/ScreensFixture.h"
 
 namespace {
 
 class EconomyFlow : public ScreensFlow {};
-
-// What a shell command printed on its standard output.
-std::string RunShell(const std::string& cmd) {
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-    return out;
-}
 
 TEST_F(EconomyFlow, ADoubledRewardBuysAWeaponThatThePlayerTakesIntoTheNextLevel) {
     PlayLevel();
@@ -159,8 +148,9 @@ TEST_F(EconomyFlow, CollectedIncomeIsInTheSaveWhenTheGameIsKilledAfterwards) {
         }
         raise(SIGKILL);
     }
-    const std::string out = RunShell(std::string(kKilledChild) + "=1 /proc/" + std::to_string(::getpid()) +
-                                     "/exe --gtest_filter=EconomyFlow.CollectedIncome* 2>/dev/null");
+    const std::string out =
+        savetest::Run(std::string(kKilledChild) + "=1 /proc/" + std::to_string(::getpid()) +
+                      "/exe --gtest_filter=EconomyFlow.CollectedIncome* 2>/dev/null");
     const auto data = out.find("data="), money = out.find("money=");
     ASSERT_TRUE(data != std::string::npos && money != std::string::npos) << out;
     const std::string folder = out.substr(data + 5, out.find('\n', data) - data - 5);

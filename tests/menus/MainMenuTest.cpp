@@ -7,8 +7,11 @@
 #include "menus/TipsPanel.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/LoopListView.h"
 #include "platform/ui/Text.h"
+#include "shop/ShopPanel.h"
+#include "shop/WeaponPanel.h"
 
 using game::GameState;
 using game::StagePanel;
@@ -171,6 +174,135 @@ TEST_F(MenuTest, TheMenusTextsAreOnTheScreenAndDoNotOverlap) {
             platform::Rect o = platform::Rect::Intersect(boxes[i].r, boxes[j].r);
             EXPECT_FALSE(o.width > 1 && o.height > 1) << boxes[i].what << " overlaps " << boxes[j].what;
         }
+}
+
+// The pop-ups and the weapon list stand in the middle of the screen: each card's centre is the
+// screen's centre, whatever the window.
+TEST_F(MenuTest, PopUpCardsAndTheWeaponListAreCentredOnTheScreen) {
+    platform::Layout::RegisterAll();  // the real layouts again, where a test above put a bare panel
+    for (platform::Vector2 screen : {platform::Vector2{540, 960}, platform::Vector2{360, 640}}) {
+        platform::Canvas::SetScreenSize(screen);
+        Frame();
+        struct Case {
+            UIPanelType type;
+            const char* card;
+        };
+        for (Case c :
+             {Case{UIPanelType::LucklyPanel, "bg/Body/Card"},
+              Case{UIPanelType::OnlineRevenuePanel, "bg/Body/Card"},
+              Case{UIPanelType::RatePanel, "bg/Body/Card"},
+              Case{UIPanelType::RewardMoneyPanel, "bg/Body/Card"},
+              Case{UIPanelType::ShopPanel, "bg/Body/Card"}, Case{UIPanelType::WeaponPanel, "bg/Body/List"}}) {
+            game::UIBase* ui = game::UIManager::Instance().GetPanel(c.type);
+            ASSERT_TRUE(ui);
+            if (c.type == UIPanelType::WeaponPanel)
+                menu().btn_WeaponClick();
+            else
+                game::UIManager::Instance().PushPanel(c.type);
+            Seconds(0.4f);
+            platform::Transform* card = ui->transform().Find(c.card);
+            ASSERT_TRUE(card) << c.card;
+            const platform::Rect r = platform::RectTransform::Of(card->gameObject())->worldRect();
+            EXPECT_NEAR(r.center().x, screen.x / 2, 1.f)
+                << game::UIPanelTypeName(c.type) << " at " << screen.x;
+            EXPECT_GE(r.x, 0.f) << game::UIPanelTypeName(c.type);
+            EXPECT_LE(r.x + r.width, screen.x) << game::UIPanelTypeName(c.type);
+            if (c.type != UIPanelType::WeaponPanel)
+                game::UIManager::Instance().PopPanel(ui->gameObject()->name);
+            Seconds(0.4f);
+        }
+        menu().OpenHomePage(2);
+        Seconds(0.2f);
+    }
+}
+
+// A tap where a side button is, with a pop-up up, opens nothing: the pop-up stays the only panel.
+// The shop and the weapon list are pages with the side buttons put away; closing them comes back
+// to the level page with the side buttons.
+TEST_F(MenuTest, NothingBehindAPopUpOrThePagesOpensOnATap) {
+    Frame();
+    auto& ui = game::UIManager::Instance();
+    platform::GameObject* lucky = menu().btn_Luckly->gameObject();
+    platform::GameObject* income = menu().btn_OnlineRevenue->gameObject();
+    const platform::Vector2 incomeAt = platform::RectTransform::Of(income)->worldRect().center();
+    const platform::Vector2 luckyAt = platform::RectTransform::Of(lucky)->worldRect().center();
+    auto tap = [&](platform::Vector2 at) {
+        Frame([&] { platform::Input::Feed::PointerDown(at); });
+        Frame([&] { platform::Input::Feed::PointerUp(at); });
+        Seconds(0.4f);
+    };
+    tap(luckyAt);
+    ASSERT_EQ(TopName(), "LucklyPanel(Clone)");
+    tap(incomeAt);
+    EXPECT_EQ(TopName(), "LucklyPanel(Clone)");
+    EXPECT_EQ(ui.panelStack.size(), 1u);
+    EXPECT_EQ(ui.GetUI(UIPanelType::OnlineRevenuePanel), nullptr);
+    // The same through the header's shop button (the shop page is a home page, not a pop-up) ...
+    ui.PopPanel("LucklyPanel(Clone)");
+    Seconds(0.4f);
+    tap(platform::RectTransform::Of(menu().btn_Shop->gameObject())->worldRect().center());
+    EXPECT_TRUE(menu().HomePage(0)->activeInHierarchy());
+    EXPECT_FALSE(lucky->activeInHierarchy());
+    tap(luckyAt);
+    EXPECT_EQ(TopName(), "");
+    // ... a pushed shop as well: the header and the tab bar behind it take no touch.
+    ui.PushPanel(UIPanelType::ShopPanel);
+    Seconds(0.4f);
+    tap(platform::RectTransform::Of(menu().btn_Setting->gameObject())->worldRect().center());
+    EXPECT_FALSE(menu().HomePage(5)->activeInHierarchy());
+    EXPECT_EQ(TopName(), "ShopPanel(Clone)");
+    auto* shop = dynamic_cast<game::ShopPanel*>(ui.Top());
+    ASSERT_TRUE(shop);
+    tap(platform::RectTransform::Of(shop->btn_Return->gameObject())->worldRect().center());
+    EXPECT_EQ(TopName(), "");
+    // The side's gun button: the weapon list, side buttons away; its close goes back.
+    tap(platform::RectTransform::Of(menu().transform().Find("DownPanel/Tabs/Stage")->gameObject())
+            ->worldRect()
+            .center());
+    ASSERT_TRUE(lucky->activeInHierarchy());
+    tap(platform::RectTransform::Of(menu().btn_Weapon->gameObject())->worldRect().center());
+    EXPECT_TRUE(menu().HomePage(3)->activeInHierarchy());
+    EXPECT_FALSE(lucky->activeInHierarchy());
+    tap(luckyAt);
+    EXPECT_EQ(TopName(), "");
+    auto* weapons = dynamic_cast<game::WeaponPanel*>(menu().GetPanel(UIPanelType::WeaponPanel));
+    ASSERT_TRUE(weapons);
+    tap(platform::RectTransform::Of(weapons->button->gameObject())->worldRect().center());
+    EXPECT_FALSE(menu().HomePage(3)->activeInHierarchy());
+    EXPECT_TRUE(menu().HomePage(2)->activeInHierarchy());
+    EXPECT_TRUE(lucky->activeInHierarchy());
+}
+
+// The highlight of the picked tab stays on the tab bar, on every frame of its widening and at
+// every window shape, inside its frame; the last tab (Settings) is the one that would run past
+// the right edge.
+TEST_F(MenuTest, TheTabHighlightStaysInsideTheTabBarAtEveryWindowSize) {
+    for (platform::Vector2 screen :
+         {platform::Vector2{540, 960}, platform::Vector2{360, 640}, platform::Vector2{412, 915},
+          platform::Vector2{1280, 720}, platform::Vector2{720, 1280}, platform::Vector2{960, 540}}) {
+        platform::Canvas::SetScreenSize(screen);
+        Seconds(1.f);
+        platform::Transform* bar = menu().tr_DownPanel.get();
+        ASSERT_TRUE(bar);
+        for (platform::Button* tab :
+             {menu().btn_Setting.get(), menu().btn_Trophy.get(), menu().btn_Setting.get()}) {
+            Click(tab->gameObject());
+            for (int f = 0; f < 90; ++f) {
+                Frame();
+                const platform::Rect b = platform::RectTransform::Of(bar->gameObject())->worldRect();
+                const platform::Rect h =
+                    platform::RectTransform::Of(menu().tr_Select->gameObject())->worldRect();
+                ASSERT_GE(h.x, b.x - 0.5f) << screen.x << "x" << screen.y << " frame " << f;
+                ASSERT_LE(h.x + h.width, b.x + b.width + 0.5f)
+                    << screen.x << "x" << screen.y << " frame " << f;
+                // Below the bar's lit top edge (its sprite's 24-unit top border) and above its foot.
+                const float unit = b.height / 156.f;
+                ASSERT_LE(h.y + h.height, b.y + b.height - 24 * unit + 0.5f)
+                    << screen.x << "x" << screen.y << " frame " << f;
+                ASSERT_GE(h.y, b.y + 4 * unit - 0.5f) << screen.x << "x" << screen.y << " frame " << f;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "menus/TrophyPanel.h"
 #include "platform/scene/Resources.h"
 #include "platform/sdk/AdMediation.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/LoopListView.h"
@@ -464,6 +465,20 @@ TEST_F(Progression, TheLeftHandedLayoutMirrorsTheBattleButtons) {
     auto* back = platform::RectTransform::Of(battle().transform().Find("bg/Body/Back")->gameObject());
     EXPECT_FLOAT_EQ(back->anchorMin().x, 1.f);
     EXPECT_LT(back->anchoredPosition().x, 0.f);
+    // On a small phone and on its side: the back button clear of the score bar, the magazine on
+    // the left, away from the resting weapon's corner.
+    auto rectOf = [&](const char* path) {
+        return platform::RectTransform::Of(battle().transform().Find(path)->gameObject())->worldRect();
+    };
+    for (platform::Vector2 screen : {platform::Vector2{360, 640}, platform::Vector2{915, 412}}) {
+        platform::Canvas::SetScreenSize(screen);
+        Frame();
+        const auto b = rectOf("bg/Body/Back"), bar = rectOf("bg/Body/ScoreBar"),
+                   mag = rectOf("bg/Body/Bullets");
+        EXPECT_FALSE(b.Overlaps(bar)) << screen.x << "x" << screen.y;
+        EXPECT_LT(mag.center().x, screen.x * 0.5f) << screen.x << "x" << screen.y;
+    }
+    platform::Canvas::SetScreenSize({1080, 1920});
 }
 
 TEST_F(Progression, TheGalleryWrapsAroundAndCentresTheMoneyPair) {

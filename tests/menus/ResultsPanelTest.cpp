@@ -1,9 +1,9 @@
 #include "support/ScreensFixture.h"
 
 #include "battle/AddMoneyTween.h"
+#include "menus/TipsPanel.h"
 #include "platform/scene/Scene.h"
 #include "platform/sdk/AdMediation.h"
-#include "menus/TipsPanel.h"
 #include "platform/ui/Text.h"
 
 using game::GameState;
@@ -85,11 +85,15 @@ TEST_F(ResultsTest, CompleteLevelNeverGoesDown) {
     EXPECT_EQ(game::SaveData2::Instance().List_LevelStarCount().at(2), 3);
 }
 
-class DefeatPanel : public ResultsTest, public ::testing::WithParamInterface<int> {};
+struct DefeatCase {
+    int level;
+    bool revive;  // take the free revive (levels 1 to 5) instead of giving up
+};
+class DefeatPanel : public ResultsTest, public ::testing::WithParamInterface<DefeatCase> {};
 
-// Levels 1 to 5 revive for free and cannot be given up; later levels revive for a video or give up.
-TEST_P(DefeatPanel, OffersAFreeReviveUpToLevelFiveAndAVideoOrGivingUpLater) {
-    const int level = GetParam();
+// Levels 1 to 5 revive for free, later levels for a video; every level can be given up.
+TEST_P(DefeatPanel, OffersAFreeReviveUpToLevelFiveAVideoLaterAndGivingUpAlways) {
+    const auto [level, revive] = GetParam();
     const bool late = level > 5;
     GoToLevel(level);
     PlayLevel();
@@ -99,8 +103,8 @@ TEST_P(DefeatPanel, OffersAFreeReviveUpToLevelFiveAndAVideoOrGivingUpLater) {
     auto* fail = dynamic_cast<game::FailPanel*>(game::UIManager::Instance().Top());
     EXPECT_EQ(fail->btn_Free->gameObject()->activeSelf(), !late) << level;
     EXPECT_EQ(fail->btn_Yes->gameObject()->activeSelf(), late) << level;
-    EXPECT_EQ(fail->btn_No->gameObject()->activeSelf(), late) << level;
-    if (!late) {
+    EXPECT_TRUE(fail->btn_No->gameObject()->activeSelf()) << level;
+    if (revive) {
         Click(fail->btn_Free->gameObject());  // a fresh magazine, the battle goes on
         EXPECT_EQ(gm().gameState, GameState::Battle);
         EXPECT_EQ(gm().BulletNumber(), gm().nowWeapon->mData.bulletCount);
@@ -108,11 +112,13 @@ TEST_P(DefeatPanel, OffersAFreeReviveUpToLevelFiveAndAVideoOrGivingUpLater) {
     } else {
         Click(fail->btn_No->gameObject());  // give up: the same level reloads
         ASSERT_TRUE(Until([&] { return gm().gameState == GameState::Menu && !stage().isLoading; }));
-        EXPECT_EQ(gm().nowLevel, 6);
-        EXPECT_EQ(platform::SceneManager::LevelScene()->name(), "6");
+        EXPECT_EQ(gm().nowLevel, level);
+        EXPECT_EQ(platform::SceneManager::LevelScene()->name(), std::to_string((level - 1) % 6 + 1));
         EXPECT_FALSE(gm().gunObj);
+        EXPECT_EQ(game::SaveData::Instance().CompleteLevel, level - 1);
     }
 }
-INSTANTIATE_TEST_SUITE_P(Levels, DefeatPanel, ::testing::Values(5, 6));
+INSTANTIATE_TEST_SUITE_P(Levels, DefeatPanel,
+                         ::testing::Values(DefeatCase{5, true}, DefeatCase{2, false}, DefeatCase{6, false}));
 
 }  // namespace

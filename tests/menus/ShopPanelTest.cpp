@@ -192,8 +192,9 @@ TEST_F(ShopTest, TheVideoPaysAWholeSumFrom100To1000AndShowsIt) {
     }
 }
 
-// The header's "+" shows the shop page as a pop-up. Closed with Return, from another tab or from
-// the Shop tab itself, the page is the Shop tab's again: whole, and its buttons answer.
+// The shop page pushed as a pop-up (the header's "+" now opens the page as its tab does, but the
+// panel can still be pushed). Closed with Return, from another tab or from the Shop tab itself,
+// the page is the Shop tab's again: whole, and its buttons answer.
 TEST_F(ShopTest, TheShopTabShowsItsPageAfterTheHeadersPopUpWasClosed) {
     Frame();
     platform::GameObject* tab = menu().transform().Find("DownPanel/Tabs/Shop")->gameObject();
@@ -203,7 +204,7 @@ TEST_F(ShopTest, TheShopTabShowsItsPageAfterTheHeadersPopUpWasClosed) {
     for (bool fromShopTab : {false, true}) {
         Click((fromShopTab ? tab : huntTab));
         Seconds(0.3f);
-        Click(menu().btn_Shop->gameObject());
+        game::UIManager::Instance().PushPanel(game::UIPanelType::ShopPanel);
         Seconds(0.4f);
         ASSERT_EQ(TopName(), "ShopPanel(Clone)");
         Click(page->btn_Return->gameObject());

@@ -18,8 +18,12 @@
 #include "menus/mTextAdd.h"
 #include "platform/io/Paths.h"
 #include "platform/scene/Engine.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Dropdown.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UIDrawList.h"
 
 using namespace game;
 using platform::GameObject;
@@ -128,6 +132,56 @@ TEST_F(ShippedTexts, NoLayoutLabelShowsAFixedEnglishTextAndEveryTextIdIsInTheTab
     EXPECT_EQ(problems.str(), "");
 }
 
+// A button's caption is written in capitals in every language that has them (English, German,
+// Portuguese, Russian), the layouts' and the one the code chooses for the can offer alike. The tab
+// bar's and the side's captions under their icons name places, not actions, and keep their case.
+TEST_F(ShippedTexts, ButtonCaptionsAreInCapitalsInEveryLanguageWithCase) {
+    // A lower-case letter of the Latin (with Latin-1) or Cyrillic alphabets; "x2" is a sign.
+    auto lowerIn = [](const std::string& s) -> std::string {
+        for (size_t i = 0; i < s.size();) {
+            const unsigned char c = s[i];
+            const int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+            char32_t cp = n == 1 ? c : c & (0x7F >> n);
+            for (int k = 1; k < n && i + k < s.size(); ++k) cp = (cp << 6) | (s[i + k] & 0x3F);
+            const bool multiplier =
+                cp == 'x' && i + 1 < s.size() && std::isdigit(static_cast<unsigned char>(s[i + 1]));
+            if (!multiplier && ((cp >= 'a' && cp <= 'z') || (cp >= 0xDF && cp <= 0xFF && cp != 0xF7) ||
+                                (cp >= 0x430 && cp <= 0x45F)))
+                return s.substr(i, n);
+            i += n;
+        }
+        return "";
+    };
+    std::set<std::string> ids = {"2030", "2090"};  // the can panel's offer button, by state
+    std::function<void(const nlohmann::json&, bool, const std::string&)> walk =
+        [&](const nlohmann::json& node, bool inButton, const std::string& path) {
+            const std::string here = path + "/" + node.value("name", std::string("?"));
+            if (here.find("/DownPanel/Tabs/") != std::string::npos ||
+                here.find("/Top/Side/") != std::string::npos)
+                return;
+            inButton = inButton || node.contains("button");
+            if (auto l = node.find("label"); inButton && l != node.end() && l->contains("textId"))
+                ids.insert(std::to_string(l->at("textId").get<int>()));
+            for (const auto& c : node.value("children", nlohmann::json::array())) walk(c, inButton, here);
+        };
+    for (const auto& f : std::filesystem::directory_iterator(std::string(TRAILSCOPE_SOURCE_ASSETS) + "/ui")) {
+        if (f.path().extension() != ".json") continue;
+        std::ifstream in(f.path());
+        walk(nlohmann::json::parse(in), false, "");
+    }
+    EXPECT_GT(ids.size(), 20u);
+    std::ostringstream problems;
+    for (const std::string& id : ids) {
+        auto it = rows.find(id);
+        ASSERT_NE(it, rows.end()) << id;
+        const LanguageData& d = it->second;
+        for (const std::string* t : {&d.English, &d.Germany, &d.Portugal, &d.Russian})
+            if (const std::string low = lowerIn(*t); !low.empty())
+                problems << id << " \"" << *t << "\" has the small letter " << low << "\n";
+    }
+    EXPECT_EQ(problems.str(), "");
+}
+
 class LanguageSwitch : public ScreensFlow {
 protected:
     SettingPanel& settings() {
@@ -185,6 +239,56 @@ TEST_F(LanguageSwitch, TheGalleryNamesItsAnimalInThePlayersLanguage) {
     EXPECT_EQ(hook->Text_Name->text, "곰");
     settings().LanguageChanged(2);
     EXPECT_EQ(hook->Text_Name->text, "Bear");
+}
+
+// The language list opens as one of the game's panels: above everything on the screen (the tab
+// bar and its highlight included), inside the screen, on the panels' own sprites, the language in
+// use marked; a tap on another language picks it and closes the list.
+TEST_F(LanguageSwitch, TheLanguageListIsAPanelAboveEverythingAndInsideTheScreen) {
+    for (platform::Vector2 screen : {platform::Vector2{540, 960}, platform::Vector2{360, 640}}) {
+        platform::Canvas::SetScreenSize(screen);
+        Frame();
+        menu().btn_SettingClick();
+        Seconds(1.f);
+        platform::Dropdown& d = *settings().dropdown_Language;
+        Click(d.gameObject());
+        ASSERT_TRUE(d.isExpanded());
+        Seconds(0.5f);
+        GameObject* list = d.list();
+        ASSERT_TRUE(list);
+        const platform::Rect r = platform::RectTransform::Of(list)->worldRect();
+        EXPECT_GE(r.x, 0.f);
+        EXPECT_GE(r.y, 0.f) << "the list runs off the bottom at " << screen.x;
+        EXPECT_LE(r.x + r.width, screen.x);
+        EXPECT_LE(r.y + r.height, screen.y);
+        auto* back = list->GetComponent<platform::Image>();
+        ASSERT_TRUE(back);
+        EXPECT_FALSE(back->sprite.empty()) << "a panel's sprite, not a plain box";
+        // Whatever is drawn after the list's first graphic belongs to the list.
+        const auto items = platform::UIDrawList::Collect();
+        size_t first = items.size();
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i].graphic->gameObject() == list) first = i;
+        ASSERT_LT(first, items.size());
+        for (size_t i = first; i < items.size(); ++i) {
+            const platform::Transform* t = &items[i].graphic->transform();
+            while (t && t->gameObject() != list) t = t->parent();
+            EXPECT_TRUE(t) << items[i].graphic->gameObject()->name << " is drawn over the list";
+        }
+        // The row of the language in use stands out from the others.
+        const int now = d.value();
+        auto rowColor = [&](int i) {
+            return list->transform().GetChild(i)->gameObject()->GetComponent<platform::Image>()->color;
+        };
+        EXPECT_NE(rowColor(now), rowColor(now == 0 ? 1 : 0));
+        // German, picked by a tap on its row.
+        Click(list->transform().GetChild(3)->gameObject());
+        EXPECT_FALSE(d.isExpanded());
+        EXPECT_EQ(d.value(), 3);
+        settings().LanguageChanged(2);
+        menu().OpenHomePage(2);
+        Seconds(0.3f);
+    }
 }
 
 }  // namespace

@@ -110,7 +110,9 @@ TEST_F(ServicesTest, OnlineTimeSegmentsAcrossPauseFocusAndThe600SecondPost) {
     Advance(400);  // T+700: 600 s after the last post time
     RunOneMinuteUpdate(m);
     ASSERT_TRUE(RunUntil([&] { return server.Hits().size() == 2; }));
-    auto post = server.Hits()[1];
+    // The start-up event and this post are two requests in flight: either may land first.
+    auto hits = server.Hits();
+    auto post = hits[0].path == "/event/online_time/" ? hits[0] : hits[1];
     EXPECT_EQ(post.path, "/event/online_time/");
     EXPECT_EQ(post.type, "application/json");
     const std::string t = std::to_string(T);
@@ -166,15 +168,33 @@ TEST_F(ServicesTest, AttributionOperationsAndTheirParameters) {
     }
 }
 
-TEST_F(ServicesTest, EventKeyWithoutTokenIsNotTrackedAndNamedInAnError) {
+TEST_F(ServicesTest, EventKeyWithoutTokenIsNotTrackedAndNamedOnceAsInformation) {
     ConfigManager::getInstance().loadText(
         R"({"libs":{"adjust":{"app_id":"a","events":{"open":"tok_open"}}}})", "t");
     auto* m = Launch();
     platform::LogCapture cap;
     m->LogRewardAd("x");
     m->LogStartBattle();
+    m->LogStartBattle();
     EXPECT_EQ(Tracked().size(), 1u) << "only the launch";
-    EXPECT_EQ(cap.Count(platform::LogLevel::Error), 2);
-    EXPECT_TRUE(cap.Contains("\"ad\""));
-    EXPECT_TRUE(cap.Contains("\"stage_start\""));
+    EXPECT_EQ(cap.Count(platform::LogLevel::Error), 0) << "a build without tokens is no fault";
+    EXPECT_EQ(cap.Count(platform::LogLevel::Warning), 0);
+    EXPECT_TRUE(cap.Contains("\"ad\" has no token"));
+    int named = 0;
+    for (const auto& line : cap.Lines())
+        named += line.text.find("\"stage_start\" has no token") != std::string::npos;
+    EXPECT_EQ(named, 1) << "named once";
+}
+
+TEST_F(ServicesTest, ABattleStartedBeforeTheManagersFirstFrameIsTrackedWithItsToken) {
+    // The command line's --battle presses play before any frame has run.
+    auto* m = platform::GameObject::Create("LogServerManager")->AddComponent<LogServerManager>();
+    platform::LogCapture cap;
+    m->LogStartBattle();
+    platform::Engine::Instance().Frame(1.f / 60.f);  // Start: the launch
+    EXPECT_EQ(cap.Count(platform::LogLevel::Error), 0);
+    auto tracked = Tracked();
+    ASSERT_EQ(tracked.size(), 2u);
+    EXPECT_EQ(tracked[0]["token"], "tok_ss");
+    EXPECT_EQ(tracked[1]["token"], "tok_open");
 }

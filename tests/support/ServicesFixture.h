@@ -81,6 +81,8 @@ struct ServicesTest : ::testing::Test {
     }
     void TearDown() override {
         platform::Engine::Instance().Reset();
+        // The record's last change is saved a frame later: it lands before the folder goes.
+        game::SaveManager::ResetForTests();
         game::LogServerManager::clock = [] { return std::chrono::system_clock::now(); };
         game::DeploymentSettings::Instance().Clear();
         platform::Log::SetEnabled(true);

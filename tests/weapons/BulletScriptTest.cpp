@@ -2,9 +2,9 @@
 #include <cmath>
 #include <map>
 
-#include "support/HuntFixture.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
+#include "support/HuntFixture.h"
 #include "weapons/Treespr.h"
 
 using namespace platform;
@@ -181,6 +181,46 @@ TEST_F(BulletHit, TreesFallFourInTenSwayOtherwiseAndAFallenTreeSinksAway) {
     Seconds(game::Treespr::kSinkDepth / 0.01f / 60.f + 0.5f);
     EXPECT_FALSE(fallenObj) << "removed once it has sunk away";
     (void)startY;
+}
+
+// The bullet camera of a sniper shot stays upright for the whole flight, and a trunk standing
+// where the camera would pass (behind and beside the bullet) never comes between the camera and
+// the bullet: the camera is pulled in front of it.
+TEST_F(BulletHit, TheBulletCameraStaysUprightAndNeverPassesThroughATrunk) {
+    Battle(0);
+    GroundAniBase& a = *Animals().at(0);
+    a._currentHp = 1000;
+    BulletScript& bullet = PoolBullet();
+    bullet.Active(a.transform().position(), BodyOf(a), true, 0.f, Gun());
+    ASSERT_TRUE(bullet.CameraClone);
+    Camera* cam = bullet.CameraClone->gameObject()->GetComponentInChildren<Camera>(true);
+    ASSERT_TRUE(cam);
+    // A trunk halfway along the flight, one metre beside the line of fire, on the camera's side.
+    const Vector3 from = bullet.transform().position(), to = a.transform().position();
+    const Vector3 along = glm::normalize(Vector3(to.x - from.x, 0.f, to.z - from.z));
+    const Vector3 side(along.z, 0.f, -along.x);
+    GameObject* trunk = GameObject::Create("trunk");
+    trunk->tag = "Tree";
+    trunk->transform().SetPosition(glm::mix(from, to, 0.5f) + side * 1.f);
+    trunk->AddComponent<BoxCollider>(Vector3(0.6f, 8.f, 0.6f), Vector3(0, 0, 0));
+    Physics::SyncTransforms();
+    int frames = 0, blocked = 0;
+    for (int i = 0; i < 900 && bullet.gameObject()->activeSelf(); ++i) {
+        Frame();
+        if (!cam->gameObject()->activeInHierarchy()) continue;
+        ++frames;
+        // Upright: its right hand level (no roll) and its top towards the sky.
+        const Vector3 right = cam->transform().rotation() * Vec3::right;
+        EXPECT_LT(std::fabs(right.y), 0.01f) << "rolled at frame " << i;
+        EXPECT_GT(cam->transform().up().y, 0.f) << "upside down at frame " << i;
+        const Vector3 b = bullet.transform().position(), c = cam->transform().position();
+        RaycastHit hit;
+        if (glm::distance(b, c) > 1e-3f &&
+            Physics::Raycast(b, glm::normalize(c - b), hit, glm::distance(b, c)))
+            ++blocked;
+    }
+    EXPECT_GT(frames, 10) << "the bullet camera was shown";
+    EXPECT_EQ(blocked, 0) << "frames with something solid between the bullet and its camera";
 }
 
 }  // namespace

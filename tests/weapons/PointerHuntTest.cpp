@@ -1,10 +1,11 @@
 // The whole hunt through the pointer alone: press, drag the cross-hair onto an animal of level 1,
 // release, and the shot lands.
 #include <cmath>
+#include <string>
 
-#include "support/HuntFixture.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
+#include "support/HuntFixture.h"
 
 using namespace platform;
 using game::AnimalState;
@@ -19,17 +20,20 @@ protected:
         return std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * Mathf::Rad2Deg;
     }
 
-    Vector3 AimPoint(GroundAniBase& a, bool head) {
-        if (head)
-            if (Transform* h = a.transform().Find("head")) return h->position();
+    // The animal's part to aim at: its body (""), or a hit shape on its bones ("head", "neck").
+    Vector3 AimPoint(GroundAniBase& a, const std::string& part) {
+        if (!part.empty())
+            if (Transform* h = a.transform().Find(part)) return h->position();
         Collider* c = a.gameObject()->GetComponent<Collider>();
         return a.transform().position() + (c ? c->center : Vector3(0, 0.5f, 0));
     }
-    bool OnTarget(GroundAniBase& a, bool head) {
+    bool OnTarget(GroundAniBase& a, const std::string& part) {
         Collider* c = weapon().hit.collider;
         if (!c) return false;
-        if (head) return c->gameObject()->name == "head" && c->transform().parent() == &a.transform();
-        return c->gameObject() == a.gameObject();
+        if (!part.empty()) return c->gameObject()->name == part && c->transform().parent() == &a.transform();
+        // The body: the animal's own shape or one on its bones other than the head.
+        return c->gameObject()->GetComponentInParent<GroundAniBase>() == &a &&
+               c->gameObject()->name != "head";
     }
     // The animal the view needs the least turning for, among those at least `minDistance` away.
     GroundAniBase* Nearest(float minDistance = 0.f) {
@@ -46,7 +50,7 @@ protected:
     }
 
     // Drags until the cross-hair rests on the animal, then lets go. False when it never got there.
-    bool DragOntoAndRelease(GroundAniBase& a, bool head) {
+    bool DragOntoAndRelease(GroundAniBase& a, const std::string& head) {
         const Vector3 o = weapon().ray.origin;
         const float startErr = Mathf::DeltaAngle(YawOf(weapon().ray.direction), YawOf(AimPoint(a, head) - o));
         Press({270.f - Mathf::Clamp(startErr * 8.f, -150.f, 150.f), 480.f});
@@ -79,11 +83,27 @@ TEST_F(PointerHunt, DraggingTheCrossHairOntoAnAnimalAndLettingGoHitsIt) {
     ASSERT_TRUE(a);
     a->_currentHp = a->_maxHp = 1000;  // it must live to be looked at afterwards
     const int bullets = gm().BulletNumber();
-    ASSERT_TRUE(DragOntoAndRelease(*a, false)) << "the cross-hair never settled on the animal";
+    ASSERT_TRUE(DragOntoAndRelease(*a, "")) << "the cross-hair never settled on the animal";
     EXPECT_EQ(game::WeaponScript::stats.shots, 1);
     EXPECT_EQ(gm().BulletNumber(), bullets - 1);
     EXPECT_LT(a->CurrentHp(), 1000) << "the shot landed";
     EXPECT_FALSE(CombatText::Active().empty());
+}
+
+// The neck is drawn in front of the body and above it: a shot there strikes the animal once, as the
+// body does (the head alone counts double).
+TEST_F(PointerHunt, AShotOnTheNeckStrikesTheAnimalAsTheBodyDoes) {
+    Battle(12);
+    weapon().weaponSway = false;
+    Transform& gun = weapon().gunCamera->transform();
+    weapon().redpoint->SetPosition(gun.position() + gun.forward() * 2.f);
+    Frame();
+    GroundAniBase* a = Nearest();
+    ASSERT_TRUE(a && a->transform().Find("neck"));
+    a->_currentHp = a->_maxHp = 1000;
+    ASSERT_TRUE(DragOntoAndRelease(*a, "neck")) << "the cross-hair never settled on the neck";
+    Seconds(0.3f);
+    EXPECT_EQ(1000 - a->CurrentHp(), static_cast<int>(gm().nowWeapon->mData.power));
 }
 
 TEST_F(PointerHunt, ASniperHeadShotKillsInBulletTimeAndPaysTheAnimalsMoney) {
@@ -94,7 +114,7 @@ TEST_F(PointerHunt, ASniperHeadShotKillsInBulletTimeAndPaysTheAnimalsMoney) {
     a->_currentHp = std::min(a->_currentHp, 6);
     const int score = gm().NowScore();
     const int reward = a->isSmall ? static_cast<int>(a->money() / a->bodyscale * 0.5f) : a->money();
-    ASSERT_TRUE(DragOntoAndRelease(*a, true)) << "the cross-hair never settled on the head";
+    ASSERT_TRUE(DragOntoAndRelease(*a, "head")) << "the cross-hair never settled on the head";
     EXPECT_FLOAT_EQ(Time::timeScale(), 0.01f) << "bullet time";
     auto bullets = ActiveBullets();
     ASSERT_EQ(bullets.size(), 1u);

@@ -10,13 +10,14 @@
 //   node tests/web/bench.mjs [--build build-web/web] [--runs 3] [--seconds 20] [--fps-seconds 8]
 //                            [--native-bench build-release/bench_battle_run] [--json FILE]
 //                            [--scale 2]   (device pixels per CSS pixel: 1 draws a quarter of the pixels)
+//                            [--crowd 300] (that many ground animals, as bench/models.cpp draws)
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { PHONE, REPO, READY_LINE, launch, open, phonePage, serve, waitForLine, waitForLineWithPrefix } from './browser.mjs';
 
-const LEVEL = 10;
+let LEVEL = 10;
 const SEED = 7;  // bench/battle_run.cpp plays the same battle
 
 function parseArgs(argv) {
@@ -28,6 +29,7 @@ function parseArgs(argv) {
     nativeBench: null,
     json: null,
     scale: PHONE.deviceScaleFactor,
+    crowd: 0,
   };
   for (let i = 0; i < argv.length; ++i) {
     const a = argv[i];
@@ -42,6 +44,8 @@ function parseArgs(argv) {
     else if (a === '--native-bench') o.nativeBench = path.resolve(value());
     else if (a === '--json') o.json = path.resolve(value());
     else if (a === '--scale') o.scale = Number(value());
+    else if (a === '--crowd') o.crowd = Number(value());
+    else if (a === '--level') LEVEL = Number(value());
     else throw new Error(`unknown option ${a} (known: --build, --runs, --seconds, --native-bench, --json)`);
   }
   if (!Number.isInteger(o.runs) || o.runs < 1) throw new Error('--runs: a whole number from 1');
@@ -123,15 +127,18 @@ async function main() {
   const { browser } = await launch({ profile: path.join(work, 'profile') });
   const runs = [];
   try {
-    const base = `${server.url}?level=${LEVEL}&battle=1&seed=${SEED}&bench=1&nosw`;
+    const base = `${server.url}?level=${LEVEL}&battle=1&seed=${SEED}&bench=1&nosw${o.crowd ? `&crowd=${o.crowd}` : ''}`;
     for (let i = 0; i < o.runs; ++i) {
       const drawn = await webRun(browser, `${base}&seconds=${o.fpsSeconds}`, o.fpsSeconds * 60, o.scale);
       const fps = fpsWindows(drawn.stamps);
       const r = await webRun(browser, `${base}&seconds=${o.seconds}&fast=1`, o.seconds * 10, o.scale);
       const logic = r.bench.logicMs || r.summary.logicMs || {};
-      runs.push({ fps, logic, drawnFrames: drawn.stamps.length, canvas: drawn.canvas, result: r.summary.result });
+      runs.push({ fps, logic, drawnFrames: drawn.stamps.length, canvas: drawn.canvas, result: r.summary.result,
+                  triangles: drawn.bench.triangles, drawCalls: drawn.bench.drawCalls, textureBytes: drawn.bench.textureBytes });
       console.log(`web run ${i + 1}: ${fmt(spread(fps), 1)} fps, game logic ${logic.median?.toFixed(2)} ms a frame ` +
-                  `(${logic.p10?.toFixed(2)}-${logic.p90?.toFixed(2)}), ${logic.frames} frames, result ${JSON.stringify(r.summary.result)}`);
+                  `(${logic.p10?.toFixed(2)}-${logic.p90?.toFixed(2)}), ${logic.frames} frames, result ${JSON.stringify(r.summary.result)}, ` +
+                  `last frame ${drawn.bench.triangles} triangles in ${drawn.bench.drawCalls} draw calls, ` +
+                  `${((drawn.bench.textureBytes || 0) / 1e6).toFixed(1)} MB of textures`);
     }
   } finally {
     await browser.close().catch(() => {});

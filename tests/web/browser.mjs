@@ -33,8 +33,9 @@ export function ensureChromium() {
 }
 
 // Serves the build folder at / and extra folders under their own prefix (e.g. /fixtures/).
-export async function serve(root, mounts = {}) {
-  const server = createServer(root, { mounts });
+// `record` hears of every answer the server sends (scripts/web-serve.mjs).
+export async function serve(root, mounts = {}, record = null) {
+  const server = createServer(root, { mounts, record });
   await new Promise((resolve, reject) => {
     server.once('error', reject);
     server.listen(0, '127.0.0.1', resolve);

@@ -3,10 +3,12 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import { createServer, resolveInside } from '../../scripts/web-serve.mjs';
 import { summaryDifferences } from './run.mjs';
 import { fpsWindows } from './bench.mjs';
@@ -21,13 +23,16 @@ function tempBuild() {
   return dir;
 }
 
-function get(port, urlPath, method = 'GET') {
+function get(port, urlPath, method = 'GET', headers = {}) {
   return new Promise((resolve, reject) => {
     // A raw path, sent as written (no client-side normalisation of ../).
-    const req = http.request({ host: '127.0.0.1', port, path: urlPath, method }, (res) => {
-      let body = '';
-      res.on('data', (d) => { body += d; });
-      res.on('end', () => resolve({ status: res.statusCode, type: res.headers['content-type'], body }));
+    const req = http.request({ host: '127.0.0.1', port, path: urlPath, method, headers }, (res) => {
+      const chunks = [];
+      res.on('data', (d) => chunks.push(d));
+      res.on('end', () => {
+        const raw = Buffer.concat(chunks);
+        resolve({ status: res.statusCode, type: res.headers['content-type'], headers: res.headers, raw, body: raw.toString() });
+      });
     });
     req.on('error', reject);
     req.end();
@@ -78,7 +83,8 @@ function stage(dir) {
   const r = spawnSync('bash', [path.join(REPO, 'web/stage.sh'), dir], { encoding: 'utf8' });
   assert.equal(r.status, 0, r.stderr);
   const sw = fs.readFileSync(path.join(dir, 'sw.js'), 'utf8');
-  return { version: /const VERSION = '([0-9a-f]{16})'/.exec(sw)?.[1], files: JSON.parse(/const FILES = (\[.*\]);/.exec(sw)[1]), sw };
+  const hashes = JSON.parse(/const FILES = (\{.*\});/.exec(sw)[1]);
+  return { version: /const VERSION = '([0-9a-f]{16})'/.exec(sw)?.[1], files: Object.keys(hashes), hashes, sw };
 }
 
 test('the offline worker is stamped per build: same files, same version; any change, a new one', () => {
@@ -93,6 +99,12 @@ test('the offline worker is stamped per build: same files, same version; any cha
     }
     assert.equal(fs.readFileSync(path.join(dir, 'index.html'), 'utf8'), fs.readFileSync(path.join(dir, 'trailscope.html'), 'utf8'));
     assert.equal(stage(dir).version, first.version, 'staging twice changed the version');
+    for (const f of ['trailscope.js', 'trailscope.wasm', 'trailscope.data', 'index.html']) {
+      const bytes = fs.readFileSync(path.join(dir, f));
+      assert.equal(first.hashes[f], crypto.createHash('sha256').update(bytes).digest('hex'), `${f}: its hash`);
+      assert.ok(zlib.gunzipSync(fs.readFileSync(path.join(dir, `${f}.gz`))).equals(bytes), `${f}.gz`);
+      assert.ok(zlib.brotliDecompressSync(fs.readFileSync(path.join(dir, `${f}.br`))).equals(bytes), `${f}.br`);
+    }
     for (const f of ['trailscope.wasm', 'trailscope.data', 'trailscope.html']) {
       fs.appendFileSync(path.join(dir, f), 'x');
       const next = stage(dir).version;
@@ -105,6 +117,77 @@ test('the offline worker is stamped per build: same files, same version; any cha
   const r = spawnSync('bash', [path.join(REPO, 'web/stage.sh'), path.join(os.tmpdir(), 'no-such-build-here')], { encoding: 'utf8' });
   assert.equal(r.status, 2);
   assert.match(r.stderr, /no such folder/);
+});
+
+test('two links of the same sources stage the same files: the packager\'s random id is replaced', () => {
+  const dirs = [tempBuild(), tempBuild()];
+  try {
+    const ids = ['1f0c2a8e-93b4-4c1e-8f2d-5a6b7c8d9e0f', '7d9e3b1a-0c4f-4a2b-9e8d-1c2b3a4d5e6f'];
+    const staged = dirs.map((dir, i) => {
+      fs.writeFileSync(path.join(dir, 'trailscope.js'), `var Module; loadPackage({"files": [], "remote_package_size": 6, "package_uuid": "${ids[i]}"});`);
+      return { ...stage(dir), js: fs.readFileSync(path.join(dir, 'trailscope.js'), 'utf8') };
+    });
+    assert.equal(staged[0].js, staged[1].js);
+    assert.ok(!ids.some((id) => staged[0].js.includes(id)), 'the random id is still there');
+    assert.equal(staged[0].version, staged[1].version);
+    fs.writeFileSync(path.join(dirs[1], 'trailscope.data'), 'other assets');
+    assert.notEqual(stage(dirs[1]).version, staged[0].version, 'other data, same version');
+  } finally {
+    for (const dir of dirs) fs.rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+test('the server sends precompressed copies with ETags and answers 304 to a copy it knows', async () => {
+  const dir = tempBuild();
+  const big = Buffer.from('wasm '.repeat(4000));
+  fs.writeFileSync(path.join(dir, 'trailscope.wasm'), big);
+  fs.writeFileSync(path.join(dir, 'trailscope.wasm.br'), zlib.brotliCompressSync(big));
+  fs.writeFileSync(path.join(dir, 'trailscope.wasm.gz'), zlib.gzipSync(big));
+  const server = createServer(dir);
+  await new Promise((r) => server.listen(0, '127.0.0.1', r));
+  const { port } = server.address();
+  try {
+    const cases = [
+      // [Accept-Encoding, Content-Encoding sent, decode]
+      ['gzip, deflate, br', 'br', zlib.brotliDecompressSync],
+      ['gzip', 'gzip', zlib.gunzipSync],
+      ['br;q=0, gzip', 'gzip', zlib.gunzipSync],
+      ['', undefined, (b) => b],
+    ];
+    const tags = new Set();
+    for (const [accept, encoding, decode] of cases) {
+      const r = await get(port, '/trailscope.wasm', 'GET', accept ? { 'Accept-Encoding': accept } : {});
+      assert.equal(r.status, 200, accept);
+      assert.equal(r.headers['content-encoding'], encoding, `${accept}: encoding`);
+      assert.equal(r.headers['content-type'], 'application/wasm', `${accept}: type`);
+      assert.equal(r.headers.vary, 'Accept-Encoding', `${accept}: Vary`);
+      assert.equal(Number(r.headers['content-length']), r.raw.length, `${accept}: length`);
+      assert.ok(decode(r.raw).equals(big), `${accept}: the bytes`);
+      assert.match(r.headers.etag, /^"[0-9a-f]{32}(-br|-gz)?"$/);
+      tags.add(r.headers.etag);
+      const again = await get(port, '/trailscope.wasm', 'GET', { 'Accept-Encoding': accept, 'If-None-Match': r.headers.etag });
+      assert.equal(again.status, 304, `${accept}: known copy`);
+      assert.equal(again.raw.length, 0);
+      assert.equal(again.headers.etag, r.headers.etag);
+    }
+    assert.equal(tags.size, 3, 'each encoding has its own ETag');
+    const js = await get(port, '/trailscope.js');
+    assert.equal((await get(port, '/trailscope.js', 'GET', { 'If-None-Match': '"0123", ' + js.headers.etag })).status, 304);
+    assert.equal((await get(port, '/trailscope.js', 'GET', { 'If-None-Match': '"0123"' })).status, 200);
+    assert.equal((await get(port, '/trailscope.js', 'GET', { 'If-Modified-Since': js.headers['last-modified'] })).status, 304);
+    assert.equal((await get(port, '/trailscope.js', 'GET', { 'If-Modified-Since': 'Thu, 01 Jan 1970 00:00:00 GMT' })).status, 200);
+    // A changed file is a new ETag, and a stale compressed copy is not sent for it.
+    const later = new Date(Date.now() + 5000);
+    fs.writeFileSync(path.join(dir, 'trailscope.wasm'), 'rebuilt');
+    fs.utimesSync(path.join(dir, 'trailscope.wasm'), later, later);
+    const changed = await get(port, '/trailscope.wasm', 'GET', { 'Accept-Encoding': 'br', 'If-None-Match': [...tags].join(', ') });
+    assert.equal(changed.status, 200);
+    assert.equal(changed.headers['content-encoding'], undefined);
+    assert.equal(changed.body, 'rebuilt');
+  } finally {
+    server.close();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
 });
 
 test('summaries compare on the game\'s keys, not the machine\'s', () => {

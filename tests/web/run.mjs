@@ -1,7 +1,7 @@
 // The web build in headless Chromium at a phone's size, with touch: it loads and draws the main
 // menu, a level renders, a recorded replay ends on the same summary as the native headless runner,
 // a save written in one page load is read in the next, the page installs and then starts offline,
-// and a browser without WebGL 2 is told so.
+// a first visit stays within its download budget, and a browser without WebGL 2 is told so.
 //
 //   node tests/web/run.mjs [--build build-web/web] [--native build/trailscope]
 //                          [--desktop build/trailscope]
@@ -17,6 +17,11 @@ import {
   REPO, READY_LINE, SUMMARY_PREFIX, frames, launch, open, pageShowsGame, phonePage, pixelDifference, pixelStats,
   serve, waitForLine, waitForSummary,
 } from './browser.mjs';
+import { bytesOf, firstVisit } from './startup.mjs';
+
+// What a phone player's first visit may cost on the wire (bytes of bodies, compressed).
+export const FIRST_DOWNLOAD_MAX = 3.0e6;  // before the menu shows
+export const WHOLE_GAME_MAX = 5.0e6;      // with the offline copy complete
 
 // The native reference is the desktop build (build/trailscope): it compiles the same Recast/Detour
 // sources and math functions as the browser build, so its summary must be the browser's, key by
@@ -535,6 +540,31 @@ async function main() {
       } finally {
         await ctx.close();
         await copyServer.close();
+      }
+    });
+
+    await check('a first visit downloads at most 3.0 MB before the menu and the whole game once, under 5 MB', async () => {
+      // Its own server, to hear every answer (the offline worker's too).
+      const sent = [];
+      const own = await serve(o.build, {}, (a) => sent.push(a));
+      try {
+        const visit = await firstVisit(browser, own.url, { settle: true }, sent);
+        const before = bytesOf(visit.before);
+        const whole = bytesOf(visit.after);
+        const mb = (b) => `${(b / 1e6).toFixed(2)} MB`;
+        console.log(`  first visit: ${mb(before)} before the menu, ${mb(whole)} in all`);
+        if (before > FIRST_DOWNLOAD_MAX) throw new Error(`${mb(before)} before the menu: ${visit.before.map((a) => `${a.url} ${a.bytes}`).join(', ')}`);
+        if (whole > WHOLE_GAME_MAX) throw new Error(`${mb(whole)} in all`);
+        const bodies = visit.after.filter((a) => a.status === 200 && a.bytes > 0);
+        const twice = bodies.map((a) => a.url).filter((u, i, all) => all.indexOf(u) !== i);
+        if (twice.length) throw new Error(`downloaded twice: ${[...new Set(twice)].join(', ')}`);
+        for (const big of ['/trailscope.wasm', '/trailscope.data']) {
+          const a = bodies.find((x) => x.url === big);
+          if (!a || a.encoding !== 'br') throw new Error(`${big} was not sent compressed (${a ? a.encoding || 'identity' : 'not sent'})`);
+        }
+        if (!bodies.some((a) => a.url.startsWith('/packs/'))) throw new Error('no level pack was fetched for the offline copy');
+      } finally {
+        await own.close();
       }
     });
 

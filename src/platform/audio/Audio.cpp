@@ -5,6 +5,7 @@
 #include <map>
 
 #include "platform/audio/OpenALAudioBackend.h"
+#include "platform/io/AssetPacks.h"
 #include "platform/io/Paths.h"
 #include "platform/log/Log.h"
 #include "platform/net/WorkerThread.h"
@@ -58,7 +59,14 @@ std::shared_ptr<AudioClip> Audio::LoadClip(std::string_view resourcePath) {
     std::string error = "audio clip " + path + ": not found under " + Paths::AssetsPath();
     // The same path rules as every other resource: relative, never climbing out of the folder.
     if (auto file = Resources::ResolvePath(path, {".ogg", ".wav"})) clip = AudioClip::LoadFile(*file, &error);
-    if (!clip) Log::Warning(error);
+    if (!clip) {
+        // A clip still on its way in an asset pack is not missing: the next load finds it.
+        for (const char* ext : {".ogg", ".wav"}) {
+            const std::string pack = AssetPacks::PackOf(path + ext);
+            if (!pack.empty() && !AssetPacks::Ready(pack)) return nullptr;
+        }
+        Log::Warning(error);
+    }
     clips.emplace(std::move(key), clip);
     return clip;
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/gl/GlShaderSources.h"  // made from shaders/*.glsl at build time
 #include "platform/gl/GlTextureCache.h"
 #include "platform/model/Model.h"
 #include "platform/render/Camera.h"
@@ -15,68 +16,6 @@ namespace {
 
 constexpr int kJointTexWidth = 1024;  // texels a row: 256 matrices, so no matrix wraps a row
 
-// Skinning shared by the lit and the shadow shader: up to four joints a vertex.
-const char* kSkinning = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 3) in vec4 aColor;
-layout(location = 4) in vec4 iM0;
-layout(location = 5) in vec4 iM1;
-layout(location = 6) in vec4 iM2;
-layout(location = 7) in vec4 iM3;
-layout(location = 8) in vec4 iColor;
-layout(location = 9) in vec4 aJoints;
-layout(location = 10) in vec4 aWeights;
-layout(location = 11) in vec4 iJoint;
-uniform highp sampler2D uJoints;
-mat4 JointMatrix(int i) {
-    int t = i * 4;
-    ivec2 c = ivec2(t % 1024, t / 1024);
-    return mat4(texelFetch(uJoints, c, 0), texelFetch(uJoints, c + ivec2(1, 0), 0),
-                texelFetch(uJoints, c + ivec2(2, 0), 0), texelFetch(uJoints, c + ivec2(3, 0), 0));
-}
-mat4 ModelMatrix() {
-    mat4 m = mat4(iM0, iM1, iM2, iM3);
-    if (iJoint.x < 0.0) return m;
-    int b = int(iJoint.x + 0.5);
-    mat4 skin = JointMatrix(b + int(aJoints.x + 0.5)) * aWeights.x;
-    if (aWeights.y > 0.0) skin += JointMatrix(b + int(aJoints.y + 0.5)) * aWeights.y;
-    if (aWeights.z > 0.0) skin += JointMatrix(b + int(aJoints.z + 0.5)) * aWeights.z;
-    if (aWeights.w > 0.0) skin += JointMatrix(b + int(aJoints.w + 0.5)) * aWeights.w;
-    return m * skin;
-}
-)";
-
-const char* kModelVsMain = R"(
-uniform mat4 uViewProj;
-uniform mat4 uLightViewProj;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUv;
-out vec4 vColor;
-out vec4 vLight;
-void main() {
-    mat4 m = ModelMatrix();
-    vec4 w = m * vec4(aPos, 1.0);
-    vWorld = w.xyz;
-    vNormal = mat3(m) * aNormal;  // joints and instances scale evenly
-    vUv = vec2(0.5);
-    vColor = aColor * iColor;
-    vLight = uLightViewProj * w;
-    gl_Position = uViewProj * w;
-}
-)";
-
-const char* kShadowVsMain = R"(
-uniform mat4 uViewProj;
-void main() { gl_Position = uViewProj * ModelMatrix() * vec4(aPos, 1.0); }
-)";
-
-const char* kShadowFs = R"(
-layout(location = 0) out vec4 fragColor;
-void main() { fragColor = vec4(1.0); }
-)";
-
 float MaxScale(const Transform& t) {
     Vector3 s = glm::abs(t.lossyScale());
     return std::max({s.x, s.y, s.z});
@@ -86,8 +25,9 @@ float MaxScale(const Transform& t) {
 
 bool GlModelPass::Init(GlTextureCache* textures, const std::string& fragment, std::string& error) {
     textures_ = textures;
+    // The skinning is shared by the lit and the shadow shader: up to four joints a vertex.
     if (!shader_.Build("model", std::string(kSkinning) + kModelVsMain, fragment, error) ||
-        !shadowShader_.Build("model shadow", std::string(kSkinning) + kShadowVsMain, kShadowFs, error))
+        !shadowShader_.Build("model shadow", std::string(kSkinning) + kModelShadowVsMain, kShadowFs, error))
         return false;
     glGenBuffers(1, &instanceVbo_);
     glGenTextures(1, &jointTex_);
@@ -130,12 +70,20 @@ GlModelPass::GpuModel* GlModelPass::GpuFor(const std::shared_ptr<const Model>& m
     glGenBuffers(1, &g.vbo);
     glGenBuffers(1, &g.ibo);
     glBindVertexArray(g.vao);
+    // The model's corners, then those of its coarser levels.
+    std::vector<ModelVertex> corners(m->vertices);
+    corners.insert(corners.end(), m->lodVertices.begin(), m->lodVertices.end());
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m->vertices.size() * sizeof(ModelVertex)),
-                 m->vertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(ModelVertex)),
+                 corners.data(), GL_STATIC_DRAW);
+    // The whole mesh's triangles, then each coarser level's, in one buffer.
+    std::vector<uint32_t> all(m->indices);
+    for (uint32_t i : m->lodIndices) all.push_back(static_cast<uint32_t>(m->vertices.size()) + i);
+    for (const ModelLod& l : m->lods)
+        g.lods.emplace_back(m->indices.size() + l.firstIndex, static_cast<GLsizei>(l.indexCount));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m->indices.size() * sizeof(uint32_t)),
-                 m->indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(uint32_t)), all.data(),
+                 GL_STATIC_DRAW);
     constexpr GLsizei stride = sizeof(ModelVertex);
     auto attrib = [&](GLuint loc, GLint n, size_t offset) {
         glEnableVertexAttribArray(loc);
@@ -156,8 +104,8 @@ GlModelPass::GpuModel* GlModelPass::GpuFor(const std::shared_ptr<const Model>& m
     return &slot;
 }
 
-void GlModelPass::Gather(int drawMask, int castMask, const Sees& inView, const Sees& castsNear,
-                         bool shadows) {
+void GlModelPass::Gather(int drawMask, int castMask, const Sees& inView, const Sees& castsNear, bool shadows,
+                         const LodView& view) {
     opaque_.clear();
     casters_.clear();
     joints_.clear();
@@ -190,16 +138,27 @@ void GlModelPass::Gather(int drawMask, int castMask, const Sees& inView, const S
         }
         GpuModel* gpu = GpuFor(r->model);
         const GLuint tex = textures_->Get(r->material.texture);
+        int lod = -1;
+        if (!m.lods.empty() && view.heightsPerUnit > 0.f) {
+            const float distance = std::max(glm::length(centre - view.eye), 0.01f);
+            lod = visible ? m.LodFor(view.heightsPerUnit * MaxScale(t) / distance, kLodMaxShare)
+                          : static_cast<int>(m.lods.size()) - 1;
+        }
+        // Shadows hide detail: a model drawn whole casts with the first coarser level (close up
+        // its own shadow on itself stays in place), a coarser one with the far shadows' level.
+        const int castLod = m.lods.empty() || view.heightsPerUnit <= 0.f ? -1 : lod < 0 ? 0 : m.ShadowLod();
         const std::string key = std::to_string(reinterpret_cast<uintptr_t>(r->model.get())) + "|" +
                                 std::to_string(tex) + (r->material.lit ? "L" : "U");
         if (casts) {
-            Batch& b = casters_[key];
+            Batch& b = casters_[key + std::to_string(castLod)];
             b.gpu = gpu;
+            b.lod = castLod;
             b.instances.push_back(inst);
         }
         if (visible) {
-            Batch& b = opaque_[key];
+            Batch& b = opaque_[key + std::to_string(lod)];
             b.gpu = gpu;
+            b.lod = lod;
             b.texture = tex;
             b.lit = r->material.lit;
             b.instances.push_back(inst);
@@ -249,9 +208,13 @@ void GlModelPass::DrawList(std::unordered_map<std::string, Batch>& batches, Rend
             glUniform1i(litLoc, b.lit ? 1 : 0);
         }
         const GLsizei n = static_cast<GLsizei>(b.instances.size());
-        glDrawElementsInstanced(GL_TRIANGLES, b.gpu->indexCount, GL_UNSIGNED_INT, nullptr, n);
+        const bool coarse = b.lod >= 0 && static_cast<size_t>(b.lod) < b.gpu->lods.size();
+        const size_t firstIndex = coarse ? b.gpu->lods[static_cast<size_t>(b.lod)].first : 0;
+        const GLsizei count = coarse ? b.gpu->lods[static_cast<size_t>(b.lod)].second : b.gpu->indexCount;
+        glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                                reinterpret_cast<void*>(firstIndex * sizeof(uint32_t)), n);
         stats.drawCalls++;
-        stats.triangles += n * b.gpu->indexCount / 3;
+        stats.triangles += n * count / 3;
         first += b.instances.size();
     }
     glBindVertexArray(0);

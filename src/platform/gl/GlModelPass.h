@@ -29,10 +29,22 @@ public:
     ~GlModelPass();
 
     using Sees = std::function<bool(Vector3 centre, float radius)>;
+    // Where the camera is and how many screen heights one unit covers one unit in front of it
+    // (0: every model drawn whole).
+    struct LodView {
+        Vector3 eye{0.f};
+        float heightsPerUnit = 0.f;
+    };
+    // How far a coarser level may move a model's surface on screen, as a share of the screen's
+    // height: two pixels of a 960-pixel window, two CSS pixels of a phone's screen whatever its
+    // density, too little to see an animal change as it walks off.
+    static constexpr float kLodMaxShare = 2.0f / 960.0f;
     // Collects the visible models on the layers of `drawMask` and, with `shadows`, those on the
     // layers of `castMask` casting into the shadow square (`castsNear` says whether a sphere is
-    // near enough to cast).
-    void Gather(int drawMask, int castMask, const Sees& inView, const Sees& castsNear, bool shadows);
+    // near enough to cast). A model with levels of detail is drawn at the one its size on screen
+    // allows, and casts its shadow with the same one (the coarsest when it is out of view).
+    void Gather(int drawMask, int castMask, const Sees& inView, const Sees& castsNear, bool shadows,
+                const LodView& view);
     void DrawShadows(const Matrix4x4& lightViewProj, RenderStats& stats);
     // The lit shader, for the scene renderer to set its light and fog uniforms on.
     GlShader& shader() { return shader_; }
@@ -43,6 +55,7 @@ private:
     struct GpuModel {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei indexCount = 0;
+        std::vector<std::pair<size_t, GLsizei>> lods;  // first index and count of each coarser level
         std::weak_ptr<const Model> source;
         int lastUsedFrame = 0;
     };
@@ -53,6 +66,7 @@ private:
     };
     struct Batch {
         GpuModel* gpu = nullptr;
+        int lod = -1;  // -1: the whole mesh
         GLuint texture = 0;
         bool lit = true;
         std::vector<Instance> instances;

@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/gl/GlShaderSources.h"  // made from shaders/*.glsl at build time
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
@@ -19,207 +20,6 @@
 namespace platform::gl {
 
 namespace {
-
-const char* kMeshVs = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 aColor;
-layout(location = 4) in vec4 iM0;
-layout(location = 5) in vec4 iM1;
-layout(location = 6) in vec4 iM2;
-layout(location = 7) in vec4 iM3;
-layout(location = 8) in vec4 iColor;
-uniform mat4 uViewProj;
-uniform mat4 uLightViewProj;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUv;
-out vec4 vColor;
-out vec4 vLight;
-void main() {
-    mat4 m = mat4(iM0, iM1, iM2, iM3);
-    vec4 w = m * vec4(aPos, 1.0);
-    vWorld = w.xyz;
-    vNormal = transpose(inverse(mat3(m))) * aNormal;
-    vUv = aUv;
-    vColor = aColor * iColor;
-    vLight = uLightViewProj * w;
-    gl_Position = uViewProj * w;
-}
-)";
-
-const char* kMeshFs = R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
-in vec4 vLight;
-uniform sampler2D uTex;
-uniform sampler2DShadow uShadow;
-uniform int uLit;
-uniform int uShadows;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-uniform vec3 uAmbient;
-uniform vec3 uCamPos;
-uniform vec3 uCamFill;
-uniform vec3 uRimColor;
-uniform vec3 uFogColor;
-uniform float uFogDensity;
-uniform vec2 uFogLinear;
-uniform int uFogMode;
-uniform vec3 uFillDir;
-uniform vec3 uFillColor;
-uniform int uPointCount;
-uniform vec4 uPointPos[4];
-uniform vec3 uPointColor[4];
-layout(location = 0) out vec4 fragColor;
-void main() {
-    vec4 base = texture(uTex, vUv) * vColor;
-    vec3 c = base.rgb;
-    if (uLit == 1) {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        float nd = max(dot(n, -uSunDir), 0.0);
-        float sh = 1.0;
-        if (uShadows == 1) {
-            vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
-            if (p.z < 1.0 && p.x > 0.0 && p.y > 0.0 && p.x < 1.0 && p.y < 1.0) {
-                float bias = 0.0006 + 0.0015 * (1.0 - nd);
-                // 3x3 filtered taps: soft edges instead of the shadow map's stair steps.
-                vec2 texel = 1.0 / vec2(textureSize(uShadow, 0));
-                sh = 0.0;
-                for (int y = -1; y <= 1; ++y)
-                    for (int x = -1; x <= 1; ++x)
-                        sh += texture(uShadow, vec3(p.xy + vec2(x, y) * texel, p.z - bias));
-                sh /= 9.0;
-            }
-        }
-        vec3 light = uAmbient + uSunColor * nd * sh + uFillColor * max(dot(n, -uFillDir), 0.0);
-        for (int i = 0; i < uPointCount; ++i) {
-            vec3 d = uPointPos[i].xyz - vWorld;
-            float k = clamp(1.0 - length(d) / uPointPos[i].w, 0.0, 1.0);
-            light += uPointColor[i] * k * k * max(dot(n, normalize(d)), 0.0);
-        }
-        // A camera's own studio light: a fill from the eye and a rim on the faces turning away.
-        float nv = max(dot(n, normalize(uCamPos - vWorld)), 0.0);
-        light += uCamFill * nv;
-        c *= light;
-        float rim = 1.0 - nv;
-        c += uRimColor * (rim * rim * rim) * base.a;
-    }
-    float fog;
-    if (uFogMode == 1) {
-        fog = clamp((length(vWorld - uCamPos) - uFogLinear.x) / max(uFogLinear.y - uFogLinear.x, 0.001), 0.0, 1.0);
-    } else {
-        float dist = length(vWorld - uCamPos) * uFogDensity;
-        fog = clamp(1.0 - exp(-dist * dist), 0.0, 1.0);
-    }
-    fragColor = vec4(mix(c, uFogColor, fog), base.a);
-}
-)";
-
-const char* kShadowVs = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 4) in vec4 iM0;
-layout(location = 5) in vec4 iM1;
-layout(location = 6) in vec4 iM2;
-layout(location = 7) in vec4 iM3;
-uniform mat4 uViewProj;
-void main() { gl_Position = uViewProj * mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0); }
-)";
-
-const char* kShadowFs = R"(
-layout(location = 0) out vec4 fragColor;
-void main() { fragColor = vec4(1.0); }
-)";
-
-const char* kSkyVs = R"(
-out vec2 vNdc;
-void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vNdc = p;
-    gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-const char* kSkyFs = R"(
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
-uniform vec3 uCamPos;
-uniform vec3 uTop;
-uniform vec3 uHorizon;
-uniform vec3 uGround;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-layout(location = 0) out vec4 fragColor;
-void main() {
-    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - uCamPos);
-    vec3 c;
-    if (dir.y >= 0.0) c = mix(uHorizon, uTop, pow(clamp(dir.y, 0.0, 1.0), 0.55));
-    else c = mix(uHorizon, uGround, clamp(-dir.y * 6.0, 0.0, 1.0));
-    float s = max(dot(dir, -uSunDir), 0.0);
-    c += uSunColor * (pow(s, 600.0) * 1.5 + pow(s, 12.0) * 0.12);
-    fragColor = vec4(c, 1.0);
-}
-)";
-
-const char* kParticleVs = R"(
-layout(location = 0) in vec4 iPosSize;
-layout(location = 1) in vec4 iColor;
-uniform mat4 uViewProj;
-uniform vec3 uRight;
-uniform vec3 uUp;
-out vec2 vUv;
-out vec4 vColor;
-out vec3 vWorld;
-void main() {
-    vec2 corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1)) - 0.5;
-    vec3 w = iPosSize.xyz + (uRight * corner.x + uUp * corner.y) * iPosSize.w;
-    vUv = corner * 2.0;
-    vColor = iColor;
-    vWorld = w;
-    gl_Position = uViewProj * vec4(w, 1.0);
-}
-)";
-
-const char* kParticleFs = R"(
-in vec2 vUv;
-in vec4 vColor;
-in vec3 vWorld;
-uniform vec3 uCamPos;
-uniform vec2 uNearFade;
-layout(location = 0) out vec4 fragColor;
-void main() {
-    float r = dot(vUv, vUv);
-    if (r > 1.0) discard;
-    // Towards the eye a particle fades out instead of blotting out the view as a big disc.
-    float near = clamp((length(vWorld - uCamPos) - uNearFade.x) / max(uNearFade.y - uNearFade.x, 0.001), 0.0, 1.0);
-    fragColor = vec4(vColor.rgb, vColor.a * (1.0 - r * r) * near);
-}
-)";
-
-const char* kRibbonVs = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec4 aColor;
-uniform mat4 uViewProj;
-out vec4 vColor;
-void main() {
-    vColor = aColor;
-    gl_Position = uViewProj * vec4(aPos, 1.0);
-}
-)";
-
-const char* kRibbonFs = R"(
-in vec4 vColor;
-layout(location = 0) out vec4 fragColor;
-void main() { fragColor = vColor; }
-)";
-
-// Scene particles fade out between these distances from the eye (metres), nearest gone.
-const Vector2 kParticleNearFade{0.3f, 1.5f};
 
 // Render textures can outlive the window; their GL objects are only freed while it exists.
 bool gContextAlive = false;
@@ -562,6 +362,12 @@ void GlSceneRenderer::RenderCamera(Camera& cam, int w, int h, RenderStats& stats
     Vector3 focus = camPos + cam.transform().forward() * shadowRadius * 0.6f;
     bool doShadows = sun.shadows && glm::length(sun.color) > 0.0f && toScreen && !haveShadow_;
 
+    // Levels of detail by size on screen: screen heights a unit covers one unit in front.
+    GlModelPass::LodView lodView;
+    lodView.eye = camPos;
+    if (cam.fieldOfView > 0.f && h > 0)
+        lodView.heightsPerUnit = 0.5f / std::tan(glm::radians(cam.fieldOfView) * 0.5f);
+
     // Gather: opaque renderers grouped into instanced batches, blended ones kept apart for sorting.
     std::unordered_map<std::string, Batch> groups;
     std::vector<std::pair<float, Batch>> blended;
@@ -610,7 +416,8 @@ void GlSceneRenderer::RenderCamera(Camera& cam, int w, int h, RenderStats& stats
         }
         modelPass_.Gather(
             drawMask, castMask, [&](Vector3 c, float r) { return seen.Sees(c, r); },
-            [&](Vector3 c, float r) { return Distance(c, focus) < shadowRadius * 1.5f + r; }, shadows);
+            [&](Vector3 c, float r) { return Distance(c, focus) < shadowRadius * 1.5f + r; }, shadows,
+            lodView);
     };
     gather(sceneMask, allMask, frustum, doShadows);
 
@@ -735,7 +542,7 @@ void GlSceneRenderer::RenderCamera(Camera& cam, int w, int h, RenderStats& stats
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     };
-    drawGathered(viewProj, sceneMask, toScreen, kParticleNearFade);
+    drawGathered(viewProj, sceneMask, toScreen, ParticleEmitter::NearFade(cam.fieldOfView));
 
     if (overlayMask) {
         // Held items: a depth buffer of their own, so the scene never cuts into them.

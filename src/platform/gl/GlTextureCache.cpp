@@ -51,8 +51,12 @@ GLuint GlTextureCache::AtlasPage(int page) {
         atlasPages_.assign(pages.size(), 0);
         if (!pages.empty()) glGenTextures(static_cast<GLsizei>(pages.size()), atlasPages_.data());
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        atlasBytes_ = 0;
         for (size_t i = 0; i < pages.size(); ++i) {
             glBindTexture(GL_TEXTURE_2D, atlasPages_[i]);
+            // Four bytes a pixel and two mipmap levels below (a quarter and a sixteenth more).
+            atlasBytes_ +=
+                static_cast<size_t>(pages[i].width) * static_cast<size_t>(pages[i].height) * 4 * 21 / 16;
             // Row 0 of the page (its top) goes to v = 0: the sprites' uvs count v from there.
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pages[i].width, pages[i].height, 0, GL_RGBA,
                          GL_UNSIGNED_BYTE, pages[i].rgba.data());
@@ -110,6 +114,7 @@ GLuint GlTextureCache::Load(const std::string& name) {
             glBindTexture(GL_TEXTURE_2D, t);
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
             glGenerateMipmap(GL_TEXTURE_2D);
+            textureBytes_ += static_cast<size_t>(w) * static_cast<size_t>(h) * 4 * 4 / 3;  // with its mipmaps
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -121,5 +126,7 @@ GLuint GlTextureCache::Load(const std::string& name) {
     Log::Warning("texture '" + name + "': no such file under assets/sprites or assets/textures; drawn white");
     return White();
 }
+
+size_t GlTextureCache::Bytes() const { return atlasBytes_ + textureBytes_ + (white_ ? 4 : 0); }
 
 }  // namespace platform::gl

@@ -23,6 +23,8 @@ public:
     GLuint AtlasPage(int page);
     // What a UI triangle samples (a sprite, an atlas page, a render texture); white when flat.
     GLuint Of(const UiTexture& t);
+    // What the images it holds take on the GPU (mipmaps counted), in bytes.
+    size_t Bytes() const;
 
 private:
     GLuint Load(const std::string& name);
@@ -30,6 +32,7 @@ private:
     GLuint white_ = 0;
     std::vector<GLuint> atlasPages_;
     int atlasGeneration_ = -1;
+    size_t atlasBytes_ = 0, textureBytes_ = 0;
 };
 
 }  // namespace platform::gl

@@ -4,44 +4,13 @@
 #include <cstddef>
 
 #include "platform/gl/GlSceneRenderer.h"
+#include "platform/gl/GlShaderSources.h"  // made from shaders/*.glsl at build time
 #include "platform/log/Log.h"
 #include "platform/render/RenderTexture.h"
 
 namespace platform::gl {
 
 namespace {
-const char* kUiVs = R"(
-layout(location = 0) in vec2 aPos;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in float aMode;
-uniform vec2 uScreen;
-out vec2 vUv;
-out vec4 vColor;
-flat out int vMode;
-void main() {
-    vUv = aUv;
-    vColor = aColor;
-    vMode = int(aMode + 0.5);
-    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-const char* kUiFs = R"(
-in vec2 vUv;
-in vec4 vColor;
-flat in int vMode;
-uniform sampler2D uTex;
-uniform sampler2D uFont;
-layout(location = 0) out vec4 fragColor;
-void main() {
-    // Per vertex: 0 an image, 1 a glyph (coverage in red), 2 a flat colour. Mixing them in one
-    // draw keeps a panel of sprites, labels and plain boxes to a few draw calls.
-    if (vMode == 1) fragColor = vec4(vColor.rgb, vColor.a * texture(uFont, vUv).r);
-    else if (vMode == 2) fragColor = vColor;
-    else fragColor = texture(uTex, vUv) * vColor;
-}
-)";
-
 // Decodes one UTF-8 sequence; a broken byte reads as U+FFFD and is skipped, never overrun.
 uint32_t NextCodepoint(const std::string& s, size_t& i) {
     auto c = static_cast<unsigned char>(s[i]);

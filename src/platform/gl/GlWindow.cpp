@@ -135,6 +135,7 @@ void GlWindow::Render() {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     ui_->Draw(UiRenderList::Current(), drawW_, drawH_, stats_);
+    stats_.textureBytes = textures_->Bytes();
     UiRenderList::Current().Clear();  // drawn; the next frame starts afresh
 }
 

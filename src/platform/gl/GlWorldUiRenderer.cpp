@@ -4,35 +4,13 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <vector>
 
-namespace platform::gl {
+#include "platform/gl/GlShaderSources.h"  // made from shaders/*.glsl at build time
 
-namespace {
-const char* kVs = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uViewProj;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-    vUv = aUv;
-    vColor = aColor;
-    gl_Position = uViewProj * vec4(aPos, 1.0);
-}
-)";
-const char* kFs = R"(
-in vec2 vUv;
-in vec4 vColor;
-uniform sampler2D uTex;
-uniform int uFlat;
-layout(location = 0) out vec4 fragColor;
-void main() { fragColor = uFlat == 1 ? vColor : texture(uTex, vUv) * vColor; }
-)";
-}  // namespace
+namespace platform::gl {
 
 bool GlWorldUiRenderer::Init(GlTextureCache* textures, std::string& error) {
     textures_ = textures;
-    if (!shader_.Build("world-ui", kVs, kFs, error)) return false;
+    if (!shader_.Build("world-ui", kWorldUiVs, kWorldUiFs, error)) return false;
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);

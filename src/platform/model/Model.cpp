@@ -461,7 +461,9 @@ std::shared_ptr<const Model> Model::Load(const std::string& path) {
         if (!in) throw GameError(path + ": model file cannot be read");
         std::ostringstream ss;
         ss << in.rdbuf();
-        auto m = std::make_shared<const Model>(FromGlb(ss.str(), path));
+        Model loaded = FromGlb(ss.str(), path);
+        if (!loaded.joints.empty()) loaded.BuildLods();  // the animals: many of them, mostly far off
+        auto m = std::make_shared<const Model>(std::move(loaded));
         gCache[path] = m;
         return m;
     } catch (const GameError& e) {

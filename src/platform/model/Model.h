@@ -62,6 +62,15 @@ struct ModelMarker {
     Vector3 position{0.f};  // model space, rest pose
 };
 
+// Fewer triangles over the same vertices, for a model far enough away that the difference stays
+// under a pixel or two.
+struct ModelLod {
+    size_t firstIndex = 0;  // into Model::lodIndices
+    size_t indexCount = 0;
+    float error = 0.f;        // how far the surface moved at most, in model units
+    bool shadowOnly = false;  // too coarse to look at: only the shadows of far models use it
+};
+
 // A skinned (or static) triangle mesh with its skeleton and clips, in the game's left-handed
 // space (files are right-handed glTF; x is mirrored on load). Static models have no joints.
 class Model {
@@ -73,7 +82,25 @@ public:
     std::vector<ModelClip> clips;
     std::vector<ModelMarker> markers;        // named nodes with no mesh that are no joint
     Vector3 boundsMin{0.f}, boundsMax{0.f};  // of the rest pose
+    std::vector<ModelLod> lods;              // coarser and coarser (none: always drawn whole)
+    std::vector<uint32_t> lodIndices;        // their triangles, one level after another, into
+    std::vector<ModelVertex> lodVertices;    // their own corners (faces flat, as the model's)
 
+    // Builds two coarser levels of detail with meshoptimizer's simplifier (Load does it for
+    // skinned models, the animals), and a much coarser one for far shadows; a level that saves
+    // too little is left out.
+    void BuildLods();
+    // The level to draw when one model unit covers `perUnit` of the screen (pixels, heights):
+    // the coarsest whose error stays within `maxError` of the same measure, or -1 for the whole
+    // mesh.
+    int LodFor(float perUnit, float maxError) const;
+    // The level a far model's shadow is drawn with (the coarsest there is), -1 for none.
+    int ShadowLod() const;
+
+private:
+    void AddLevel(const std::vector<uint32_t>& triangles, float error, bool shadowOnly, size_t& previous);
+
+public:
     const ModelClip* FindClip(const std::string& name) const;
     const ModelMarker* FindMarker(const std::string& name) const;
     float BoundingRadius() const;  // around the bounds' centre

@@ -8,6 +8,14 @@
 
 namespace platform {
 
+Vector2 ParticleEmitter::NearFade(float fieldOfView) {
+    constexpr float kStart = 0.3f, kEnd = 1.5f, kBaseHalf = 30.f;
+    constexpr float kDeg = 3.14159265f / 180.f;
+    const float half = std::isfinite(fieldOfView) ? std::clamp(fieldOfView * 0.5f, 0.05f, 89.f) : kBaseHalf;
+    const float zoom = std::max(1.f, std::tan(kBaseHalf * kDeg) / std::tan(half * kDeg));
+    return {kStart * zoom, kEnd * zoom};
+}
+
 namespace {
 uint32_t gSeedCounter = 12345;
 // Caps what a data file can ask for, so a typo never allocates millions of particles.

@@ -61,6 +61,12 @@ public:
     // Advances the simulation by dt seconds (the engine calls it with game time each frame).
     void Simulate(float dt);
 
+    // The distances from the eye (metres) over which particles fade out, nearest gone, for a
+    // camera of vertical field `fieldOfView` degrees. A zoomed camera magnifies what is near the
+    // eye as much as what is far: the fade moves out with the zoom, so a flake never shows larger
+    // than it would at a 60-degree view.
+    static Vector2 NearFade(float fieldOfView);
+
     // Plays on Start rather than Awake: whoever adds the emitter sets it up first.
     void Start() override;
     void LateUpdate() override;

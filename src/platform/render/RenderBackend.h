@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 
 namespace platform {
@@ -13,10 +14,11 @@ struct WindowOptions {
 };
 
 struct RenderStats {
-    int drawCalls = 0;  // all passes of the last frame: shadow, opaque, sky, transparent, UI
+    int drawCalls = 0;    // all passes of the last frame: shadow, opaque, sky, transparent, UI
     int uiDrawCalls = 0;  // of them, the screen UI pass
     int triangles = 0;
     int cameras = 0;
+    size_t textureBytes = 0;  // the images the renderer holds on the GPU (sprite atlas, textures)
 };
 
 // A window with a renderer behind it (SDL2 + OpenGL on the desktop, GLES on phones). The game

@@ -3,6 +3,7 @@
 #include <future>
 #include <map>
 
+#include "platform/io/AssetPacks.h"
 #include "platform/log/Log.h"
 #include "platform/net/WorkerThread.h"
 #include "platform/scene/GameObject.h"
@@ -106,6 +107,14 @@ bool SceneManager::LoadScene(const std::string& name, std::string& error) {
         error = "scene " + name + " is not registered";
         return false;
     }
+    const std::vector<std::string> packs = AssetPacks::ForScene(name);
+    if (!AssetPacks::AllReady(packs)) {
+        const std::string why = AssetPacks::Failure(packs);
+        for (const auto& p : packs) AssetPacks::Request(p);  // a failed one is tried again
+        error = "scene " + name + ": its files " +
+                (why.empty() ? "are still downloading" : "did not arrive (" + why + ")");
+        return false;
+    }
     std::shared_ptr<void> data;
     try {
         if (it->second.prepare) data = it->second.prepare();
@@ -116,6 +125,26 @@ bool SceneManager::LoadScene(const std::string& name, std::string& error) {
     }
     return Activate(name, it->second, std::move(data), error);
 }
+
+namespace {
+void StartPreparing(std::function<std::shared_ptr<void>()> prepare, std::future<std::shared_ptr<void>>& out) {
+#ifdef __EMSCRIPTEN__
+    // No threads in the browser: the scene is prepared on the main thread, before the next frame.
+    auto promise = std::make_shared<std::promise<std::shared_ptr<void>>>();
+    out = promise->get_future();
+    StartDetached("scene-prepare", [prepare, promise] {
+        try {
+            promise->set_value(prepare ? prepare() : nullptr);
+        } catch (...) {
+            promise->set_exception(std::current_exception());
+        }
+    });
+#else
+    out = std::async(std::launch::async,
+                     [prepare]() -> std::shared_ptr<void> { return prepare ? prepare() : nullptr; });
+#endif
+}
+}  // namespace
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
     auto op = std::make_shared<AsyncOperation>();
@@ -128,22 +157,14 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
         op->done_ = true;
         return op;
     }
-    auto prepare = it->second.prepare;
-#ifdef __EMSCRIPTEN__
-    // No threads in the browser: the scene is prepared on the main thread, before the next frame.
-    auto promise = std::make_shared<std::promise<std::shared_ptr<void>>>();
-    op->prepared_ = promise->get_future();
-    StartDetached("scene-prepare", [prepare, promise] {
-        try {
-            promise->set_value(prepare ? prepare() : nullptr);
-        } catch (...) {
-            promise->set_exception(std::current_exception());
-        }
-    });
-#else
-    op->prepared_ = std::async(
-        std::launch::async, [prepare]() -> std::shared_ptr<void> { return prepare ? prepare() : nullptr; });
-#endif
+    // The scene's packs first (a fetch ends between frames); Tick starts the preparation.
+    op->packs_ = AssetPacks::ForScene(name);
+    if (AssetPacks::AllReady(op->packs_)) {
+        op->packs_.clear();
+        StartPreparing(it->second.prepare, op->prepared_);
+    } else {
+        for (const auto& p : op->packs_) AssetPacks::Request(p);
+    }
     S().pending.push_back(op);
     return op;
 }
@@ -152,6 +173,26 @@ void SceneManager::Tick() {
     auto& pending = S().pending;
     for (size_t i = 0; i < pending.size();) {
         auto op = pending[i];
+        if (!op->packs_.empty()) {
+            const std::string why = AssetPacks::Failure(op->packs_);
+            auto it = S().definitions.find(op->name_);
+            if (!why.empty() || it == S().definitions.end()) {
+                Log::Error("scene " + op->name_ + " failed to load: its files did not arrive (" + why + ")");
+                op->failed_ = true;
+                op->progress_ = 1.0f;
+                op->done_ = true;
+                pending.erase(pending.begin() + static_cast<long>(i));
+                continue;
+            }
+            if (!AssetPacks::AllReady(op->packs_)) {
+                op->progress_ = 0.5f * AssetPacks::Share(op->packs_);
+                ++i;
+                continue;
+            }
+            op->packs_.clear();
+            op->progress_ = 0.5f;
+            StartPreparing(it->second.prepare, op->prepared_);
+        }
         if (op->progress_ < 0.9f &&
             op->prepared_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
             op->progress_ = 0.9f;

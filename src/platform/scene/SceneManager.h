@@ -17,8 +17,9 @@ struct SceneDefinition {
     std::function<void(Scene&, std::shared_ptr<void>)> build;
 };
 
-// An asynchronous scene load: progress runs to 0.9 while preparing and holds there until
-// `allowSceneActivation` is set; the scene then activates and the operation is done.
+// An asynchronous scene load: progress runs to 0.9 while the scene's asset packs arrive (where it
+// has any) and it prepares, and holds there until `allowSceneActivation` is set; the scene then
+// activates and the operation is done.
 class AsyncOperation {
 public:
     float progress() const { return progress_.load(); }
@@ -29,6 +30,7 @@ public:
 private:
     friend class SceneManager;
     std::string name_;
+    std::vector<std::string> packs_;  // still to arrive before the preparation starts
     std::future<std::shared_ptr<void>> prepared_;
     std::atomic<float> progress_{0.0f};
     std::atomic<bool> done_{false};
@@ -48,8 +50,9 @@ public:
     static Scene& CreationScene();
     static std::vector<Scene*> LoadedScenes();
 
-    // Replaces the level scene at once. False (and an error line) for an unknown name or a
-    // definition that failed; the old level is gone either way.
+    // Replaces the level scene at once. False (and an error line) for an unknown name, a scene
+    // whose asset packs have not arrived yet (they are asked for) or a definition that failed;
+    // the old level is gone either way, except when the packs are missing.
     static bool LoadScene(const std::string& name);
     // The same; a failure is not logged but described in `error` for the caller to report.
     static bool LoadScene(const std::string& name, std::string& error);

@@ -13,12 +13,27 @@ class GameObject;
 
 // A choice among text options. A click opens a list of the options over everything else (with a
 // full-screen blocker behind it that closes the list when touched); choosing one sets the value.
+// The list opens below the control, or above it when the screen has no room below, and always
+// stays inside the screen.
 class Dropdown : public Selectable, public IPointerClickHandler {
 public:
     struct OptionData {
         std::string text;
         std::string image;  // sprite name, optional
     };
+    // How the open list looks. Empty sprites draw plain rectangles of their colour.
+    struct ListStyle {
+        std::string sprite;  // the list's background, nine-sliced
+        Color color{1, 1, 1, 1};
+        float padding = 0;       // between the background's edge and the rows, canvas units
+        std::string itemSprite;  // each row's background, nine-sliced
+        Color itemColor{1, 1, 1, 1};
+        Color selectedColor{1, 1, 1, 1};  // the row of the current value
+        bool textColorSet = false;        // else the rows take the caption's colour
+        Color textColor{0, 0, 0, 1};
+        Color shade{0, 0, 0, 0};  // the full-screen blocker behind the list
+    };
+    ListStyle listStyle;
 
     std::vector<OptionData> options;
     Ref<Text> captionText;
@@ -36,6 +51,7 @@ public:
     GameObject* list() const { return list_.get(); }  // the open list (its children are the items)
 
     void OnPointerClick(PointerEventData& e) override;
+    void LateUpdate() override;  // keeps the open list the last thing drawn
     void OnDisable() override;
     void OnDestroy() override { Hide(); }
 

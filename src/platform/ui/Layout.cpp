@@ -271,6 +271,19 @@ private:
             auto* d = go.AddComponent<Dropdown>();
             for (const JsonNode& o : w.ArrayOrEmpty("options", 200)) d->options.push_back({o.AsString(), {}});
             d->itemHeight = w.Float("itemHeight", 1, 2000, 80);
+            if (w.Has("list")) {
+                JsonNode l = w.ObjectOrEmpty("list");
+                Dropdown::ListStyle& st = d->listStyle;
+                st.sprite = l.String("sprite", "");
+                st.color = Col(l, "color", st.color);
+                st.padding = l.Float("padding", 0, 500, 0);
+                st.itemSprite = l.String("itemSprite", "");
+                st.itemColor = Col(l, "itemColor", st.itemColor);
+                st.selectedColor = Col(l, "selectedColor", st.itemColor);
+                st.textColorSet = l.Has("textColor");
+                st.textColor = Col(l, "textColor", st.textColor);
+                st.shade = Col(l, "shade", st.shade);
+            }
             int v = w.Int("value", 0, std::max(0, static_cast<int>(d->options.size()) - 1), 0);
             Later<Text>(w, "caption", objectPath, [d, v](Text* t) {
                 d->captionText = t;

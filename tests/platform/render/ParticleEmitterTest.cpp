@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cmath>
 
 #include "platform/render/ParticleEmitter.h"
 #include "platform/scene/GameObject.h"
@@ -103,3 +104,26 @@ TEST_F(ParticleEmitterTest, SeededEmittersRepeatAndShapesAimWhereTold) {
         EXPECT_LE(Angle(a->particles()[i].velocity, {0, 0, 1}), 10.5f);
     }
 }
+
+namespace {
+
+// Through a zoomed camera a particle at the fade's start never shows larger on the screen than
+// one at the start of the fade of a 60-degree view: a flake near the eye cannot fill the scope.
+TEST(ParticleNearFade, MovesOutWithTheZoomSoNearParticlesNeverGrow) {
+    const float base = platform::ParticleEmitter::NearFade(60.f).x;
+    EXPECT_FLOAT_EQ(base, 0.3f);
+    EXPECT_FLOAT_EQ(platform::ParticleEmitter::NearFade(60.f).y, 1.5f);
+    // On-screen size of a particle at distance d goes as 1 / (d tan(fov / 2)).
+    auto shown = [](float d, float fov) { return 1.f / (d * std::tan(fov * 0.5f * 3.14159265f / 180.f)); };
+    for (float fov : {90.f, 60.f, 40.f, 20.f, 10.f, 5.f, 2.f}) {
+        const platform::Vector2 f = platform::ParticleEmitter::NearFade(fov);
+        EXPECT_LE(shown(f.x, fov), shown(base, 60.f) * 1.001f) << fov;
+        EXPECT_GE(f.x, base) << "a wide view keeps the normal fade, " << fov;
+        EXPECT_LT(f.x, f.y) << fov;
+    }
+    EXPECT_GT(platform::ParticleEmitter::NearFade(10.f).x, 1.5f) << "a 6x zoom clears the first metres";
+    const platform::Vector2 bad = platform::ParticleEmitter::NearFade(std::nanf(""));
+    EXPECT_TRUE(std::isfinite(bad.x) && std::isfinite(bad.y));
+}
+
+}  // namespace
