@@ -1,6 +1,7 @@
 // Engine core costs: component updates, routine resumes and tween steps.
 #include <benchmark/benchmark.h>
 
+#include <coroutine>
 #include <vector>
 
 #include "platform/routine/Routine.h"
@@ -19,7 +20,9 @@ public:
 };
 class Mover : public Component {
 public:
-    void Update() override { transform().SetLocalPosition(transform().localPosition() + Vector3{0.01f, 0, 0}); }
+    void Update() override {
+        transform().SetLocalPosition(transform().localPosition() + Vector3{0.01f, 0, 0});
+    }
 };
 class Idle : public Component {};
 
@@ -47,6 +50,24 @@ static void BM_ComponentUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_ComponentUpdate)->Unit(benchmark::kMicrosecond);
 
+// The same 3,000 components' Update called straight through a pointer each, without the
+// engine's frame: the floor for BM_ComponentUpdate.
+static void BM_BareVirtualCall(benchmark::State& state) {
+    Engine::Instance().Reset();
+    std::vector<Component*> all;
+    for (int i = 0; i < 1000; ++i) {
+        GameObject* go = GameObject::Create("obj");
+        all.push_back(go->AddComponent<Spinner>());
+        all.push_back(go->AddComponent<Mover>());
+        all.push_back(go->AddComponent<Idle>());
+    }
+    for (auto _ : state)
+        for (Component* c : all) c->Update();
+    state.SetItemsProcessed(state.iterations() * 3000);
+    Engine::Instance().Reset();
+}
+BENCHMARK(BM_BareVirtualCall)->Unit(benchmark::kMicrosecond);
+
 // One frame with 10,000 routines that each resume every frame; reported per resume.
 static void BM_RoutineResume(benchmark::State& state) {
     Engine::Instance().Reset();
@@ -58,6 +79,34 @@ static void BM_RoutineResume(benchmark::State& state) {
     Engine::Instance().Reset();
 }
 BENCHMARK(BM_RoutineResume)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// 10,000 plain C++20 coroutines that suspend on every resume, resumed in turn: the floor for
+// BM_RoutineResume.
+namespace {
+struct BareTask {
+    struct promise_type {
+        BareTask get_return_object() { return {std::coroutine_handle<promise_type>::from_promise(*this)}; }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() {}
+    };
+    std::coroutine_handle<promise_type> h;
+};
+BareTask BareLoop() {
+    for (;;) co_await std::suspend_always{};
+}
+}  // namespace
+
+static void BM_BareCoroutine(benchmark::State& state) {
+    std::vector<std::coroutine_handle<BareTask::promise_type>> tasks;
+    for (int i = 0; i < 10000; ++i) tasks.push_back(BareLoop().h);
+    for (auto _ : state)
+        for (auto h : tasks) h.resume();
+    state.SetItemsProcessed(state.iterations() * 10000);
+    for (auto h : tasks) h.destroy();
+}
+BENCHMARK(BM_BareCoroutine)->Unit(benchmark::kMicrosecond);
 
 // One tween step of 10,000 running float tweens; reported per tween.
 static void BM_TweenStep(benchmark::State& state) {

@@ -5,6 +5,7 @@
 //                       shows level 1 and runs its first 240 frames; reports the main thread's CPU
 //                       time of the longest frame (the iteration time), which frame it was and the
 //                       second longest
+//   BM_LevelCrowd/N     the navigation crowd's share of BM_LevelFrame/N, also per agent
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -32,6 +33,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
+#include "platform/time/Time.h"
 #include "support/CrowdedLevel.h"
 
 using namespace platform;
@@ -129,6 +131,17 @@ void StartGame() {
     Engine::Instance().Frame(1.f / 60.f);
 }
 
+// The crowd's agents and how many of them move (the ones the level placed that it holds).
+void CountCrowd(benchmark::State& state) {
+    NavCrowd* crowd = NavSystem::crowd();
+    int walking = 0;
+    if (crowd)
+        for (int i = 0; i < crowd->maxAgents(); ++i) walking += glm::length(crowd->velocity(i)) > 0.1f;
+    state.counters["inCrowd"] = crowd ? crowd->activeAgents() : 0;
+    state.counters["walking"] = walking;
+    state.counters["crowdRoom"] = crowd ? crowd->maxAgents() : 0;
+}
+
 void BM_LevelFrame(benchmark::State& state) {
     const int wanted = static_cast<int>(state.range(0));
     StartGame();
@@ -144,8 +157,34 @@ void BM_LevelFrame(benchmark::State& state) {
     for (int i = 0; i < 120; ++i) Engine::Instance().Frame(1.f / 60.f);  // all up and wandering
     for (auto _ : state) Engine::Instance().Frame(1.f / 60.f);
     state.counters["animals"] = animals;
+    CountCrowd(state);
 }
 BENCHMARK(BM_LevelFrame)->Arg(30)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The navigation crowd's share of the same frames: each frame's crowd update is run (and timed)
+// just before the frame, which then finds it done. The iteration time is the crowd's alone;
+// `perAgentUs` divides it by the agents in the crowd.
+void BM_LevelCrowd(benchmark::State& state) {
+    const int wanted = static_cast<int>(state.range(0));
+    StartGame();
+    Random::Seed(5);
+    benchsupport::LoadCrowdedLevel(10, wanted);
+    for (int i = 0; i < 120; ++i) Engine::Instance().Frame(1.f / 60.f);
+    double totalMs = 0;
+    for (auto _ : state) {
+        const double start = ThreadCpuMs();
+        NavSystem::Tick(Time::frameCount(), 1.f / 60.f);
+        const double ms = ThreadCpuMs() - start;
+        totalMs += ms;
+        state.SetIterationTime(ms / 1e3);
+        Engine::Instance().Frame(1.f / 60.f);
+    }
+    CountCrowd(state);
+    const double agents = state.counters["inCrowd"];
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["perAgentUs"] = agents > 0 && frames > 0 ? totalMs * 1e3 / frames / agents : 0;
+}
+BENCHMARK(BM_LevelCrowd)->Arg(30)->Arg(300)->Arg(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

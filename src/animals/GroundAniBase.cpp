@@ -77,8 +77,14 @@ std::string GroundAniBase::GetInfo() {
     return name + (isSmall ? "  (little)\n" : "\n") + std::to_string(money());
 }
 
-NavMeshAgent* GroundAniBase::agent() const { return GetComponent<NavMeshAgent>(); }
-Animator* GroundAniBase::animator() const { return GetComponent<Animator>(); }
+NavMeshAgent* GroundAniBase::agent() const {
+    if (!agent_) agent_ = Ref<NavMeshAgent>(GetComponent<NavMeshAgent>());
+    return agent_.get();
+}
+Animator* GroundAniBase::animator() const {
+    if (!animator_) animator_ = Ref<Animator>(GetComponent<Animator>());
+    return animator_.get();
+}
 
 // ---- lifecycle ----------------------------------------------------------------------------
 

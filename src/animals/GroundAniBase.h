@@ -172,6 +172,11 @@ private:
     float SmallFactor() const { return isSmall ? 0.6f : 1.f; }
     void Log(const std::string&) {}  // the feeder's diagnostics go nowhere
 
+    // The object's agent and animator, found once rather than by a type search in every update
+    // (looked for again should one go).
+    mutable platform::Ref<platform::NavMeshAgent> agent_;
+    mutable platform::Ref<platform::Animator> animator_;
+
     platform::Routine StartUp();
     platform::Routine MoveOnTrigger();
     platform::Routine WaitToRandomRoar();

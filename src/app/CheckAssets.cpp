@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "content/AnimalTemplate.h"
 #include "content/Content.h"
 #include "content/LevelDresser.h"
 #include "content/LevelNavMesh.h"
 #include "content/LevelSceneData.h"
 #include "content/LevelScenes.h"
+#include "content/WeaponTemplates.h"
 #include "data/ConfigManager.h"
 #include "data/DataLoadError.h"
 #include "data/DataManager.h"
@@ -97,7 +99,12 @@ std::vector<std::string> FilesIn(const std::string& folder, const std::string& e
 int CheckAssets(std::ostream& out) {
     Checker c;
     Log::SetConsole(false);  // the problems are the output; the log file still gets everything
-    c.Run("content", [] { content::RegisterContent(); });
+    c.Run("content", [] {
+        content::RegisterContent();
+        // The game reads a model when it first shows it; the check reads them all now.
+        content::LoadSpeciesModels();
+        content::LoadWeaponModels();
+    });
 
     int tables = 0;
     c.Run("Datas", [&] {

@@ -12,6 +12,7 @@
 #include "battle/WaveManager.h"
 #include "content/BoneHitShapes.h"
 #include "content/HealthBar.h"
+#include "content/LazyModel.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
@@ -235,7 +236,19 @@ void BuildSpecies(const AnimalTemplate& t, std::shared_ptr<const AnimatorControl
     g->angleMovein = t.angleMovein;
 }
 
+namespace {
+std::vector<std::shared_ptr<LazyModel>>& SpeciesModels() {
+    static std::vector<std::shared_ptr<LazyModel>> models;
+    return models;
+}
+}  // namespace
+
+void LoadSpeciesModels() {
+    for (const auto& m : SpeciesModels()) m->Get();
+}
+
 int RegisterAnimalTemplates() {
+    SpeciesModels().clear();
     namespace fs = std::filesystem;
     const fs::path dir = fs::path(Paths::AssetsPath()) / "templates";
     std::error_code ec;
@@ -258,12 +271,13 @@ int RegisterAnimalTemplates() {
             auto& ctrl = controllers[t->animator];
             if (!ctrl) ctrl = AnimatorController::Load(t->animator);
             auto shared = ctrl;
-            std::shared_ptr<const Model> model = LoadModel(*t);
+            auto model = std::make_shared<LazyModel>([t] { return LoadModel(*t); });
+            SpeciesModels().push_back(model);
             Resources::RegisterTemplate(t->ResourcePath(), [t, shared, model](GameObject& root) {
-                BuildSpecies(*t, shared, model, root);
+                BuildSpecies(*t, shared, model->Get(), root);
             });
             Resources::RegisterTemplate(DisplayAnimalPath(t->name), [t, shared, model](GameObject& root) {
-                BuildDisplayAnimal(*t, shared, model, root);
+                BuildDisplayAnimal(*t, shared, model->Get(), root);
             });
             ++count;
         } catch (const std::exception& e) {

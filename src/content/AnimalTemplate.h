@@ -73,5 +73,8 @@ inline std::string DisplayAnimalPath(const std::string& name) { return "Display/
 // that fails to parse is logged with what was wrong and skipped; a model that is missing or broken,
 // or lacks a clip the template names, is logged naming its file. Returns how many registered.
 int RegisterAnimalTemplates();
+// Reads every registered species' model now (each is otherwise read when the species is first
+// built), logging what is missing or broken: the asset check.
+void LoadSpeciesModels();
 
 }  // namespace content

@@ -1,6 +1,7 @@
 #include "content/GalleryModels.h"
 
 #include <algorithm>
+#include <string>
 
 #include "content/AnimalTemplate.h"
 #include "data/MyData.h"
@@ -55,6 +56,29 @@ void Frame(GameObject& holder, GameObject& model) {
     model.transform().SetLocalPosition(-centre);
 }
 
+// A gallery stage's holder: the species' display model is built and framed when the stage is
+// first shown (the gallery shows one species at a time), not while the menu is built.
+class GalleryDisplayModel : public Component {
+public:
+    std::string path;
+
+    void OnEnable() override {
+        if (filled_) return;
+        filled_ = true;
+        GameObject& holder = *gameObject();
+        if (GameObject* model =
+                Resources::HasTemplate(path) ? Resources::Instantiate(path, &holder.transform()) : nullptr) {
+            Frame(holder, *model);
+        } else {
+            Log::Warning("gallery: no display model " + path);
+        }
+        SetLayer(holder);
+    }
+
+private:
+    bool filled_ = false;
+};
+
 }  // namespace
 
 void BuildGalleryDisplays(GameObject& pageRoot) {
@@ -80,15 +104,12 @@ void BuildGalleryDisplays(GameObject& pageRoot) {
                 cam->fillLight = {0.3f, 0.3f, 0.3f, 1};
                 cam->rimLight = {0.35f, 0.36f, 0.38f, 1};
             }
+        // The page shows a species' stage with its display (it starts with them all put away).
+        slot->stage()->gameObject()->SetActive(false);
         GameObject* holder = GameObject::Create("Model", slot->stage());
         holder->transform().SetLocalEulerAngles({0, 140, 0});
-        if (GameObject* model =
-                Resources::HasTemplate(path) ? Resources::Instantiate(path, &holder->transform()) : nullptr) {
-            Frame(*holder, *model);
-        } else {
-            Log::Warning("gallery: no display model " + path);
-        }
         SetLayer(*holder);
+        holder->AddComponent<GalleryDisplayModel>()->path = path;
         if (auto* raw = go->GetComponent<RawImage>()) raw->SetEnabled(false);
     }
 }

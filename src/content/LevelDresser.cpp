@@ -73,6 +73,7 @@ std::shared_ptr<const Model> NatureModel(const std::string& path) {
     }
 }
 
+const char* const kGrassFile = "models/nature/grass.glb";
 const char* const kRockFiles[] = {"models/nature/rock.glb", "models/nature/rock2.glb",
                                   "models/nature/rock_sand.glb"};
 
@@ -129,21 +130,29 @@ void LevelDresser::Awake() {
     // Read the nature models with the start-up scene, not in the middle of a level's load.
     for (const auto& [kind, file] : TreeFiles()) NatureModel(file);
     for (const char* file : kRockFiles) NatureModel(file);
+    NatureModel(kGrassFile);
 }
 
 void LevelDresser::LateUpdate() {
-    // The level can only come or go with a change to the scenes' structure: no search otherwise.
-    if (lookedAt_ == GameObject::structureVersion()) return;
-    lookedAt_ = GameObject::structureVersion();
-    game::LevelSceneDescription* level = game::LevelSceneDescription::Current();
-    if (!level || level == dressed_.get()) return;
-    dressed_ = Ref<game::LevelSceneDescription>(level);
-    Dress(*level);
+    // The level can only come or go with a change to the scenes' structure: no search otherwise
+    // (a step adds objects, so the level being dressed is looked for again: it is still current).
+    if (lookedAt_ != GameObject::structureVersion()) {
+        lookedAt_ = GameObject::structureVersion();
+        game::LevelSceneDescription* level = game::LevelSceneDescription::Current();
+        if (level && level != dressed_.get()) {
+            dressed_ = Ref<game::LevelSceneDescription>(level);
+            nextStep_ = 0;
+        }
+    }
+    game::LevelSceneDescription* level = dressed_.get();
+    if (!level || nextStep_ >= kSteps) return;
+    DressStep(*level, nextStep_++);
+    lookedAt_ = GameObject::structureVersion();  // what the step added is no new level
 }
 
 bool LevelDresser::Dressed() const {
     game::LevelSceneDescription* level = game::LevelSceneDescription::Current();
-    return !level || level == dressed_.get();
+    return !level || (level == dressed_.get() && nextStep_ >= kSteps);
 }
 
 namespace {
@@ -152,69 +161,17 @@ namespace {
 constexpr float kTuftNearest = 16.f;
 }  // namespace
 
-void LevelDresser::Dress(game::LevelSceneDescription& d) {
-    Transform* root = &d.transform();
-    GameObject* look = GameObject::Create("Look", root);
+namespace {
 
+// The ground's colours, the lights, sky and fog, and the weather: what the level looks like
+// before any model stands on it.
+void DressLook(game::LevelSceneDescription& d, GameObject* look) {
     if (GameObject* terrain = d.terrain.get(); terrain && d.heightfield && d.heightfield->valid()) {
         auto* r = terrain->AddComponent<MeshRenderer>();
         r->mesh.kind = MeshKind::Terrain;
         r->mesh.terrain = TerrainFrom(*d.heightfield, d.terrainColors);
         r->castShadows = false;  // hills shading hills costs more than it shows on a phone
     }
-
-    GameObject* trees = GameObject::Create("TreeModels", &look->transform());
-    for (const game::LevelTree& t : d.trees) {
-        // Under the shootable tree when there is one (it sways, falls and sinks with it).
-        GameObject* owner = t.object.get();
-        GameObject* tree = GameObject::Create("TreeModel", owner ? &owner->transform() : &trees->transform());
-        tree->transform().SetPosition(t.position);
-        tree->transform().SetRotation(Euler(0, t.yaw, 0));
-        const float h = std::max(0.5f, t.height);
-        PlaceModel(&tree->transform(), "Model", TreeModel(t.kind), Vector3(h));
-    }
-    // Rocks: grey boulders, sandstone in the desert; two shapes in turn.
-    const bool desert = d.biome == "DesertCanyon";
-    GameObject* rocks = GameObject::Create("RockModels", &look->transform());
-    int n = 0;
-    for (const game::LevelRock& r : d.rocks) {
-        const char* file = desert ? kRockFiles[2] : kRockFiles[n++ % 2];
-        GameObject* rock = PlaceModel(&rocks->transform(), "Boulder", NatureModel(file), r.size * 1.15f);
-        // The model stands on its base; the collider's box is centred a quarter of it up.
-        rock->transform().SetPosition(r.position - Vector3(0, r.size.y * 0.25f, 0));
-        rock->transform().SetRotation(Euler(0, r.yaw, 0));
-    }
-
-    // Grass tufts in the view ahead of the player where grass grows: one instanced model. None
-    // stands in the scope's near range, where a half-metre tuft would fill the zoomed picture and
-    // hide a rabbit behind it.
-    GameObject* stand = d.transforms.get();
-    if (stand && d.heightfield && d.biome != "DesertCanyon" && !Snowy(d.biome)) {
-        std::shared_ptr<const Model> grass = NatureModel("models/nature/grass.glb");
-        GameObject* tufts = GameObject::Create("GrassTufts", &look->transform());
-        const Vector3 origin = stand->transform().position();
-        const Vector3 ahead = stand->transform().forward(), side = stand->transform().right();
-        uint32_t seed = 2166136261u;
-        auto next = [&] {  // a small fixed sequence: the same tufts every time the level loads
-            seed = seed * 1664525u + 1013904223u;
-            return static_cast<float>(seed >> 8) / 16777216.f;
-        };
-        for (int i = 0; i < 260; ++i) {
-            const float along = kTuftNearest + next() * (50.f - kTuftNearest);
-            const float across = (next() - 0.5f) * along * 1.6f;
-            const Vector3 p = origin + ahead * along + side * across;
-            float y = 0.f;
-            if (!d.heightfield->HeightAt(p.x, p.z, y)) continue;
-            GameObject* tuft = PlaceModel(&tufts->transform(), "Tuft", grass, Vector3(0.35f + next() * 0.3f));
-            tuft->transform().SetPosition({p.x, y, p.z});
-            tuft->transform().SetRotation(Euler(0, next() * 360.f, 0));
-            if (auto* r = tuft->GetComponent<ModelRenderer>()) {
-                r->castShadows = false;
-                if (d.biome == "Savanna") r->material.color = Color{1.9f, 1.25f, 0.7f, 1};  // dry, golden
-            }
-        }
-    }
-
     for (size_t i = 0; i < d.lights.size() && i < d.lightData.size(); ++i) {
         GameObject* go = d.lights[i].get();
         if (!go || go->GetComponent<Light>()) continue;
@@ -265,7 +222,92 @@ void LevelDresser::Dress(game::LevelSceneDescription& d) {
     if (!cold && !dry) weather(d.rain.get(), false);
     if (cold) weather(d.snow.get(), true);
     HandLookToWaveManager(d);  // the wave manager rolled the weather at the spawn
+}
 
+void DressTrees(game::LevelSceneDescription& d, GameObject* look) {
+    GameObject* trees = GameObject::Create("TreeModels", &look->transform());
+    for (const game::LevelTree& t : d.trees) {
+        // Under the shootable tree when there is one (it sways, falls and sinks with it).
+        GameObject* owner = t.object.get();
+        GameObject* tree = GameObject::Create("TreeModel", owner ? &owner->transform() : &trees->transform());
+        tree->transform().SetPosition(t.position);
+        tree->transform().SetRotation(Euler(0, t.yaw, 0));
+        const float h = std::max(0.5f, t.height);
+        PlaceModel(&tree->transform(), "Model", TreeModel(t.kind), Vector3(h));
+    }
+}
+
+void DressRocks(game::LevelSceneDescription& d, GameObject* look) {
+    // Rocks: grey boulders, sandstone in the desert; two shapes in turn.
+    const bool desert = d.biome == "DesertCanyon";
+    GameObject* rocks = GameObject::Create("RockModels", &look->transform());
+    int n = 0;
+    for (const game::LevelRock& r : d.rocks) {
+        const char* file = desert ? kRockFiles[2] : kRockFiles[n++ % 2];
+        GameObject* rock = PlaceModel(&rocks->transform(), "Boulder", NatureModel(file), r.size * 1.15f);
+        // The model stands on its base; the collider's box is centred a quarter of it up.
+        rock->transform().SetPosition(r.position - Vector3(0, r.size.y * 0.25f, 0));
+        rock->transform().SetRotation(Euler(0, r.yaw, 0));
+    }
+}
+
+void DressGrass(game::LevelSceneDescription& d, GameObject* look) {
+    // Grass tufts in the view ahead of the player where grass grows: one instanced model. None
+    // stands in the scope's near range, where a half-metre tuft would fill the zoomed picture and
+    // hide a rabbit behind it.
+    GameObject* stand = d.transforms.get();
+    if (stand && d.heightfield && d.biome != "DesertCanyon" && !Snowy(d.biome)) {
+        std::shared_ptr<const Model> grass = NatureModel(kGrassFile);
+        GameObject* tufts = GameObject::Create("GrassTufts", &look->transform());
+        const Vector3 origin = stand->transform().position();
+        const Vector3 ahead = stand->transform().forward(), side = stand->transform().right();
+        uint32_t seed = 2166136261u;
+        auto next = [&] {  // a small fixed sequence: the same tufts every time the level loads
+            seed = seed * 1664525u + 1013904223u;
+            return static_cast<float>(seed >> 8) / 16777216.f;
+        };
+        for (int i = 0; i < 260; ++i) {
+            const float along = kTuftNearest + next() * (50.f - kTuftNearest);
+            const float across = (next() - 0.5f) * along * 1.6f;
+            const Vector3 p = origin + ahead * along + side * across;
+            float y = 0.f;
+            if (!d.heightfield->HeightAt(p.x, p.z, y)) continue;
+            GameObject* tuft = PlaceModel(&tufts->transform(), "Tuft", grass, Vector3(0.35f + next() * 0.3f));
+            tuft->transform().SetPosition({p.x, y, p.z});
+            tuft->transform().SetRotation(Euler(0, next() * 360.f, 0));
+            if (auto* r = tuft->GetComponent<ModelRenderer>()) {
+                r->castShadows = false;
+                if (d.biome == "Savanna") r->material.color = Color{1.9f, 1.25f, 0.7f, 1};  // dry, golden
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void LevelDresser::Dress(game::LevelSceneDescription& d) {
+    for (int step = 0; step < kSteps; ++step) DressStep(d, step);
+}
+
+void LevelDresser::DressStep(game::LevelSceneDescription& d, int step) {
+    if (step == 0) look_ = Ref<GameObject>(GameObject::Create("Look", &d.transform()));
+    GameObject* look = look_.get();
+    if (!look) return;
+    switch (step) {
+        case 0:
+            DressLook(d, look);
+            break;
+        case 1:
+            DressTrees(d, look);
+            break;
+        case 2:
+            DressRocks(d, look);
+            break;
+        default:
+            DressGrass(d, look);
+            break;
+    }
+    if (step != 0) return;
     if (placeMenuCamera) {
         GameObject* cam = GameObject::Find("SceneCamera");
         GameObject* at = d.transforms.get();

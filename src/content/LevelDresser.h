@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
 
@@ -23,13 +25,22 @@ public:
     bool placeMenuCamera = true;
 
     void Awake() override;
+    // Dresses a new level one step a frame (its look, then trees, rocks and grass), so that no
+    // frame of the load fade carries the whole of it.
     void LateUpdate() override;
-    // True once the level in force has its look (a level without a description needs none).
+    // True once the level in force has its whole look (a level without a description needs none).
     bool Dressed() const;
+    // All the steps at once.
     void Dress(game::LevelSceneDescription& level);
 
+    static constexpr int kSteps = 4;
+
 private:
+    void DressStep(game::LevelSceneDescription& level, int step);
+
     platform::Ref<game::LevelSceneDescription> dressed_;
+    platform::Ref<platform::GameObject> look_;    // the level's "Look" object, the steps' parent
+    int nextStep_ = kSteps;                       // the step the dressed level takes next
     std::uint64_t lookedAt_ = ~std::uint64_t{0};  // the structure version last searched at
 };
 

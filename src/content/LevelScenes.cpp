@@ -1,5 +1,6 @@
 #include "content/LevelScenes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -8,6 +9,7 @@
 #include "battle/LevelSceneDescription.h"
 #include "content/LevelSceneData.h"
 #include "content/StartPoint.h"
+#include "core/GameManager.h"
 #include "data/MyData.h"
 #include "data/TableBounds.h"
 #include "platform/log/GameError.h"
@@ -120,11 +122,24 @@ void BuildLevel(Scene&, std::shared_ptr<void> prepared) {
     // The scene camera lives in the start-up scene (the game manager moves it to the player).
     desc->sceneCamera = GameObject::Find("SceneCamera");
 
-    // Room for every ground animal the level table allows (each draw with its companion).
-    NavSystem::SetNavMesh(level->navMesh, game::TableBounds::kMaxGroundAnimals);
+    NavSystem::SetNavMesh(level->navMesh, CrowdSizeFor(game::GameManager::Instance().nowLevel));
     Physics::Install();
     AddStartPoint(*desc);
 }
+
+}  // namespace
+
+int CrowdSizeFor(int level) {
+    int draws = 0;
+    try {
+        draws = game::MyData::GetSceneDataByID(level).count;
+    } catch (const std::exception&) {
+        // no row: the table's room
+    }
+    return std::max(game::TableBounds::kMaxGroundAnimals, 2 * std::max(0, draws));
+}
+
+namespace {
 
 // The level's spawn distance from the level table (generated rows included), when it loads.
 std::optional<float> TableDir(int level) {

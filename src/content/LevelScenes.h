@@ -19,6 +19,10 @@ void RegisterLevelScenes();
 // Scene of a level number: ((level - 1) mod 6) + 1, as text.
 std::string LevelSceneName(int level);
 
+// How many agents the navigation crowd of level `level` holds: all the ground animals its row can
+// place, never fewer than any level within the table's bounds can (their crowd stays the same).
+int CrowdSizeFor(int level);
+
 // Metres from the ground to the hunter's eye: the player stands on a raised stand.
 constexpr float kPlayerStandHeight = 2.5f;
 

@@ -44,6 +44,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/ModelRenderer.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Ref.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
@@ -83,6 +84,27 @@ void SetLayer(GameObject& go, int layer) {
 const Color kDisplayFill{0.6f, 0.6f, 0.6f, 1};
 const Color kDisplayRim{0.35f, 0.36f, 0.38f, 1};
 
+// A display stage's weapon holder: the model is read and fitted when the holder is first shown,
+// not while the menu is built (a stage holds every weapon and shows one).
+class WeaponDisplayModel : public Component {
+public:
+    std::string weapon;
+    Vector2 fit{1};
+    Ref<ModelRenderer> renderer;
+
+    void OnEnable() override {
+        if (filled_) return;
+        filled_ = true;
+        ModelRenderer* r = renderer.get();
+        if (!r) return;
+        r->model = WeaponModel(weapon);
+        if (r->model) DisplaySlot::CentreModel(transform(), fit);
+    }
+
+private:
+    bool filled_ = false;
+};
+
 // One model per weapon row on a display stage (the level page's, each weapon card's), named like
 // the row's prefab: side on, barrel to the right, centred on its holder and at most `across`
 // units long (the cards' cameras see 2.36 across, the level page's and the offer's about 2).
@@ -101,16 +123,16 @@ void BuildWeaponModels(GameObject& root, const char* slotPath, float across = 1.
     for (const auto& row : game::MyData::myweapondatas) {
         GameObject* holder = GameObject::Create(row.prefab_name, stage);
         holder->transform().SetLocalEulerAngles({0, 90, 0});  // side on, barrel to the right
-        if (auto model = WeaponModel(row.prefab_name)) {
-            GameObject* go = GameObject::Create("Model", &holder->transform());
-            auto* r = go->AddComponent<ModelRenderer>();
-            r->model = std::move(model);
-        }
-        // As high as the picture's shape allows, turning about its middle.
-        DisplaySlot::CentreModel(holder->transform(),
-                                 {across, across * slot->textureSize.y / std::max(1.f, slot->textureSize.x)});
+        GameObject* go = GameObject::Create("Model", &holder->transform());
+        auto* r = go->AddComponent<ModelRenderer>();
         SetLayer(*holder, slot->layer);
         holder->SetActive(false);
+        // Added while the holder is hidden: it fills the model in when the holder first shows.
+        auto* lazy = holder->AddComponent<WeaponDisplayModel>();
+        lazy->weapon = row.prefab_name;
+        // As high as the picture's shape allows, turning about its middle.
+        lazy->fit = {across, across * slot->textureSize.y / std::max(1.f, slot->textureSize.x)};
+        lazy->renderer = Ref<ModelRenderer>(r);
     }
 }
 
@@ -168,6 +190,12 @@ void RegisterScreenComponents() {
     });
     Layout::RegisterComponent("StagePanel", [](GameObject& root, const JsonNode&) -> Component* {
         BuildWeaponModels(root, "Page/Down/Weapon/Model");
+        // The level page shows the selected weapon from the game's first frame: its model is read
+        // with the menu, not in that frame.
+        if (game::SaveData::HasInstance())
+            if (const auto* row =
+                    game::MyData::GetMyWeaponDataByID(game::SaveData::Instance().nowSelectWeapon))
+                WeaponModel(row->prefab_name);
         return root.AddComponent<game::StagePanel>();
     });
 }

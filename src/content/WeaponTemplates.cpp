@@ -7,6 +7,7 @@
 
 #include "battle/PlayerRole.h"
 #include "content/HuntEffects.h"
+#include "content/LazyModel.h"
 #include "content/WeaponModels.h"
 #include "data/WeaponType.h"
 #include "platform/anim/Animator.h"
@@ -132,8 +133,8 @@ std::vector<std::string>& Names() {
     return names;
 }
 
-std::map<std::string, std::shared_ptr<const Model>>& Models() {
-    static std::map<std::string, std::shared_ptr<const Model>> models;
+std::map<std::string, std::shared_ptr<LazyModel>>& Models() {
+    static std::map<std::string, std::shared_ptr<LazyModel>> models;
     return models;
 }
 
@@ -250,10 +251,10 @@ int RegisterWeaponTemplates() {
             Log::Error(std::string("weapon ") + t.name + ": " + e.what());
             continue;
         }
-        auto model = LoadModel(t);
+        auto model = std::make_shared<LazyModel>([t] { return LoadModel(t); });
         Models()[t.name] = model;
         Resources::RegisterTemplate("Prefabs/Weapons/" + t.name, [t, controller, model](GameObject& root) {
-            BuildWeapon(t, controller, model, root);
+            BuildWeapon(t, controller, model->Get(), root);
         });
         Names().push_back(t.name);
         ++count;
@@ -265,7 +266,11 @@ std::vector<std::string> WeaponTemplateNames() { return Names(); }
 
 std::shared_ptr<const Model> WeaponModel(const std::string& name) {
     auto it = Models().find(name);
-    return it == Models().end() ? nullptr : it->second;
+    return it == Models().end() ? nullptr : it->second->Get();
+}
+
+void LoadWeaponModels() {
+    for (const auto& [name, model] : Models()) model->Get();
 }
 
 }  // namespace content

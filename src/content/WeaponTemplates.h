@@ -16,9 +16,12 @@ namespace content {
 int RegisterWeaponTemplates();
 // The weapon template names registered (for checks that every weapon row has its template).
 std::vector<std::string> WeaponTemplateNames();
-// The model a registered weapon names in its "modelFile" (loaded as it registers); null for an
-// unknown weapon or a model file that is missing or broken (that error is logged once, there).
+// The model a registered weapon names in its "modelFile", read the first time it is asked for
+// (by the weapon's template or a display of it); null for an unknown weapon or a model file that
+// is missing or broken (that error is logged once, there).
 std::shared_ptr<const platform::Model> WeaponModel(const std::string& name);
+// Reads every registered weapon's model now, logging what is missing or broken: the asset check.
+void LoadWeaponModels();
 
 // Registers "Bullet_Prefab" (and the slow-motion rig it carries, "Prefabs/Bullet/SlowCamera").
 void RegisterBulletTemplate();

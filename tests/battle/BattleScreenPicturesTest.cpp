@@ -140,6 +140,7 @@ int RenderAll(const std::string& dir) {
         testsupport::PictureWindow window;
         if (!window.Open(size.w, size.h)) return 3;
         auto frames = [&](int n, bool draw) { window.Step(n, draw); };
+        const bool keep = testsupport::PicturesKept();
         for (int lang = 0; lang < game::SettingPanel::kLanguageCount; ++lang)
             for (const Screen& s : Screens()) {
                 if (OnlyHintAt(size) && std::string(s.name).rfind("hint", 0) != 0) continue;
@@ -172,7 +173,7 @@ int RenderAll(const std::string& dir) {
                     frames(1, false);
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 }
-                frames(50, true);
+                frames(50, keep);
                 const std::string where =
                     std::string(s.name) + " in language " + std::to_string(lang) + " (" + size.name + ")";
                 if (testsupport::CheckLabels(where, problems) == 0)
@@ -181,7 +182,7 @@ int RenderAll(const std::string& dir) {
                     problems << where << ": the hint does not show for a new player\n";
                 const std::string file =
                     dir + "/" + size.name + "-" + std::to_string(lang) + "-" + s.name + ".png";
-                if (!window.Save(file)) return 6;
+                if (keep && !window.Save(file)) return 6;
             }
         engine.Reset();
     }

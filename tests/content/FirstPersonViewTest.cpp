@@ -62,7 +62,9 @@ int RenderAll(const std::string& dir) {
     for (const View& v : kViews) {
         testsupport::PictureWindow window;
         if (!window.Open(v.w, v.h)) return 3;
-        auto frames = [&](int n) { window.Frames(n); };
+        // Only the frames saved below are drawn: the others just run the game.
+        auto frames = [&](int n) { window.Step(n, true); };
+        auto run = [&](int n) { window.Step(n, false); };
         auto save = [&](const std::string& file) { return window.Save(dir + "/" + file); };
         for (const Held& held : kHeld) {
             testsupport::StartGame(5);
@@ -71,14 +73,14 @@ int RenderAll(const std::string& dir) {
             frames(1);
             Random::Seed(5);
             if (!SceneManager::LoadScene(content::LevelSceneName(held.level))) return 4;
-            frames(10);
+            run(10);
             content::PressPlay(held.weapon);
             auto* weapon = game::GameManager::Instance().nowWeapon.get();
             Camera* cam = weapon ? weapon->gunCamera.get() : nullptr;
             if (!cam) return 5;
             // The pictures below see the weapon where it stands.
             weapon->weaponSway = false;
-            frames(150);  // "Ready", "Go", the scope camera slides in
+            run(150);  // "Ready", "Go", the scope camera slides in
             // The edge arrows follow the animals from frame to frame; these pictures compare the
             // weapon's pixels, so the arrows stay out of them.
             if (auto* hud = game::BattlePanel::instance)

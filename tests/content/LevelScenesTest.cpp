@@ -12,12 +12,15 @@
 #include "content/LevelDresser.h"
 #include "content/LevelSceneData.h"
 #include "content/LevelScenes.h"
+#include "core/GameManager.h"
 #include "data/MyData.h"
+#include "data/TableBounds.h"
 #include "platform/log/GameError.h"
 #include "platform/nav/NavSystem.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
@@ -29,6 +32,9 @@
 using namespace platform;
 using content::LevelSceneData;
 using game::LevelSceneDescription;
+using game::MyData;
+using game::MySceneData;
+using game::TableBounds;
 
 namespace {
 
@@ -265,13 +271,70 @@ TEST_F(LevelScenesTest, WhatFallsFollowsTheClimate) {
     }
 }
 
+// The crowd holds what the level's row can place: every level within the table's bounds keeps
+// the table's room; a row asking for more gets a crowd that holds them all, with room to walk.
+TEST_F(LevelScenesTest, TheCrowdIsSizedFromTheLevelsRow) {
+    MyData::InitMyData();
+    for (int level : {1, 10, 37, 120})
+        EXPECT_EQ(content::CrowdSizeFor(level), TableBounds::kMaxGroundAnimals);
+    MySceneData& row = MyData::GetSceneDataByID(10);
+    const int saved = row.count;
+    row.count = 500;
+    EXPECT_EQ(content::CrowdSizeFor(10), 1000);
+    game::GameManager::Instance().nowLevel = 10;
+    ASSERT_TRUE(SceneManager::LoadScene(content::LevelSceneName(10)));
+    ASSERT_TRUE(NavSystem::crowd());
+    EXPECT_EQ(NavSystem::crowd()->maxAgents(), 1000);
+    // A thousand agents on the walkable ground near the stand all join it.
+    auto* d = LevelSceneDescription::Current();
+    ASSERT_TRUE(d && d->transforms);
+    const Vector3 stand = d->transforms->transform().position();
+    int joined = 0;
+    for (int i = 0; i < 1000; ++i) {
+        const float a = 0.0063f * i * 6.2832f, r = 20.f + (i % 7) * 2.f;
+        joined += NavSystem::crowd()->AddAgent(stand + Vector3(std::cos(a) * r, 0, std::sin(a) * r), {}) >= 0;
+    }
+    EXPECT_EQ(NavSystem::crowd()->refusals() + joined, 1000);
+    EXPECT_GT(joined, 900) << "most of the ring round the stand is walkable";
+    row.count = saved;
+}
+
+// A level is dressed a step a frame, its look first: not dressed until the last step, and a
+// level that replaces one half dressed gets a whole look of its own.
+TEST_F(LevelScenesTest, ALevelIsDressedAStepAFrameLookFirst) {
+    auto* dresser = GameObject::Create("Level Dresser")->AddComponent<content::LevelDresser>();
+    ASSERT_TRUE(SceneManager::LoadScene("1"));
+    Engine::Instance().Frame(1.f / 60.f);
+    auto* d = LevelSceneDescription::Current();
+    ASSERT_TRUE(d && d->terrain);
+    EXPECT_TRUE(d->terrain->GetComponent<MeshRenderer>()) << "the ground's look comes first";
+    EXPECT_TRUE(GameObject::Find("Look"));
+    EXPECT_FALSE(GameObject::Find("GrassTufts"));
+    EXPECT_FALSE(dresser->Dressed());
+    // Replaced half way: the new level's steps start again from its look.
+    ASSERT_TRUE(SceneManager::LoadScene("2"));
+    for (int f = 1; f < content::LevelDresser::kSteps; ++f) {
+        Engine::Instance().Frame(1.f / 60.f);
+        EXPECT_FALSE(dresser->Dressed()) << "frame " << f;
+    }
+    Engine::Instance().Frame(1.f / 60.f);
+    EXPECT_TRUE(dresser->Dressed());
+    d = LevelSceneDescription::Current();
+    ASSERT_TRUE(d && d->terrain);
+    EXPECT_TRUE(d->terrain->GetComponent<MeshRenderer>());
+    EXPECT_TRUE(GameObject::Find("TreeModels"));
+    EXPECT_TRUE(GameObject::Find("RockModels"));
+    EXPECT_TRUE(GameObject::Find("GrassTufts"));
+}
+
 // Grass grows only beyond the scope's near range: a tuft close by would fill the zoomed picture.
 TEST_F(LevelScenesTest, NoGrassTuftStandsInTheScopesNearRange) {
     int grassy = 0;
     for (int s = 1; s <= 6; ++s) {
         ASSERT_TRUE(SceneManager::LoadScene(std::to_string(s)));
-        GameObject::Create("Level Dresser")->AddComponent<content::LevelDresser>();
-        Engine::Instance().Frame(1.f / 60.f);  // dressed after its first frame
+        auto* dresser = GameObject::Create("Level Dresser")->AddComponent<content::LevelDresser>();
+        for (int f = 0; f < content::LevelDresser::kSteps; ++f) Engine::Instance().Frame(1.f / 60.f);
+        ASSERT_TRUE(dresser->Dressed()) << "scene " << s;
         auto* d = LevelSceneDescription::Current();
         ASSERT_TRUE(d && d->transforms);
         const Vector3 stand = d->transforms->transform().position();

@@ -79,6 +79,7 @@ int RenderAll(const std::string& dir, const std::string& only) {
         testsupport::PictureWindow window;
         if (!window.Open(size.w, size.h)) return 3;
         auto frames = [&](int n, bool draw) { window.Step(n, draw); };
+        const bool keep = testsupport::PicturesKept();
         for (int lang = 0; lang < game::SettingPanel::kLanguageCount; ++lang)
             for (const Screen& s : Screens()) {
                 if (!only.empty() && only != s.name) continue;
@@ -87,13 +88,13 @@ int RenderAll(const std::string& dir, const std::string& only) {
                 game::UIController* menu = testsupport::MenuInLanguage(lang);
                 if (!menu) return 4;
                 s.open(*menu);
-                frames(50, true);  // the pop-up's grow-in is over
+                frames(50, keep);  // the pop-up's grow-in is over
                 const std::string where =
                     std::string(s.name) + " in language " + std::to_string(lang) + " (" + size.name + ")";
                 testsupport::CheckLabels(where, problems);
                 const std::string file =
                     dir + "/" + size.name + "-" + std::to_string(lang) + "-" + s.name + ".png";
-                if (!window.Save(file)) return 6;
+                if (keep && !window.Save(file)) return 6;
             }
         engine.Reset();
     }

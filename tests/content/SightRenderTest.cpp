@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -80,16 +81,20 @@ int RenderAll(const std::string& dir) {
     testsupport::PictureWindow window;
     if (!window.Open(kW, kH)) return 3;
     auto& engine = Engine::Instance();
-    for (bool raised : {true, false})
+    // The pictures at rest are only shown in the docs: taken when those are refreshed.
+    const bool hip = std::getenv("TRAILSCOPE_UPDATE_DOCS") != nullptr;
+    // Only the frames saved below are drawn: the others just run the game.
+    for (bool raised : {true, false}) {
+        if (!raised && !hip) break;
         for (const Shot& s : kShots) {
             testsupport::StartGame(5);
             game::GameManager::Instance().SetNowLevel(s.level);
-            window.Frames(1);
+            window.Step(1, false);
             Random::Seed(5);  // the menu's own level load drew from the generator: spawn as if alone
             if (!SceneManager::LoadScene(content::LevelSceneName(s.level))) return 4;
-            window.Frames(10);
+            window.Step(10, false);
             content::PressPlay(s.weapon);  // the menu steps aside as for the play button
-            window.Frames(90);             // "Ready", "Go", the scope camera slides in
+            window.Step(90, false);        // "Ready", "Go", the scope camera slides in
             auto* weapon = game::GameManager::Instance().nowWeapon.get();
             GameObject* root = game::GameManager::Instance().gunObj.get();
             if (!weapon || !root || !weapon->gunCamera) return 5;
@@ -100,7 +105,7 @@ int RenderAll(const std::string& dir) {
             if (auto* hud = game::BattlePanel::instance)
                 for (Transform* side : {hud->leftarrowf.get(), hud->rightarrowf.get()})
                     if (side) side->gameObject()->SetActive(false);
-            window.Frames(40, [&] {
+            window.Step(40, true, [&] {
                 if (raised) Input::Feed::PointerDown({kW / 2.f, kH / 2.f}, 0);
             });
             if (raised && !weapon->isAiming) {
@@ -111,12 +116,13 @@ int RenderAll(const std::string& dir) {
             // Let go: the shotgun's flash and pellets' damage numbers; the sniper rifle's hit in
             // bullet time, seen from the camera that follows the bullet.
             if (raised && (s.weapon == 7 || s.weapon == 2)) {
-                window.Frames(s.weapon == 2 ? 25 : 3, [] {
+                window.Step(s.weapon == 2 ? 25 : 3, true, [] {
                     Input::Feed::PointerUp({kW / 2.f, kH / 2.f}, 0);
                 });
                 if (!window.Save(dir + (s.weapon == 2 ? "/bullet-time.png" : "/shot-shotgun.png"))) return 6;
             }
         }
+    }
     engine.Reset();
     return 0;
 }

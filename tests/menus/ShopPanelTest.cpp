@@ -75,7 +75,8 @@ TEST_F(ShopTest, AFreshSaveOwnsWeaponZeroAndEveryRowHasACardWithItsFigures) {
 }
 
 // Every weapon on a display (the level page's stand, each weapon card) is seen whole by the
-// display's camera with its middle in the middle of the picture, whatever its shape.
+// display's camera with its middle in the middle of the picture, whatever its shape, once it is
+// shown (a display reads a weapon's model when it first shows it).
 TEST_F(ShopTest, EveryDisplayedWeaponIsWholeAndCentredInItsPicture) {
     ShowCard(0);
     int seen = 0;
@@ -85,10 +86,16 @@ TEST_F(ShopTest, EveryDisplayedWeaponIsWholeAndCentredInItsPicture) {
         auto* cam = slot->cameraObject()->GetComponent<platform::Camera>();
         ASSERT_TRUE(cam);
         platform::Transform* stage = slot->stage();
+        const bool stageShown = stage->gameObject()->activeSelf();
+        stage->gameObject()->SetActive(true);
         for (int i = 0; i < stage->childCount(); ++i) {
             platform::Transform& holder = *stage->GetChild(i);
+            const bool shown = holder.gameObject()->activeSelf();
+            holder.gameObject()->SetActive(true);
             platform::Vector3 lo, hi;
-            if (!platform::DisplaySlot::ModelBounds(holder, lo, hi)) continue;
+            const bool hasModel = platform::DisplaySlot::ModelBounds(holder, lo, hi);
+            holder.gameObject()->SetActive(shown);
+            if (!hasModel) continue;
             ++seen;
             float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
             for (int c = 0; c < 8; ++c) {
@@ -104,6 +111,7 @@ TEST_F(ShopTest, EveryDisplayedWeaponIsWholeAndCentredInItsPicture) {
             EXPECT_LE(maxY, 1.f) << what;
             EXPECT_NEAR((minX + maxX) / 2, 0.5f, 0.03f) << what << " sits off the middle";
         }
+        stage->gameObject()->SetActive(stageShown);
     }
     EXPECT_GT(seen, static_cast<int>(game::MyData::myweapondatas.size()))
         << "the stand's and a card's models";

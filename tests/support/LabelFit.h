@@ -76,6 +76,10 @@ inline std::string ScreensFolder(const std::string& name, bool& kept) {
     return dir;
 }
 
+// True when the run's pictures are kept to look at (TRAILSCOPE_SCREENS_DIR): only then are the
+// screens drawn and saved, since the check itself reads the labels' boxes, not pixels.
+inline bool PicturesKept() { return std::getenv("TRAILSCOPE_SCREENS_DIR") != nullptr; }
+
 // What the child wrote to `dir`/problems.txt.
 inline std::string ReadProblems(const std::string& dir) {
     std::ifstream in(dir + "/problems.txt");

@@ -103,10 +103,12 @@ public:
             backend_->Render();
         }
     }
-    // `n` frames of 1/60 s, only the last drawn when `drawLast` (the others only run the game).
-    void Step(int n, bool drawLast) {
+    // `n` frames of 1/60 s, only the last drawn when `drawLast` (the others only run the game);
+    // `input` as for Frames.
+    void Step(int n, bool drawLast, const std::function<void()>& input = {}) {
         for (int i = 0; i < n; ++i) {
             backend_->PumpEvents();
+            if (i == 0 && input) input();
             platform::Engine::Instance().Frame(1 / 60.f);
             if (drawLast && i == n - 1) backend_->Render();
         }

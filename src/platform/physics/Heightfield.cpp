@@ -20,7 +20,11 @@ float Heightfield::maxHeight() const {
 }
 
 bool Heightfield::HeightAt(float x, float z, float& y) const {
-    if (!valid()) return false;
+    // Only the grid's shape and the four samples around the point are checked: a query is called
+    // hundreds of times while a level is dressed, and scanning every height each time cost more
+    // than the dressing itself.
+    if (columns < 2 || rows < 2 || !(cellSize > 0.f)) return false;
+    if (heights.size() != static_cast<size_t>(rows) * static_cast<size_t>(columns)) return false;
     const float fx = (x - origin.x) / cellSize;
     const float fz = (z - origin.z) / cellSize;
     if (!(fx >= 0.f && fz >= 0.f && fx <= columns - 1 && fz <= rows - 1)) return false;
@@ -30,6 +34,8 @@ bool Heightfield::HeightAt(float x, float z, float& y) const {
     const float h00 = Sample(i, j), h10 = Sample(i + 1, j), h01 = Sample(i, j + 1),
                 h11 = Sample(i + 1, j + 1);
     // Same split as the collision shape: (i,j),(i,j+1),(i+1,j) and (i+1,j),(i,j+1),(i+1,j+1).
+    if (!std::isfinite(h00) || !std::isfinite(h10) || !std::isfinite(h01) || !std::isfinite(h11))
+        return false;
     if (u + v <= 1.f) {
         y = h00 + (h10 - h00) * u + (h01 - h00) * v;
     } else {

@@ -24,20 +24,46 @@ enum class WaitKind : uint8_t {
     Child
 };
 
+// What a suspended routine waits on; the field that counts is the one its kind names.
 struct WaitState {
     WaitKind kind = WaitKind::None;
-    double until = 0;                 // Seconds / SecondsRealtime
-    int frame = 0;                    // NextFrame: the frame it was asked in
-    uint64_t stamp = 0;               // FixedStep / EndOfFrame: the counter it was asked at
-    uint64_t child = 0;               // Child: the routine id waited for
-    std::function<bool()> condition;  // Condition: resume once it returns true
+    int frame = 0;  // NextFrame: the frame it was asked in
+    union {
+        double until;    // Seconds / SecondsRealtime
+        uint64_t stamp;  // FixedStep / EndOfFrame: the counter it was asked at
+        uint64_t child;  // Child: the routine id waited for
+        // Condition: resume once it returns true. It lives in the awaiter, which the coroutine
+        // frame keeps for as long as the routine waits on it.
+        const std::function<bool()>* condition;
+    };
+    WaitState() : until(0) {}
 };
 
-// Fills a wait state for the routine being suspended (defined in RoutineScheduler.cpp).
-void SetWaitSeconds(WaitState& w, float seconds, bool realtime);
-void SetWaitNextFrame(WaitState& w);
-void SetWaitEndOfFrame(WaitState& w);
-void SetWaitFixedStep(WaitState& w);
+// The clock as routines see it while they run, taken by the scheduler before it resumes any:
+// a suspending routine reads it here rather than asking the clock (once per resume otherwise).
+struct RoutineClock {
+    int waitFrame = 0;  // the frame a routine asking for the next frame is in
+    double time = 0, unscaledTime = 0;
+    uint64_t fixedCounter = 0, endCounter = 0;
+};
+inline RoutineClock gRoutineClock;
+
+inline void SetWaitSeconds(WaitState& w, float seconds, bool realtime) {
+    w.kind = realtime ? WaitKind::SecondsRealtime : WaitKind::Seconds;
+    w.until = (realtime ? gRoutineClock.unscaledTime : gRoutineClock.time) + static_cast<double>(seconds);
+}
+inline void SetWaitNextFrame(WaitState& w) {
+    w.kind = WaitKind::NextFrame;
+    w.frame = gRoutineClock.waitFrame;
+}
+inline void SetWaitEndOfFrame(WaitState& w) {
+    w.kind = WaitKind::EndOfFrame;
+    w.stamp = gRoutineClock.endCounter;
+}
+inline void SetWaitFixedStep(WaitState& w) {
+    w.kind = WaitKind::FixedStep;
+    w.stamp = gRoutineClock.fixedCounter;
+}
 uint64_t StartChild(Routine&& child);  // starts a nested routine under the current owner
 }  // namespace detail
 
@@ -125,7 +151,7 @@ struct WaitUntil {
     bool await_ready() const { return pred(); }
     void await_suspend(Routine::Handle h) {
         h.promise().wait.kind = detail::WaitKind::Condition;
-        h.promise().wait.condition = pred;
+        h.promise().wait.condition = &pred;
     }
     void await_resume() const noexcept {}
 };

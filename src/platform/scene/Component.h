@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "platform/routine/Routine.h"
 #include "platform/scene/Object.h"
@@ -47,6 +48,17 @@ public:
     template <class T>
     T* GetComponent() const;
 
+    // The per-frame passes a component class takes part in: those whose callback it (or a base
+    // between it and Component) overrides. The engine runs each pass only over those.
+    enum Pass : std::uint8_t { kFixedPass = 1, kUpdatePass = 2, kLatePass = 4 };
+    template <class T>
+    static constexpr std::uint8_t PassesOf() {
+        using Plain = void (Component::*)();
+        return (std::is_same_v<decltype(&T::FixedUpdate), Plain> ? 0 : kFixedPass) |
+               (std::is_same_v<decltype(&T::Update), Plain> ? 0 : kUpdatePass) |
+               (std::is_same_v<decltype(&T::LateUpdate), Plain> ? 0 : kLatePass);
+    }
+
 private:
     friend class GameObject;
     friend class Engine;
@@ -60,7 +72,9 @@ private:
     bool started_ = false;
     bool updatable_ = true;    // false for transforms: no per-frame callbacks
     std::uint8_t uiKind_ = 0;  // the widget role (UIKind) its constructor gave it
+    std::uint8_t passes_ = kFixedPass | kUpdatePass | kLatePass;  // set by AddComponent<T>
     int registryIndex_ = -1;
+    int passIndex_[3] = {-1, -1, -1};  // where it sits in the engine's pass lists
     int routineCount_ = 0;
 };
 

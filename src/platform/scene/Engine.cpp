@@ -63,6 +63,11 @@ void Engine::Register(Component* c) {
     if (!c->updatable_ || c->registryIndex_ >= 0) return;
     c->registryIndex_ = static_cast<int>(components_.size());
     components_.push_back(c);
+    for (int p = 0; p < 3; ++p)
+        if (c->passes_ & (1 << p)) {
+            c->passIndex_[p] = static_cast<int>(passLists_[p].size());
+            passLists_[p].push_back(c);
+        }
     ++liveCount_;
 }
 
@@ -70,6 +75,11 @@ void Engine::Unregister(Component* c) {
     if (c->registryIndex_ < 0) return;
     components_[static_cast<size_t>(c->registryIndex_)] = nullptr;
     c->registryIndex_ = -1;
+    for (int p = 0; p < 3; ++p)
+        if (c->passIndex_[p] >= 0) {
+            passLists_[p][static_cast<size_t>(c->passIndex_[p])] = nullptr;
+            c->passIndex_[p] = -1;
+        }
     --liveCount_;
     dirty_ = true;
 }
@@ -92,17 +102,32 @@ void Engine::FlushStarts() {
         c->started_ = true;
         Invoke(c, &Component::Start);
     }
-    // Keep only those still waiting to become live (disabled before their first frame).
-    pendingStarts_.erase(std::remove_if(pendingStarts_.begin(), pendingStarts_.end(),
-                                        [](const Ref<Component>& r) { return !r || r->started_; }),
-                         pendingStarts_.end());
+    // One that was not live stays out: it can only become live through OnEnable, which queues it
+    // again (kept here, the disabled and the inactive were walked every frame).
+    pendingStarts_.clear();
 }
 
-void Engine::RunAll(void (Component::*fn)()) {
-    size_t n = components_.size();
+template <int P>
+void Engine::RunPass() {
+    const std::vector<Component*>& list = passLists_[P];
+    const size_t n = list.size();  // components added during the pass wait for the next
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c && c->started_ && Live(c)) Invoke(c, fn);
+        Component* c = list[i];
+        // onEnableCalled_ holds exactly while the component is awake, enabled and its object
+        // active (it is cleared before any of those goes): one byte beside the start flag.
+        if (!c || !c->onEnableCalled_ || !c->started_) continue;
+        try {
+            if constexpr (P == 0)
+                c->FixedUpdate();
+            else if constexpr (P == 1)
+                c->Update();
+            else
+                c->LateUpdate();
+        } catch (const std::exception& e) {
+            LogFailure(c, e.what());
+        } catch (...) {
+            LogFailure(c, "unknown error");
+        }
     }
 }
 
@@ -151,6 +176,11 @@ void Engine::Compact() {
     if (!dirty_) return;
     components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
     for (size_t i = 0; i < components_.size(); ++i) components_[i]->registryIndex_ = static_cast<int>(i);
+    for (int p = 0; p < 3; ++p) {
+        auto& list = passLists_[p];
+        list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+        for (size_t i = 0; i < list.size(); ++i) list[i]->passIndex_[p] = static_cast<int>(i);
+    }
     dirty_ = false;
 }
 
@@ -165,7 +195,7 @@ void Engine::Frame(float realDt) {
         fixedAccumulator_ -= step;
         Time::Driver::BeginFixedStep();
         FlushStarts();
-        RunAll(&Component::FixedUpdate);
+        RunPass<0>();
         RunHooks(kFixed);
         RoutineScheduler::Instance().TickFixed();
         Time::Driver::EndFixedStep();
@@ -175,11 +205,11 @@ void Engine::Frame(float realDt) {
     RunMainThreadQueue();
     SceneManager::Tick();
     FlushStarts();
-    RunAll(&Component::Update);
+    RunPass<1>();
     RoutineScheduler::Instance().TickUpdate();
     Tweens::Update(Time::deltaTime(), Time::unscaledDeltaTime());
     Audio::Update(Time::unscaledDeltaTime());  // sounds run on real time, not the game clock
-    RunAll(&Component::LateUpdate);
+    RunPass<2>();
     RunHooks(kRender);
     RoutineScheduler::Instance().TickEndOfFrame();
     ProcessDestroys();

@@ -52,7 +52,8 @@ public:
 private:
     Engine() = default;
     void FlushStarts();
-    void RunAll(void (Component::*fn)());
+    template <int P>
+    void RunPass();
     void ProcessDestroys();
     void RunMainThreadQueue();
     void RunHooks(int kind);
@@ -66,6 +67,9 @@ private:
     };
 
     std::vector<Component*> components_;
+    // Per pass (fixed, update, late): only the components whose class overrides its callback,
+    // in the order they were added.
+    std::vector<Component*> passLists_[3];
     size_t liveCount_ = 0;
     bool dirty_ = false;
     std::vector<Ref<Component>> pendingStarts_;

@@ -47,6 +47,7 @@ public:
     T* AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
+        raw->passes_ = T::template PassesOf<T>();  // (Component is complete where this is used)
         Attach(std::move(c));
         return raw;
     }

@@ -48,6 +48,24 @@ public:
 };
 
 class Marker : public Component {};
+// Takes the update pass through its base's override only.
+class InheritsRecorder : public Recorder {};
+class LateOnly : public Component {
+public:
+    void LateUpdate() override {
+        if (gTrace) gTrace->push_back(gameObject()->name + ".LateOnly");
+    }
+};
+// In its Update, switches off a component and an object that come after it.
+class Switcher : public Component {
+public:
+    Component* component = nullptr;
+    GameObject* object = nullptr;
+    void Update() override {
+        if (component) component->SetEnabled(false);
+        if (object) object->SetActive(false);
+    }
+};
 class IFace {
 public:
     virtual ~IFace() = default;
@@ -83,6 +101,50 @@ TEST_F(SceneTest, CallbacksRunInFrameOrder) {
     trace.clear();
     Frames(1, 0.01f);  // no fixed step this frame
     EXPECT_EQ(trace, (std::vector<std::string>{"a.Update", "a.LateUpdate"}));
+}
+
+// Each pass reaches every component whose class overrides its callback (through a base too), in
+// the order they were added, and none that was switched off earlier in the same pass.
+TEST_F(SceneTest, EachPassReachesItsComponentsInOrderAndSkipsTheSwitchedOff) {
+    GameObject* a = GameObject::Create("a");
+    auto* switcher = a->AddComponent<Switcher>();
+    a->AddComponent<Marker>();
+    GameObject* b = GameObject::Create("b");
+    b->AddComponent<LateOnly>();
+    b->AddComponent<InheritsRecorder>();
+    GameObject* c = GameObject::Create("c");
+    auto* offLater = c->AddComponent<Recorder>();
+    GameObject* d = GameObject::Create("d");
+    d->AddComponent<Recorder>();
+    GameObject* e = GameObject::Create("e");
+    e->AddComponent<Recorder>();
+    Frames(1, 0.01f);
+    trace.clear();
+    Frames(1, 0.02f);
+    EXPECT_EQ(trace,
+              (std::vector<std::string>{"b.FixedUpdate", "c.FixedUpdate", "d.FixedUpdate", "e.FixedUpdate",
+                                        "b.Update", "c.Update", "d.Update", "e.Update", "b.LateOnly",
+                                        "b.LateUpdate", "c.LateUpdate", "d.LateUpdate", "e.LateUpdate"}));
+    // The frames below are half a fixed step: a step falls in every other one; left out here.
+    auto noSteps = [&] {
+        std::erase_if(trace, [](const std::string& t) { return t.ends_with(".FixedUpdate"); });
+        return trace;
+    };
+    switcher->component = offLater;
+    switcher->object = d;
+    trace.clear();
+    Frames(1, 0.01f);
+    EXPECT_EQ(noSteps(), (std::vector<std::string>{"c.OnDisable", "d.OnDisable", "b.Update", "e.Update",
+                                                   "b.LateOnly", "b.LateUpdate", "e.LateUpdate"}));
+    // Switched on again, they take their places back.
+    switcher->component = nullptr, switcher->object = nullptr;
+    offLater->SetEnabled(true);
+    d->SetActive(true);
+    trace.clear();
+    Frames(1, 0.01f);
+    EXPECT_EQ(noSteps(),
+              (std::vector<std::string>{"b.Update", "c.Update", "d.Update", "e.Update", "b.LateOnly",
+                                        "b.LateUpdate", "c.LateUpdate", "d.LateUpdate", "e.LateUpdate"}));
 }
 
 TEST_F(SceneTest, FixedStepsFollowScaledTime) {
@@ -152,6 +214,14 @@ TEST_F(SceneTest, ActivationCascadesAndWakesLate) {
     trace.clear();
     Frames(1);
     EXPECT_TRUE(trace.empty());
+    // Switched off before its first frame and on again frames later: it starts then, once.
+    kid->GetComponent<Recorder>()->SetEnabled(true);
+    trace.clear();
+    Frames(2);
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(trace.front(), "kid.Start");
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "kid.Start"), 1);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "kid.Update"), 2);
 }
 
 TEST_F(SceneTest, LookupsByNamePathTagAndInterface) {

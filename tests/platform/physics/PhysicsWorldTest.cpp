@@ -144,6 +144,23 @@ TEST(PhysicsRaycast, RocksShapesMasksAndLimits) {
     EXPECT_EQ(hit.body, ground);
 }
 
+// A broken height reads as no ground where it is used, not as a number, and a grid whose size
+// does not match its samples reads as no ground anywhere.
+TEST(HeightfieldTest, HeightAtRefusesBrokenSamplesAndShapes) {
+    Heightfield field = Slope();
+    field.heights[static_cast<size_t>(20) * field.columns + 20] = std::nanf("");  // the sample at (0, 0)
+    float y = 0;
+    EXPECT_FALSE(field.HeightAt(0.5f, 0.5f, y));
+    EXPECT_FALSE(field.HeightAt(-1.f, -1.f, y));
+    ASSERT_TRUE(field.HeightAt(20.f, 20.f, y));
+    EXPECT_NEAR(y, 0.1f * 20 + 0.05f * 20 + 3.f, 1e-4);
+    field.heights.pop_back();
+    EXPECT_FALSE(field.HeightAt(20.f, 20.f, y));
+    Heightfield flat;
+    flat.columns = 2, flat.rows = 2, flat.cellSize = 0.f, flat.heights = {1, 1, 1, 1};
+    EXPECT_FALSE(flat.HeightAt(0, 0, y));
+}
+
 TEST(PhysicsTriggers, EnterReportedOncePerContact) {
     PhysicsWorld world;
     std::vector<std::pair<PhysicsBody*, PhysicsBody*>> events;
