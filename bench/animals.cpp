@@ -4,8 +4,8 @@
 
 #include "animals/GroundAniBase.h"
 #include "battle/WaveManager.h"
-#include "content/LevelScenes.h"
 #include "content/AnimalTemplate.h"
+#include "content/LevelScenes.h"
 #include "core/GameManager.h"
 #include "data/MyData.h"
 #include "platform/anim/Animator.h"
@@ -13,8 +13,8 @@
 #include "platform/log/Log.h"
 #include "platform/math/Random.h"
 #include "platform/model/Model.h"
-#include "platform/render/ModelRenderer.h"
 #include "platform/nav/NavSystem.h"
+#include "platform/render/ModelRenderer.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/SceneManager.h"
@@ -38,11 +38,7 @@ static void BM_LevelFrame(benchmark::State& state) {
     }
     // Level 10 (scene 4, animals at 26.5) with exactly `wanted` animals and no companions.
     benchsupport::LoadCrowdedLevel(10, wanted);
-    int animals = 0;
-    if (auto* wm = game::WaveManager::instance())
-        for (int i = 0; i < wm->transform().childCount(); ++i)
-            animals +=
-                wm->transform().GetChild(i)->gameObject()->GetComponent<game::GroundAniBase>() != nullptr;
+    const int animals = benchsupport::GroundAnimalsOnTheLevel();
     for (int i = 0; i < 120; ++i) Engine::Instance().Frame(1.f / 60.f);  // all up and wandering
     for (auto _ : state) Engine::Instance().Frame(1.f / 60.f);
     state.counters["animals"] = animals;

@@ -149,11 +149,7 @@ void BM_LevelFrame(benchmark::State& state) {
     // Level 10 (scene 4, animals at 26.5) with exactly `wanted` animals and no companions, over
     // the start-up scene as the player meets it.
     benchsupport::LoadCrowdedLevel(10, wanted);
-    int animals = 0;
-    if (auto* wm = game::WaveManager::instance())
-        for (int i = 0; i < wm->transform().childCount(); ++i)
-            animals +=
-                wm->transform().GetChild(i)->gameObject()->GetComponent<game::GroundAniBase>() != nullptr;
+    const int animals = benchsupport::GroundAnimalsOnTheLevel();
     for (int i = 0; i < 120; ++i) Engine::Instance().Frame(1.f / 60.f);  // all up and wandering
     for (auto _ : state) Engine::Instance().Frame(1.f / 60.f);
     state.counters["animals"] = animals;

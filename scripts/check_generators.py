@@ -8,7 +8,7 @@ missing from the tree, or is committed but no longer written.
 The generators write next to themselves (tools/../assets), so each runs from a copy of tools/ in a
 temporary folder, in the order their inputs need: the templates first, as the models are built
 from them. Left out: tools/sweep.py, which plays the game for minutes and whose figures are not a
-build input, tools/draw_layers.py, whose picture is Graphviz's layout and changes with its
+build input (nor are those of tools/curve.py and tools/sweep_report.py, its report), tools/draw_layers.py, whose picture is Graphviz's layout and changes with its
 version, and tools/web_assets.py, which the browser build runs into its own build folder (nothing
 it writes is committed).
 """
@@ -28,7 +28,7 @@ GENERATORS = [
     ("gen_models.py", "/usr/bin/python3", [("assets/models", (".glb",))]),
     ("gen_scenes.py", sys.executable, [("assets/scenes", (".json",))]),
 ]
-LEFT_OUT = {"sweep.py", "draw_layers.py", "web_assets.py"}
+LEFT_OUT = {"sweep.py", "sweep_report.py", "curve.py", "draw_layers.py", "web_assets.py"}
 
 
 def files_under(base, suffixes):

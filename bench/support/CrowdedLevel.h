@@ -1,4 +1,6 @@
 #pragma once
+#include "animals/GroundAniBase.h"
+#include "battle/WaveManager.h"
 #include "content/LevelScenes.h"
 #include "core/GameManager.h"
 #include "data/MyData.h"
@@ -24,6 +26,16 @@ inline void LoadCrowdedLevel(int level, int wanted) {
     row.count = savedCount;
     row.atkMax = savedAtk;
     game::MyData::myenemydatas = rows;
+}
+
+// Ground animals the level's wave manager holds (what the crowd is sized by).
+inline int GroundAnimalsOnTheLevel() {
+    int animals = 0;
+    if (auto* wm = game::WaveManager::instance())
+        for (int i = 0; i < wm->transform().childCount(); ++i)
+            animals +=
+                wm->transform().GetChild(i)->gameObject()->GetComponent<game::GroundAniBase>() != nullptr;
+    return animals;
 }
 
 }  // namespace benchsupport

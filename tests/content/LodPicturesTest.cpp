@@ -19,6 +19,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
+#include "support/Studio.h"
 #include "support/XvfbPictures.h"
 
 using namespace platform;
@@ -47,23 +48,7 @@ std::shared_ptr<const Model> AtLevel(const std::shared_ptr<const Model>& m, int 
     return copy;
 }
 
-void Studio(Vector3 eye, Vector3 at) {
-    GameObject* floor = GameObject::Create("Floor");
-    auto* f = floor->AddComponent<MeshRenderer>();
-    f->mesh.kind = MeshKind::Box;
-    f->mesh.size = {400, 0.1f, 400};
-    f->material.color = Color{0.50f, 0.62f, 0.36f, 1};
-    floor->transform().SetPosition({0, -0.05f, 0});
-    GameObject* sun = GameObject::Create("Sun");
-    sun->AddComponent<Light>()->intensity = 1.25f;
-    sun->transform().SetRotation(Euler(45, 25, 0));
-    GameObject* cam = GameObject::Create("Camera");
-    cam->tag = "MainCamera";
-    auto* c = cam->AddComponent<Camera>();
-    c->fieldOfView = kFov;
-    cam->transform().SetPosition(eye);
-    cam->transform().LookAt(at);
-}
+void Studio(Vector3 eye, Vector3 at) { testsupport::Studio(eye, at, kFov, 400); }
 
 void Place(std::shared_ptr<const Model> model, Vector3 at, float yaw) {
     GameObject* go = GameObject::Create("Animal");

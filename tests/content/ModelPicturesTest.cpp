@@ -18,6 +18,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
+#include "support/Studio.h"
 #include "support/XvfbPictures.h"
 
 using namespace platform;
@@ -37,24 +38,7 @@ const char* kNature[] = {"broadleaf", "birch", "pine",  "snowpine",  "acacia",
                          "cactus",    "rock",  "rock2", "rock_sand", "grass"};
 
 // A studio: grass-green floor, sun with shadows, a camera looking down at the line-up.
-Camera* Studio(Vector3 eye, Vector3 at, float fov) {
-    GameObject* floor = GameObject::Create("Floor");
-    auto* f = floor->AddComponent<MeshRenderer>();
-    f->mesh.kind = MeshKind::Box;
-    f->mesh.size = {200, 0.1f, 200};
-    f->material.color = Color{0.50f, 0.62f, 0.36f, 1};
-    floor->transform().SetPosition({0, -0.05f, 0});
-    GameObject* sun = GameObject::Create("Sun");
-    sun->AddComponent<Light>()->intensity = 1.25f;
-    sun->transform().SetRotation(Euler(45, 25, 0));
-    GameObject* cam = GameObject::Create("Camera");
-    cam->tag = "MainCamera";
-    auto* c = cam->AddComponent<Camera>();
-    c->fieldOfView = fov;
-    cam->transform().SetPosition(eye);
-    cam->transform().LookAt(at);
-    return c;
-}
+Camera* Studio(Vector3 eye, Vector3 at, float fov) { return testsupport::Studio(eye, at, fov, 200); }
 
 ModelRenderer* Place(const std::string& file, Vector3 at, float yaw, const char* clip, float time,
                      float scale = 1.f) {
