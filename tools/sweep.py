@@ -132,13 +132,13 @@ def play(binary, level, seed, seconds, autoplay, assets=None, weapon=START_WEAPO
         shutil.rmtree(data, ignore_errors=True)
 
 
-def run_try(binary, sha, spec, settings):
-    """The task of one try: `spec` is (bot, weapon, level, seed); `settings` holds seconds, autoplay,
+def run_try(binary, sha, trial, settings):
+    """The task of one try: `trial` is (bot, weapon, level, seed); `settings` holds seconds, autoplay,
     assets, retries and whether the build takes --bot. A lost try is played again with seed + 1000 k
     up to `retries` times; the row is the first try's, with the tries played and the game time up to
     the first win."""
     check_binary(binary, sha)
-    bot, weapon, level, seed = spec
+    bot, weapon, level, seed = trial
     flag = bot if settings["botFlag"] else None
     first, total, k = None, 0.0, 0
     for k in range(settings["retries"] + 1):
@@ -256,12 +256,12 @@ def run_tries(client, todo, binary, sha, settings, on_row):
     pending = iter(todo)
     queue = as_completed()
 
-    def submit(spec):
-        key = "try-" + "-".join(str(v) for v in spec) + "-" + sha[:8]
-        queue.add(client.submit(run_try, binary, sha, spec, settings, key=key, pure=False))
+    def submit(trial):
+        key = "try-" + "-".join(str(v) for v in trial) + "-" + sha[:8]
+        queue.add(client.submit(run_try, binary, sha, trial, settings, key=key, pure=False))
 
-    for spec in itertools.islice(pending, 2 * threads):
-        submit(spec)
+    for trial in itertools.islice(pending, 2 * threads):
+        submit(trial)
     for future in queue:
         try:
             row = future.result()
@@ -270,9 +270,9 @@ def run_tries(client, todo, binary, sha, settings, on_row):
             raise
         future.release()
         on_row(row)
-        spec = next(pending, None)
-        if spec is not None:
-            submit(spec)
+        trial = next(pending, None)
+        if trial is not None:
+            submit(trial)
     return threads
 
 
