@@ -10,26 +10,31 @@
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { parseArgs as parseArgsOf } from 'node:util';
 import { REPO, READY_LINE, launch, phonePage, serve, waitForLine } from './browser.mjs';
 
 // The middle of the phones the game is tried on.
 export const MID_PHONE = { width: 412, height: 915, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true };
 
+// Node's own option parser; paths resolved and numbers checked here.
 function parseArgs(argv) {
-  const o = { build: path.join(REPO, 'build-web/web'), old: null, runs: 5, link: null, json: null };
-  for (let i = 0; i < argv.length; ++i) {
-    const a = argv[i];
-    const value = () => {
-      if (i + 1 >= argv.length) throw new Error(`${a} needs a value`);
-      return argv[++i];
-    };
-    if (a === '--build') o.build = path.resolve(value());
-    else if (a === '--old') o.old = path.resolve(value());
-    else if (a === '--runs') o.runs = Number(value());
-    else if (a === '--link') o.link = Number(value());
-    else if (a === '--json') o.json = path.resolve(value());
-    else throw new Error(`unknown option ${a} (known: --build DIR, --old DIR, --runs N, --link MBITS, --json FILE)`);
+  let v;
+  try {
+    ({ values: v } = parseArgsOf({
+      args: argv,
+      options: { build: { type: 'string' }, old: { type: 'string' }, runs: { type: 'string' },
+                 link: { type: 'string' }, json: { type: 'string' } },
+    }));
+  } catch (e) {
+    throw new Error(`${e.message} (known: --build DIR, --old DIR, --runs N, --link MBITS, --json FILE)`);
   }
+  const o = {
+    build: path.resolve(v.build ?? path.join(REPO, 'build-web/web')),
+    old: v.old ? path.resolve(v.old) : null,
+    runs: v.runs === undefined ? 5 : Number(v.runs),
+    link: v.link === undefined ? null : Number(v.link),
+    json: v.json ? path.resolve(v.json) : null,
+  };
   if (!Number.isInteger(o.runs) || o.runs < 1) throw new Error('--runs: a whole number from 1');
   if (o.link !== null && !(o.link > 0)) throw new Error('--link: megabits a second, more than 0');
   return o;
